@@ -263,6 +263,15 @@ const orv::Str& CaseManager::refusal() const
 
 orv::PtrRef<Case> CaseManager::buildCase(uint64_t fileId, size_t caseIndex, View* view)
 {
+    orv::PtrRef<orv::PropertySetCollection> properties;
+    orv::PtrRef<orv::ImageResources> images;
+    return buildCaseKeepingProperties(fileId, caseIndex, view, &properties, &images);
+}
+
+orv::PtrRef<Case> CaseManager::buildCaseKeepingProperties(uint64_t fileId, size_t caseIndex, View* view,
+                                                          orv::PtrRef<orv::PropertySetCollection>* keptProperties,
+                                                          orv::PtrRef<orv::ImageResources>* keptImages)
+{
     m_refusal = orv::Str();
     CMX_REQUIRE(view != nullptr, nullptr);
     orv::PtrRef<orv::ug::UnstructGridModel> model = m_fileCollection->caseModel(caseIndex, fileId);
@@ -294,6 +303,8 @@ orv::PtrRef<Case> CaseManager::buildCase(uint64_t fileId, size_t caseIndex, View
     orv::PtrRef<orv::PropertySetCollection> properties = new orv::PropertySetCollection;
     orv::PtrRef<orv::ImageResources> images = new orv::ImageResources;
     m_fileCollection->casePropertiesXQFx(caseIndex, fileId, properties.get(), images.get());
+    *keptProperties = properties;
+    *keptImages = images;
     const CaseAnimationDefaults defaults = readAnimationDefaults(properties.get(), images.get(), model.get());
     dropMissingStoredResults(model.get());
 
@@ -369,10 +380,16 @@ orv::PtrRef<Case> CaseManager::assignCase(uint64_t fileId, size_t caseIndex, Vie
     CMX_REQUIRE(view != nullptr, nullptr);
     orv::PtrRef<Case> caseObj = getCase(fileId, caseIndex);
     const bool built = caseObj.isNull();
-    if (built) caseObj = buildCase(fileId, caseIndex, view);
+    // A case built here has its properties read for it: the view is set up from those, not from a second read.
+    orv::PtrRef<orv::PropertySetCollection> properties;
+    orv::PtrRef<orv::ImageResources> images;
+    if (built) caseObj = buildCaseKeepingProperties(fileId, caseIndex, view, &properties, &images);
     if (caseObj.isNull()) return nullptr;
     view->assignCase(caseObj.get(), true, built, progress);
-    setupViewFromCase(caseObj.get(), view);
+    if (properties.notNull() && images.notNull())
+        setupViewFromProperties(caseObj.get(), view, properties.get(), images.get());
+    else
+        setupViewFromCase(caseObj.get(), view);
     return caseObj;
 }
 
@@ -396,6 +413,14 @@ void CaseManager::setupViewFromCase(Case* caseObj, View* view)
     orv::PtrRef<orv::PropertySetCollection> properties = new orv::PropertySetCollection;
     orv::PtrRef<orv::ImageResources> images = new orv::ImageResources;
     m_fileCollection->casePropertiesXQFx(caseIndex, fileId, properties.get(), images.get());
+    setupViewFromProperties(caseObj, view, properties.get(), images.get());
+}
+
+void CaseManager::setupViewFromProperties(Case* caseObj, View* view, orv::PropertySetCollection* properties,
+                                          orv::ImageResources* images)
+{
+    const uint64_t fileId = caseObj->info()->fileId();
+    const size_t caseIndex = static_cast<size_t>(caseObj->info()->fileCaseIndex());
 
     view->reset(true);
     view->clearOverlayPlots();
@@ -403,14 +428,14 @@ void CaseManager::setupViewFromCase(Case* caseObj, View* view)
 
     if (properties->count() > 0)
     {
-        orv::ug::PropertyApplierXQFx viewApplier(properties.get(), nullptr);
+        orv::ug::PropertyApplierXQFx viewApplier(properties, nullptr);
         viewApplier.applyToView(view->view());
 
         orv::PtrRef<orv::ug::UnstructGridModel> plotModel = m_fileCollection->caseModel(caseIndex, fileId);
         CMX_REQUIRE(plotModel.notNull());
         if (orv::ug::DataSource* source = plotModel->dataSource())
         {
-            orv::ug::PropertyApplierPlot2d plotApplier(properties.get(), dynamic_cast<orv::ug::DataSourceXQFx*>(source));
+            orv::ug::PropertyApplierPlot2d plotApplier(properties, dynamic_cast<orv::ug::DataSourceXQFx*>(source));
             // Plots beyond the model's work account are refused (logged) and none is shown; those shown share
             // one font.
             const size_t plotCount = plotApplier.plotsFit(plotModel.get()) ? plotApplier.plotCount() : 0;
@@ -426,7 +451,7 @@ void CaseManager::setupViewFromCase(Case* caseObj, View* view)
     orv::PtrRef<orv::vis::OverlayImage> logo = new orv::vis::OverlayImage;
     orv::vis::OverlayItem::LayoutCorner corner = orv::vis::OverlayItem::TOP_RIGHT;
     orv::vis::OverlayItem::LayoutDirection direction = orv::vis::OverlayItem::VERTICAL;
-    orv::ug::PropertyApplierXQFx logoApplier(properties.get(), images.get());
+    orv::ug::PropertyApplierXQFx logoApplier(properties, images);
     if (logoApplier.logoOverlayImage(logo.get(), &corner, &direction))
         view->setLogoOverlayImage(logo.get(), corner, direction);
     else

@@ -15,6 +15,8 @@
 #include <vector>
 
 namespace orv {
+class ImageResources;
+class PropertySetCollection;
 namespace ug {
 class Progress;
 }
@@ -79,6 +81,14 @@ public:
 
 private:
     void releaseCases();
+    // buildCase(), handing on the case's properties and images as read from the file to build it, so that a
+    // view set up from the new case does not read them again.
+    orv::PtrRef<Case> buildCaseKeepingProperties(uint64_t fileId, size_t caseIndex, View* view,
+                                                 orv::PtrRef<orv::PropertySetCollection>* properties,
+                                                 orv::PtrRef<orv::ImageResources>* images);
+    // setupViewFromCase() from the case's properties and images as read from its file.
+    void setupViewFromProperties(Case* caseObj, View* view, orv::PropertySetCollection* properties,
+                                 orv::ImageResources* images);
 
     std::vector<orv::PtrRef<CaseInfo>> m_caseInfos;
     std::map<uint64_t, orv::PtrRef<Case>> m_idCaseMap;

@@ -16,6 +16,7 @@
 #include "cmxCaseInfo.h"
 #include "cmxCaseManager.h"
 #include "cmxSelectionManager.h"
+#include "cmxShownText.h"
 #include "cmxView.h"
 #include "cmxViewManager.h"
 #include "cmxViewerInstance.h"
@@ -248,11 +249,12 @@ void SXMainWindow::refreshAnimationActions()
         const std::vector<int> stateIds = settings->animationStateIds();
         const int defaultStateId = settings->defaultStateId();
         const int currentStateId = model ? model->currentStateId() : -1;
+        // Each name as the case layer cuts it for a list, read in place: a state's name may be long, and no
+        // whole name is copied.
         std::map<int, QString> namesById;
-        for (const orv::ug::StateInfo& state : directory->stateInfos())
-        {
-            namesById[state.id()] = SXShownText::oneRow(state.name());
-        }
+        directory->readStateNames([&namesById](int stateId, const wchar_t* name, size_t size) {
+            namesById[stateId] = SXShownText::oneRow(cmx::ShownText::firstLine(name, size));
+        });
         for (size_t j = 0; j < stateIds.size(); ++j)
         {
             // A state the directory does not list gets the empty name.

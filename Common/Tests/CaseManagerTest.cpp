@@ -9,9 +9,12 @@
 
 #include "cmxAnimationSettings.h"
 #include "cmxCaseManager.h"
+#include "cmxFileCollection.h"
 
 #include "OrvCore/BoundingBox.h"
 #include "OrvCore/Color3f.h"
+#include "OrvCore/ImageResources.h"
+#include "OrvCore/PropertySetCollection.h"
 #include "OrvCore/Str.h"
 #include "OrvCore/Vec3d.h"
 #include "OrvUnstructGrid/CuttingPlane.h"
@@ -28,12 +31,14 @@
 #include "OrvVisualization/OverlayImage.h"
 #include "OrvVisualization/View.h"
 
+#include "LibCore/Tests/Support/zrfAllocationHook.h"
 #include "LibCore/zrfLogCaptureScope.h"
 #include "LibUnstructDisplay/Tests/Support/XQOFirstPictureFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -62,7 +67,69 @@ cmx::Case* caseManagerOpen(InstanceScene& scene, const std::string& stem, const 
     return path.empty() ? nullptr : scene.instance().open(orv::Str(path), orv::Str(), nullptr, nullptr, nullptr);
 }
 
+bool caseManagerCounting = false;
+size_t caseManagerAllocatedBytes = 0;
+
+void caseManagerCountBytes(const volatile void*, size_t bytes)
+{
+    if (caseManagerCounting) caseManagerAllocatedBytes += bytes;
+}
+
 } // namespace
+
+// A case's properties are read from its file once when it is built and shown: the view is set up from what the
+// building read. A view title of 2,048 lines of 4,095 characters makes each read show in the bytes allocated.
+TEST(CaseManagerTest, ShowingANewCaseReadsItsPropertiesOnce)
+{
+    ASSERT_TRUE(zrftest::installAllocationHook(&caseManagerCountBytes)) << "allocations are not counted";
+    std::wstring longTitle;
+    for (int i = 0; i < 2048; ++i) longTitle += (i ? L"\n" : L"") + std::wstring(4095, L't');
+    InstanceScene scene;
+    ASSERT_TRUE(scene.valid());
+    cmx::CaseManager* manager = scene.instance().caseManager();
+    // Bytes allocated, for a short and a long title, to build the case alone, to build and show it, and to show
+    // the built case in a second view (one read of the properties and the view's set-up).
+    long long builtBytes[2] = {0, 0};
+    long long builtShownBytes[2] = {0, 0};
+    long long shownBytes[2] = {0, 0};
+    const auto counted = [](const std::function<void()>& call) {
+        caseManagerAllocatedBytes = 0;
+        caseManagerCounting = true;
+        call();
+        caseManagerCounting = false;
+        return static_cast<long long>(caseManagerAllocatedBytes);
+    };
+    for (int i = 0; i < 2; ++i)
+    {
+        const std::wstring title = i == 0 ? std::wstring(L"Short title") : longTitle;
+        cmxtest::InstanceContainerContent content;
+        content.sets = {instanceTestSet("viewer", {{"view_title", Variant(orv::Str(title))}})};
+        const std::string path = cmxtest::instanceTestContainer("cmx-title-" + std::to_string(i), content);
+        ASSERT_FALSE(path.empty());
+        uint64_t fileId = 0;
+        ASSERT_TRUE(manager->open(orv::Str(path), orv::Str(), nullptr, &fileId));
+
+        orv::PtrRef<cmx::Case> alone;
+        builtBytes[i] = counted([&] { alone = manager->buildCase(fileId, 0, scene.view(1)); });
+        ASSERT_TRUE(alone.notNull());
+        manager->removeCase(alone->id());
+        orv::PtrRef<cmx::Case> built;
+        builtShownBytes[i] = counted([&] { built = manager->assignCase(fileId, 0, scene.view(1), nullptr); });
+        ASSERT_TRUE(built.notNull());
+        EXPECT_NE(alone, built);
+        EXPECT_EQ(0u, built->info()->customTitle().toStdWString().find(title.substr(0, 1024)));
+        EXPECT_LT(built->info()->customTitle().size(), 256u * 1026u);
+        orv::PtrRef<cmx::Case> shown;
+        shownBytes[i] = counted([&] { shown = manager->assignCase(fileId, 0, scene.view(2), nullptr); });
+        EXPECT_EQ(built, shown);
+    }
+    // Showing the built case reads the long title at least as wide characters.
+    const long long shownOnce = shownBytes[1] - shownBytes[0];
+    ASSERT_GT(shownOnce, static_cast<long long>(longTitle.size() * sizeof(wchar_t)));
+    // Building and showing costs what building costs, and the view's set-up without a read.
+    const long long setUp = (builtShownBytes[1] - builtShownBytes[0]) - (builtBytes[1] - builtBytes[0]);
+    EXPECT_LT(setUp, shownOnce / 2) << "shown again: " << shownOnce;
+}
 
 // A block file has no stored properties: the animation takes the defaults, lists both states and shows the
 // first. A second view takes the built case, and a file that does not open leaves files and cases alone.

@@ -285,6 +285,24 @@ StateInfo DataSourceDirectory::findStateInfo(int stateId) const
     return StateInfo();
 }
 
+void DataSourceDirectory::readStateNames(
+    const std::function<void(int stateId, const wchar_t* name, size_t size)>& reader) const
+{
+    const XQDatabaseMetaData* metaData = const_cast<DataSourceDirectoryPrivate*>(m_pimpl.get())->xqMetaData();
+    ZRF_ASSERT_RETURN(metaData);
+    const XQDataStateInfoINPArray& states = metaData->m_stateInfos;
+    for (int i = 0; i < states.GetSize(); ++i)
+    {
+        const XQDataStateInfo* xqStateInfo = states[i];
+        ZRF_ASSERT(xqStateInfo);
+        if (xqStateInfo && !xqStateInfo->m_isStateGroup)
+        {
+            const XQString& name = xqStateInfo->m_name;
+            reader(xqStateInfo->m_id, ~name, static_cast<size_t>(name.Length()));
+        }
+    }
+}
+
 void DataSourceDirectory::setStateInfo(const StateInfo& info)
 {
     ORV_UG_DIRECTORY_METADATA_VOID();

@@ -14,6 +14,7 @@
 #include "OrvCore/RefCountedObject.h"
 
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 namespace orv {
@@ -46,6 +47,9 @@ public:
     std::vector<int> stateIds() const;
     // Copies the one state's name only; a default StateInfo for an unknown id.
     StateInfo findStateInfo(int stateId) const;
+    // Hands each state's id and name to the reader, in the order of stateInfos(), the name read in place: a
+    // name may be long, and the reader copies what it keeps of it. The name is valid during the call only.
+    void readStateNames(const std::function<void(int stateId, const wchar_t* name, size_t size)>& reader) const;
     // The reference value is stored in single precision.
     void setStateInfo(const StateInfo& info);
     void addStateInfo(const StateInfo& info);

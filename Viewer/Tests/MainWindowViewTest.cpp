@@ -13,6 +13,7 @@
 #include "SXViewerWidget.h"
 #include "SXViewerWidgetManager.h"
 #include "SXViewports.h"
+#include "apxAnimationToolBar.h"
 #include "apxFrameAnimationControl.h"
 
 #include "cmxAnimationSettings.h"
@@ -24,10 +25,15 @@
 #include "cmxViewerInstance.h"
 
 #include "OrvCore/Color3f.h"
+#include "OrvUnstructGrid/DataSource.h"
+#include "OrvUnstructGrid/DataSourceDirectory.h"
 #include "OrvUnstructGrid/ModelSpec.h"
 #include "OrvUnstructGrid/PartSettings.h"
 #include "OrvUnstructGrid/ScalarSettings.h"
+#include "OrvUnstructGrid/StateInfo.h"
 #include "OrvUnstructGrid/UnstructGridModel.h"
+
+#include "LibCore/Tests/Support/zrfAllocationHook.h"
 
 #include <QAction>
 #include <QApplication>
@@ -46,6 +52,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -372,6 +379,66 @@ TEST(MainWindowViewTest, AnimationRefreshFindsTheModelsStateAmongTheAnimationSta
     window.refreshAnimationActions();
     EXPECT_EQ(control->currentFrame(), 0);
     EXPECT_EQ(changes, std::vector<int>{0});
+}
+
+namespace {
+
+bool mainWindowCounting = false;
+size_t mainWindowAllocatedBytes = 0;
+
+void mainWindowCountBytes(const volatile void*, size_t bytes)
+{
+    if (mainWindowCounting) mainWindowAllocatedBytes += bytes;
+}
+
+} // namespace
+
+// State names come from the file: the animation tool bar lists each state's first line as the case layer cut it,
+// and building the list costs what it costs for short names, not a copy of each whole name.
+TEST(MainWindowViewTest, LongStateNamesCostTheAnimationListWhatShortOnesDo)
+{
+    ASSERT_TRUE(zrftest::installAllocationHook(&mainWindowCountBytes)) << "allocations are not counted";
+    MainWindowPlateScene plate;
+    SXMainWindow& window = plate.scene.window();
+    orv::ug::DataSourceDirectory* directory = plate.model()->dataSource()->directory();
+    const std::vector<int> ids = directory->stateIds();
+    ASSERT_FALSE(ids.empty());
+    orv::PtrRef<cmx::AnimationSettings> settings = window.activeCase()->info()->animationSettings();
+    ASSERT_TRUE(settings.notNull());
+    settings->setAnimationStateIds(ids);
+    QComboBox* list = window.animationToolBar()->frameComboBox();
+    ASSERT_NE(list, nullptr);
+
+    // 2,048 lines of 4,095 characters: 8 Mi characters, 32 MiB as wide characters, in each state's name.
+    std::wstring longName;
+    for (int i = 0; i < 2048; ++i) longName += (i ? L"\n" : L"") + std::wstring(4095, L's');
+    size_t shortBytes = 0;
+    for (const std::wstring& name : {std::wstring(L"Step"), longName})
+    {
+        SCOPED_TRACE(name.size());
+        for (int id : ids)
+        {
+            const orv::ug::StateInfo state = directory->findStateInfo(id);
+            directory->setStateInfo(orv::ug::StateInfo(id, orv::Str(name), state.referenceValue()));
+        }
+        // The first refresh lays out the new names; the second builds the list again with nothing new to show.
+        window.refreshAnimationActions();
+        mainWindowAllocatedBytes = 0;
+        mainWindowCounting = true;
+        window.refreshAnimationActions();
+        mainWindowCounting = false;
+        const size_t bytes = mainWindowAllocatedBytes;
+        ASSERT_EQ(list->count(), static_cast<int>(ids.size()));
+        // The start of the first line, as much as a row shows, marked where cut.
+        std::wstring shown = list->itemText(0).toStdWString();
+        EXPECT_LE(shown.size(), 1025u);
+        if (!shown.empty() && shown.back() == L'\u2026') shown.pop_back();
+        EXPECT_FALSE(shown.empty());
+        EXPECT_EQ(0u, name.find(shown)) << shown.size();
+        if (name.size() < 10) shortBytes = bytes;
+        // A first line of at most 1,024 characters copied a few times per state, far below one copy of a name.
+        EXPECT_LT(bytes, shortBytes + ids.size() * 256 * 1024) << bytes << " against " << shortBytes;
+    }
 }
 
 namespace {
