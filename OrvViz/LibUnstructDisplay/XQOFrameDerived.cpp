@@ -504,6 +504,25 @@ struct ReadPieces
     }
 };
 
+// Hands the display its pieces, then its parameters, then its render parts, which are made from them.
+template <class Display, class Parameters, class MakeParts>
+void TakePieces(Display* display, Pieces* pieces, const Parameters& parameters, MakeParts makeParts)
+{
+    AddPieces(display, pieces);
+    display->SetComputedParameters(parameters);
+    makeParts();
+}
+
+// TakePieces for the pieces a reader read, whose vectors the frame set's automatic scaling takes in.
+template <class Display, class Parameters, class MakeParts>
+void TakeReadPieces(XQFrameSet* frameSet, Display* display, ReadPieces* results, const Parameters& parameters,
+                    MakeParts makeParts)
+{
+    Pieces pieces = results->Take();
+    frameSet->UpdateVectorAutoScaling(parameters.GetMapVectorID());
+    TakePieces(display, &pieces, parameters, makeParts);
+}
+
 } // namespace XQFrameDerivedDetail
 
 bool XQFrame::UpdateCutPlanes(const XQCutPlaneParametersPtrArray& parameters, bool force, XQProgress* progress)
@@ -796,17 +815,16 @@ bool XQFrame::ComputeIsoSurface(const XQIsoSurfaceParameters& parameters, int in
 
     auto build = [&](XQDisplayIsoSurface* target) {
         target->ClearAll();
+        auto makeParts = [&] {
+            if (attributes && m_parent) {
+                target->UpdateZrfParts(m_parent, *attributes);
+            }
+        };
         if (XQDataInterface* reader = XQFrameDerivedDetail::Reader(m_parent, true)) {
             XQFrameDerivedDetail::ReadPieces results;
             read = reader->GetIsoSurface(parameters, GetDataStateID(), &results.array, progress, nullptr);
             if (read) {
-                XQFrameDerivedDetail::Pieces pieces = results.Take();
-                XQFrameDerivedDetail::AddPieces(target, &pieces);
-                m_parent->UpdateVectorAutoScaling(parameters.GetMapVectorID());
-                target->SetComputedParameters(parameters);
-                if (attributes) {
-                    target->UpdateZrfParts(m_parent, *attributes);
-                }
+                XQFrameDerivedDetail::TakeReadPieces(m_parent, target, &results, parameters, makeParts);
                 return;
             }
         }
@@ -817,11 +835,7 @@ bool XQFrame::ComputeIsoSurface(const XQIsoSurfaceParameters& parameters, int in
         for (const XQFrameDerivedDetail::Piece& piece : pieces) {
             triangles += XQFrameDerivedDetail::Count(piece->m_triangles.p(), 3);
         }
-        XQFrameDerivedDetail::AddPieces(target, &pieces);
-        target->SetComputedParameters(parameters);
-        if (attributes && m_parent) {
-            target->UpdateZrfParts(m_parent, *attributes);
-        }
+        XQFrameDerivedDetail::TakePieces(target, &pieces, parameters, makeParts);
     };
     auto done = [&] {
         if (read) {
@@ -852,17 +866,16 @@ bool XQFrame::ComputeIsoVolume(const XQIsoVolumeParameters& parameters, int inde
 
     auto build = [&](XQDisplayIsoVolume* target) {
         target->ClearAll();
+        auto makeParts = [&] {
+            if (attributes && m_parent) {
+                target->UpdateZrfParts(m_parent, *attributes);
+            }
+        };
         if (XQDataInterface* reader = XQFrameDerivedDetail::Reader(m_parent, true)) {
             XQFrameDerivedDetail::ReadPieces results;
             read = reader->GetIsoVolume(parameters, GetDataStateID(), &results.array, progress, nullptr);
             if (read) {
-                XQFrameDerivedDetail::Pieces pieces = results.Take();
-                XQFrameDerivedDetail::AddPieces(target, &pieces);
-                m_parent->UpdateVectorAutoScaling(parameters.GetMapVectorID());
-                target->SetComputedParameters(parameters);
-                if (attributes) {
-                    target->UpdateZrfParts(m_parent, *attributes);
-                }
+                XQFrameDerivedDetail::TakeReadPieces(m_parent, target, &results, parameters, makeParts);
                 return;
             }
         }
@@ -870,11 +883,7 @@ bool XQFrame::ComputeIsoVolume(const XQIsoVolumeParameters& parameters, int inde
         XQFrameDerivedDetail::ApplyVisibleMask(m_parent, &copy);
         XQFrameDerivedDetail::Pieces pieces =
             XQFrameDerivedDetail::IsoPieces(*this, copy, [&](XQPart* part) { return part->ComputeIsoVolume(copy); });
-        XQFrameDerivedDetail::AddPieces(target, &pieces);
-        target->SetComputedParameters(parameters);
-        if (attributes && m_parent) {
-            target->UpdateZrfParts(m_parent, *attributes);
-        }
+        XQFrameDerivedDetail::TakePieces(target, &pieces, parameters, makeParts);
     };
     auto done = [&] {
         if (read) {
