@@ -35,8 +35,8 @@ void XQFEMSetSpec::SetFEMGeometries(const XQDataFEMGeometryPtrArray& geometries)
     if (&geometries == &m_femGeometries) {
         return;
     }
-    // Room for the new geometries behind the held ones first: where memory runs out, the spec holds what it
-    // held and has referenced nothing more. The new ones are referenced before the held ones are released:
+    // Room for the new geometries behind the held ones first: where memory runs out, the set keeps the geometries
+    // it held and has referenced nothing more. The new ones are referenced before the held ones are released:
     // they may include ones held now.
     const int held = m_femGeometries.GetSize();
     const int count = geometries.GetSize();

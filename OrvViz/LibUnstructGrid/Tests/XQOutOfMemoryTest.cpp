@@ -511,10 +511,10 @@ TEST(XQOutOfMemory, StateLoadLeavesTheStatesAsTheyWere)
     for (int i = 0; i < meta.m_displacementInfos.GetSize(); ++i)
         displacements.AddGrow(meta.m_displacementInfos[i]->m_id);
     ASSERT_GT(scalars.GetNumItems(), 0);
-    XQStateSpec spec;
-    spec.m_pScalarResultIDs = &scalars;
-    spec.m_pVectorResultIDs = &vectors;
-    spec.m_pDisplacementResultIDs = &displacements;
+    XQStateSpec request;
+    request.m_pScalarResultIDs = &scalars;
+    request.m_pVectorResultIDs = &vectors;
+    request.m_pDisplacementResultIDs = &displacements;
     ASSERT_GT(meta.m_stateInfos.GetSize(), 0);
     const int stateID = meta.m_stateInfos[0]->m_id;
 
@@ -548,7 +548,7 @@ TEST(XQOutOfMemory, StateLoadLeavesTheStatesAsTheyWere)
     };
     zrf::LogCaptureScope quiet(zrf::String(), 0);
     XQError error;
-    auto load = [&](bool force) { return database->AddState(stateID, spec, force, nullptr, &error); };
+    auto load = [&](bool force) { return database->AddState(stateID, request, force, nullptr, &error); };
 
     // First loads: a run that fails leaves no state.
     auto removeStates = [&] { database->GetStates().RemoveAll(); };
@@ -642,11 +642,11 @@ TEST(XQOutOfMemory, LargeStateLoadLeavesTheDatabaseAsItWas)
     vectors.AddGrow(XQResultID(database->GetMetaData()->m_vectorInfos[0]->m_id, -1));
     XQIntArray sets;
     sets.AddGrow(1);
-    XQStateSpec spec;
-    spec.m_pScalarResultIDs = &scalars;
-    spec.m_pVectorResultIDs = &vectors;
-    spec.m_pSetIDs = &sets;
-    XQStateLoadFailures::ExpectEveryFailedLoadLeavesTheDatabase(*database, 1, spec);
+    XQStateSpec request;
+    request.m_pScalarResultIDs = &scalars;
+    request.m_pVectorResultIDs = &vectors;
+    request.m_pSetIDs = &sets;
+    XQStateLoadFailures::ExpectEveryFailedLoadLeavesTheDatabase(*database, 1, request);
     database->Close();
     std::remove(path.c_str());
 }

@@ -62,15 +62,15 @@ struct HostileRoad
         for (int i = 0; i < meta->m_vectorInfos.GetSize(); ++i) vectors.AddGrow(XQResultID(meta->m_vectorInfos[i]->m_id, -1));
         XQIntArray displacements;
         for (int i = 0; i < meta->m_displacementInfos.GetSize(); ++i) displacements.AddGrow(meta->m_displacementInfos[i]->m_id);
-        XQStateSpec spec;
-        spec.m_pScalarResultIDs = &scalars;
-        spec.m_pVectorResultIDs = &vectors;
-        spec.m_pDisplacementResultIDs = &displacements;
+        XQStateSpec request;
+        request.m_pScalarResultIDs = &scalars;
+        request.m_pVectorResultIDs = &vectors;
+        request.m_pDisplacementResultIDs = &displacements;
         bool loaded = true;
         for (int s = 0; s < meta->m_stateInfos.GetSize(); ++s)
         {
             XQError error;
-            loaded = database->AddState(meta->m_stateInfos[s]->m_id, spec, false, nullptr, &error) && loaded;
+            loaded = database->AddState(meta->m_stateInfos[s]->m_id, request, false, nullptr, &error) && loaded;
         }
         return loaded;
     }
@@ -341,12 +341,12 @@ TEST(XQDataXQFxInterfaceHostile, DocumentsAreBoundedByWhatTheirContainerCanHold)
         }
         XQResultIDArray scalars;
         scalars.AddGrow(XQResultID(1, -1));
-        XQStateSpec spec;
-        spec.m_pScalarResultIDs = &scalars;
+        XQStateSpec request;
+        request.m_pScalarResultIDs = &scalars;
         for (int s : {1, numStates})
         {
             XQError error;
-            EXPECT_TRUE(road.database->AddState(s, spec, false, nullptr, &error)) << s << hostileMessages(capture);
+            EXPECT_TRUE(road.database->AddState(s, request, false, nullptr, &error)) << s << hostileMessages(capture);
         }
         EXPECT_EQ(hostileMessages(capture), "");
     }
@@ -455,11 +455,11 @@ TEST(XQDataXQFxInterfaceHostile, NodeEntryIsInflatedOncePerLoad)
     ASSERT_FALSE(nodes.IsEmpty());
     XQResultIDArray scalars;
     scalars.AddGrow(XQResultID(1, -1));
-    XQStateSpec spec;
-    spec.m_pScalarResultIDs = &scalars;
+    XQStateSpec request;
+    request.m_pScalarResultIDs = &scalars;
     int const before = access->GetEntryReads(nodes).inflations;
     XQError error;
-    ASSERT_TRUE(road.database->AddState(1, spec, false, nullptr, &error)) << hostileMessages(capture);
+    ASSERT_TRUE(road.database->AddState(1, request, false, nullptr, &error)) << hostileMessages(capture);
     EXPECT_EQ(access->GetEntryReads(nodes).inflations - before, 1);
     EXPECT_EQ(hostileMessages(capture), "");
     // Every state with every result, the geometry kept: the nodes are not read again.
@@ -488,9 +488,9 @@ TEST(XQDataXQFxInterfaceHostile, ListingsWrittenOtherwiseAreReadWhole)
     EXPECT_EQ(meta->m_stateInfos.GetSize(), 30000);
     XQResultIDArray scalars;
     scalars.AddGrow(XQResultID(1, -1));
-    XQStateSpec spec;
-    spec.m_pScalarResultIDs = &scalars;
+    XQStateSpec request;
+    request.m_pScalarResultIDs = &scalars;
     XQError error;
-    EXPECT_TRUE(road.database->AddState(30000, spec, false, nullptr, &error)) << hostileMessages(capture);
+    EXPECT_TRUE(road.database->AddState(30000, request, false, nullptr, &error)) << hostileMessages(capture);
     EXPECT_EQ(hostileMessages(capture), "");
 }
