@@ -801,6 +801,39 @@ Pieces IsoPieces(XQFrame& frame, const Parameters& copy, ComputeOnPart compute)
     return pieces;
 }
 
+// Fills an isosurface's or isovolume's display: with the pieces the reader has (read set), else with the pieces
+// computeOnPart makes of the frame's parts, counting their triangles into triangles when given. The display takes its parameters, then its
+// render parts.
+template <class Display, class Parameters, class Attributes, class ReadOnReader, class ComputeOnPart>
+void BuildIso(XQFrame& frame, Display* target, const Parameters& parameters, const Attributes* attributes,
+              ReadOnReader readOnReader, ComputeOnPart computeOnPart, bool* read, int* triangles)
+{
+    XQFrameSet* frameSet = frame.GetParent();
+    target->ClearAll();
+    auto makeParts = [&] {
+        if (attributes && frameSet) {
+            target->UpdateZrfParts(frameSet, *attributes);
+        }
+    };
+    if (XQDataInterface* reader = Reader(frameSet, true)) {
+        ReadPieces results;
+        *read = readOnReader(reader, &results.array);
+        if (*read) {
+            TakeReadPieces(frameSet, target, &results, parameters, makeParts);
+            return;
+        }
+    }
+    Parameters copy(parameters);
+    ApplyVisibleMask(frameSet, &copy);
+    Pieces pieces = IsoPieces(frame, copy, [&](XQPart* part) { return computeOnPart(part, copy); });
+    for (const Piece& piece : pieces) {
+        if (triangles) {
+            *triangles += Count(piece->m_triangles.p(), 3);
+        }
+    }
+    TakePieces(target, &pieces, parameters, makeParts);
+}
+
 } // namespace XQFrameDerivedDetail
 
 bool XQFrame::ComputeIsoSurface(const XQIsoSurfaceParameters& parameters, int index, XQDisplayIsoSurface* display,
@@ -814,28 +847,13 @@ bool XQFrame::ComputeIsoSurface(const XQIsoSurfaceParameters& parameters, int in
     int triangles = 0;
 
     auto build = [&](XQDisplayIsoSurface* target) {
-        target->ClearAll();
-        auto makeParts = [&] {
-            if (attributes && m_parent) {
-                target->UpdateZrfParts(m_parent, *attributes);
-            }
-        };
-        if (XQDataInterface* reader = XQFrameDerivedDetail::Reader(m_parent, true)) {
-            XQFrameDerivedDetail::ReadPieces results;
-            read = reader->GetIsoSurface(parameters, GetDataStateID(), &results.array, progress, nullptr);
-            if (read) {
-                XQFrameDerivedDetail::TakeReadPieces(m_parent, target, &results, parameters, makeParts);
-                return;
-            }
-        }
-        XQIsoSurfaceParameters copy(parameters);
-        XQFrameDerivedDetail::ApplyVisibleMask(m_parent, &copy);
-        XQFrameDerivedDetail::Pieces pieces =
-            XQFrameDerivedDetail::IsoPieces(*this, copy, [&](XQPart* part) { return part->ComputeIsoSurface(copy); });
-        for (const XQFrameDerivedDetail::Piece& piece : pieces) {
-            triangles += XQFrameDerivedDetail::Count(piece->m_triangles.p(), 3);
-        }
-        XQFrameDerivedDetail::TakePieces(target, &pieces, parameters, makeParts);
+        XQFrameDerivedDetail::BuildIso(
+            *this, target, parameters, attributes,
+            [&](XQDataInterface* reader, XQFeatureExtractionResultPtrArray* results) {
+                return reader->GetIsoSurface(parameters, GetDataStateID(), results, progress, nullptr);
+            },
+            [](XQPart* part, const XQIsoSurfaceParameters& copy) { return part->ComputeIsoSurface(copy); }, &read,
+            &triangles);
     };
     auto done = [&] {
         if (read) {
@@ -865,25 +883,13 @@ bool XQFrame::ComputeIsoVolume(const XQIsoVolumeParameters& parameters, int inde
     bool read = false;
 
     auto build = [&](XQDisplayIsoVolume* target) {
-        target->ClearAll();
-        auto makeParts = [&] {
-            if (attributes && m_parent) {
-                target->UpdateZrfParts(m_parent, *attributes);
-            }
-        };
-        if (XQDataInterface* reader = XQFrameDerivedDetail::Reader(m_parent, true)) {
-            XQFrameDerivedDetail::ReadPieces results;
-            read = reader->GetIsoVolume(parameters, GetDataStateID(), &results.array, progress, nullptr);
-            if (read) {
-                XQFrameDerivedDetail::TakeReadPieces(m_parent, target, &results, parameters, makeParts);
-                return;
-            }
-        }
-        XQIsoVolumeParameters copy(parameters);
-        XQFrameDerivedDetail::ApplyVisibleMask(m_parent, &copy);
-        XQFrameDerivedDetail::Pieces pieces =
-            XQFrameDerivedDetail::IsoPieces(*this, copy, [&](XQPart* part) { return part->ComputeIsoVolume(copy); });
-        XQFrameDerivedDetail::TakePieces(target, &pieces, parameters, makeParts);
+        XQFrameDerivedDetail::BuildIso(
+            *this, target, parameters, attributes,
+            [&](XQDataInterface* reader, XQFeatureExtractionResultPtrArray* results) {
+                return reader->GetIsoVolume(parameters, GetDataStateID(), results, progress, nullptr);
+            },
+            [](XQPart* part, const XQIsoVolumeParameters& copy) { return part->ComputeIsoVolume(copy); }, &read,
+            nullptr);
     };
     auto done = [&] {
         if (read) {
