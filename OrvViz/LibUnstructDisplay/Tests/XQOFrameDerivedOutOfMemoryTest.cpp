@@ -4,9 +4,7 @@
 
 #include "LibUnstructDisplay/XQOFrame.h"
 
-#include "LibCore/zrfLogCaptureScope.h"
-#include "LibRender/zrfOpenGLCapabilities.h"
-#include "LibUnstructDisplay/Tests/XQODisplayRoadTestSupport.h"
+#include "LibUnstructDisplay/Tests/XQOOutOfMemoryTestSupport.h"
 #include "LibUnstructDisplay/XQOCutPlane.h"
 #include "LibUnstructDisplay/XQOCutPlaneDisplay.h"
 #include "LibUnstructDisplay/XQOCutSurface.h"
@@ -29,14 +27,11 @@
 #include "LibUnstructGrid/Derived/XQParticleTraceParameters.h"
 #include "LibUnstructGrid/Fem/XQIFS.h"
 #include "LibUnstructGrid/Fem/XQNodes.h"
-#include "LibUnstructGrid/Tests/XQHeapCounter.h"
 #include "LibViewing/zrfModelBasicList.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -207,55 +202,15 @@ std::vector<FrameOomKind> FrameOomKinds()
     return kinds;
 }
 
-bool FrameOomLogged(zrf::LogCaptureScope& capture, const std::string& text)
-{
-    for (const zrf::String& line : capture.lines()) {
-        std::string s = line.toStdString();
-        std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-        if (s.find("error: ") == 0 && s.find(text) != std::string::npos) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// The plate of 4 x 2 x 1 hexahedra in one frame, with the objects add() gives it.
-class FrameOomPlate : public ::testing::Test
+// The plate in one frame, with the objects add() gives it, its parts drawn.
+class FrameOomPlate : public oomTest::PlateFixture
 {
 protected:
-    void TearDown() override
-    {
-        m_frameSet = nullptr;
-        m_database = nullptr;
-    }
-
     void Open(const std::function<void(XQFrameSet*)>& add)
     {
-        displayRoad::Content content;
-        content.cellsX = 4;
-        content.cellsY = 2;
-        m_database = new XQDatabase(new displayRoad::Reader(content));
-        ASSERT_TRUE(m_database->Open(nullptr, nullptr));
-        m_frameSet = new XQFrameSet;
-        zrf::OpenGLCapabilities capabilities;
-        capabilities.configureDesktopOpenGLSupport(3, 3, true);
-        m_frameSet->ConfigureRenderingCapabilities(capabilities);
-        m_frameSet->SetDatabase(m_database.p());
-        add(m_frameSet.p());
-        XQFrameGenerator* generator = m_frameSet->GetGenerator();
-        generator->SetStateID(1);
-        generator->SetFEMModelID(0);
-        generator->SetFringeResultID(FRAME_OOM_SCALAR);
-        ASSERT_TRUE(generator->GenerateDisplayModel(-1, nullptr, false, false, nullptr));
-        m_frameSet->UpdatePartAttributes();
-        ASSERT_TRUE(generator->UpdateVizModel(-1, nullptr, false));
-        ASSERT_EQ(1, m_frameSet->GetNumFrames());
+        ASSERT_NO_FATAL_FAILURE(PlateFixture::Open(add));
+        ASSERT_TRUE(m_frameSet->GetGenerator()->UpdateVizModel(-1, nullptr, false));
     }
-
-    XQFrame* Frame() { return m_frameSet->GetFrame(0); }
-
-    zrf::ref<XQDatabase> m_database;
-    zrf::ref<XQFrameSet> m_frameSet;
 };
 
 class FrameDerivedOutOfMemory : public FrameOomPlate, public ::testing::WithParamInterface<int>
@@ -278,39 +233,28 @@ TEST_P(FrameDerivedOutOfMemory, FailedUpdateKeepsThePreviousPictureAndTheNextCom
     ASSERT_GT(first.parts, 0u);
     ASSERT_FALSE(first == second) << first;
 
-    int failures = 0;
-    for (int64_t n = 1;; ++n) {
-        SCOPED_TRACE("allocation " + std::to_string(n));
+    const int failures = oomTest::FailEachAllocation([&](oomTest::Round& round) {
         kind.place(m_frameSet.p(), false);
         ASSERT_TRUE(kind.update(m_frameSet.p()));
         ASSERT_EQ(first, kind.picture(Frame()));
         kind.place(m_frameSet.p(), true);
 
-        zrf::LogCaptureScope capture;
-        bool failed = false;
-        {
-            XQHeapCounter::FailAt fail(n);
-            kind.update(m_frameSet.p());
-            failed = fail.Failed();
-        }
+        const oomTest::Outcome outcome = round.Fail([&] { kind.update(m_frameSet.p()); });
+        EXPECT_FALSE(outcome.escaped) << "out of memory reached the caller of the update";
         const FrameOomPicture after = kind.picture(Frame());
-        if (!failed) {
+        if (!outcome.failed) {
             EXPECT_EQ(second, after);
-            break;
+            return;
         }
-        ++failures;
         if (after == first) {
-            EXPECT_TRUE(FrameOomLogged(capture, "out of memory")) << "the failure is not reported";
+            EXPECT_TRUE(outcome.LoggedError("out of memory")) << "the failure is not reported";
         } else {
             EXPECT_EQ(second, after) << "neither the previous picture nor the new one";
         }
         // With memory back the update computes the new picture: the failed one left the old version stamped.
         kind.update(m_frameSet.p());
         EXPECT_EQ(second, kind.picture(Frame()));
-        if (::testing::Test::HasFailure()) {
-            break;
-        }
-    }
+    });
     EXPECT_GT(failures, 0);
 }
 
@@ -327,10 +271,7 @@ TEST_P(FrameDerivedOutOfMemory, FailedSyncLeavesTheSlotsAsTheyWereOrMakesThemWho
 
     // Each round adds a second object, then removes the first: the display of the one that stays is kept (moved,
     // not computed again), the other is created or deleted.
-    int failures = 0;
-    for (int64_t n = 1;; ++n) {
-        SCOPED_TRACE("allocation " + std::to_string(n));
-        bool failedAny = false;
+    const int failures = oomTest::FailEachAllocation([&](oomTest::Round& round) {
         for (const bool adding : {true, false}) {
             SCOPED_TRACE(adding ? "adding" : "removing");
             const std::vector<const void*> before = kind.slots(Frame());
@@ -338,11 +279,8 @@ TEST_P(FrameDerivedOutOfMemory, FailedSyncLeavesTheSlotsAsTheyWereOrMakesThemWho
             adding ? kind.add(m_frameSet.p()) : kind.removeFirst(m_frameSet.p());
             const size_t wanted = adding ? 2u : 1u;
             const void* kept = adding ? before[0] : before[1];
-            {
-                XQHeapCounter::FailAt fail(n);
-                kind.update(m_frameSet.p());
-                failedAny = fail.Failed() || failedAny;
-            }
+            EXPECT_FALSE(round.Fail([&] { kind.update(m_frameSet.p()); }).escaped)
+                << "out of memory reached the caller of the update";
             const std::vector<const void*> after = kind.slots(Frame());
             EXPECT_TRUE(std::find(after.begin(), after.end(), nullptr) == after.end()) << "an empty slot";
             if (after.size() == before.size()) {
@@ -361,11 +299,7 @@ TEST_P(FrameDerivedOutOfMemory, FailedSyncLeavesTheSlotsAsTheyWereOrMakesThemWho
                 return;
             }
         }
-        if (!failedAny) {
-            break;
-        }
-        ++failures;
-    }
+    });
     EXPECT_GT(failures, 0);
 }
 
@@ -418,34 +352,23 @@ TEST_F(FrameOomPlate, FailedTraceKeepsThePreviousTraceAndItsParameters)
         m_frameSet->GetParticleTraceManager()->GetGroup(0)->internal_GetParticleTraceParameters(0)->Clone(true));
     moved->SetStartPosition(XQVector(0.5, 1.5, 0.5));
 
-    int failures = 0;
-    for (int64_t n = 1;; ++n) {
-        SCOPED_TRACE("allocation " + std::to_string(n));
-        zrf::LogCaptureScope capture;
+    const int failures = oomTest::FailEachAllocation([&](oomTest::Round& round) {
         bool computed = false;
-        bool failed = false;
-        {
-            XQHeapCounter::FailAt fail(n);
-            computed = Frame()->ComputeParticleTrace(*moved, display);
-            failed = fail.Failed();
-        }
-        if (!failed) {
+        const oomTest::Outcome outcome = round.Fail([&] { computed = Frame()->ComputeParticleTrace(*moved, display); });
+        EXPECT_FALSE(outcome.escaped) << "out of memory reached the caller of the computation";
+        if (!outcome.failed) {
             EXPECT_TRUE(computed);
             EXPECT_EQ(moved->GetVersion(), display->GetComputedParameters().GetVersion());
             const std::vector<XQVector> second = FrameOomTracePoints(display);
             ASSERT_FALSE(second.empty());
             EXPECT_DOUBLE_EQ(1.5, second.front().y);
-            break;
+            return;
         }
-        ++failures;
         EXPECT_FALSE(computed);
         EXPECT_EQ(version, display->GetComputedParameters().GetVersion());
         EXPECT_TRUE(first == FrameOomTracePoints(display)) << "the previous trace is not kept";
-        EXPECT_TRUE(FrameOomLogged(capture, "out of memory"));
-        if (::testing::Test::HasFailure()) {
-            break;
-        }
-    }
+        EXPECT_TRUE(outcome.LoggedError("out of memory"));
+    });
     EXPECT_GT(failures, 0);
 }
 
@@ -465,35 +388,27 @@ TEST_F(FrameOomPlate, FailedTraceUpdateKeepsThePreviousTraceAndTheNextComputesTh
     ASSERT_GT(first.size(), 1u);
     ASSERT_TRUE(drawn(Frame()->GetParticleTrace(0)));
 
-    int failures = 0;
-    for (int64_t n = 1;; ++n) {
-        SCOPED_TRACE("allocation " + std::to_string(n));
+    const int failures = oomTest::FailEachAllocation([&](oomTest::Round& round) {
         place(false);
         m_frameSet->UpdateParticleTraces(0, false, nullptr);
         ASSERT_TRUE(first == FrameOomTracePoints(Frame()->GetParticleTrace(0)));
         const int previous = Frame()->GetParticleTrace(0)->GetComputedParameters().GetVersion();
         place(true);
 
-        zrf::LogCaptureScope capture;
-        bool failed = false;
-        {
-            XQHeapCounter::FailAt fail(n);
-            m_frameSet->UpdateParticleTraces(0, false, nullptr);
-            failed = fail.Failed();
-        }
+        const oomTest::Outcome outcome = round.Fail([&] { m_frameSet->UpdateParticleTraces(0, false, nullptr); });
+        EXPECT_FALSE(outcome.escaped) << "out of memory reached the caller of the update";
         const XQDisplayParticleTrace* display = Frame()->GetParticleTrace(0);
         ASSERT_NE(nullptr, display);
         const std::vector<XQVector> after = FrameOomTracePoints(display);
-        if (!failed) {
+        if (!outcome.failed) {
             ASSERT_FALSE(after.empty());
             EXPECT_DOUBLE_EQ(1.5, after.front().y);
             EXPECT_TRUE(drawn(display));
-            break;
+            return;
         }
-        ++failures;
         if (display->GetComputedParameters().GetVersion() == previous) {
             EXPECT_TRUE(first == after) << "the previous trace is not kept";
-            EXPECT_TRUE(FrameOomLogged(capture, "out of memory")) << "the failure is not reported";
+            EXPECT_TRUE(outcome.LoggedError("out of memory")) << "the failure is not reported";
         } else {
             EXPECT_EQ(parameters->GetVersion(), display->GetComputedParameters().GetVersion());
             ASSERT_FALSE(after.empty()) << "stamped without its trace";
@@ -507,10 +422,7 @@ TEST_F(FrameOomPlate, FailedTraceUpdateKeepsThePreviousTraceAndTheNextComputesTh
         EXPECT_DOUBLE_EQ(1.5, second.front().y);
         EXPECT_EQ(parameters->GetVersion(), display->GetComputedParameters().GetVersion());
         EXPECT_TRUE(drawn(display)) << "the trace is not drawn";
-        if (::testing::Test::HasFailure()) {
-            break;
-        }
-    }
+    });
     EXPECT_GT(failures, 0);
 }
 
@@ -522,26 +434,17 @@ TEST_F(FrameOomPlate, FailedTraceDrawingIsLeftForTheNextBuild)
     ASSERT_TRUE(m_frameSet->UpdateParticleTraces(0, false, nullptr));
     XQParticleTraceAttributes& attributes = m_frameSet->GetParticleTraceManager()->GetGroup(0)->GetAttributes();
     const XQDisplayParticleTrace* display = Frame()->GetParticleTrace(0);
-    int failures = 0;
-    for (int64_t n = 1;; ++n) {
-        SCOPED_TRACE("allocation " + std::to_string(n));
+    const int failures = oomTest::FailEachAllocation([&](oomTest::Round& round) {
         attributes.SetCometLength(attributes.GetCometLength() + 1.0);
-        bool failed = false;
-        {
-            XQHeapCounter::FailAt fail(n);
-            m_frameSet->UpdateParticleTracesVisualRepresentation(0, false);
-            failed = fail.Failed();
-        }
-        if (failed) {
-            ++failures;
+        const oomTest::Outcome outcome =
+            round.Fail([&] { m_frameSet->UpdateParticleTracesVisualRepresentation(0, false); });
+        EXPECT_FALSE(outcome.escaped) << "out of memory reached the caller of the build";
+        if (outcome.failed) {
             m_frameSet->UpdateParticleTracesVisualRepresentation(0, false);
         }
         EXPECT_EQ(attributes.GetVersion(), display->GetParticleTraceAttributesVersion());
         EXPECT_TRUE(display->HasIncrementalDrawable()) << "the trace is not drawn";
-        if (!failed || ::testing::Test::HasFailure()) {
-            break;
-        }
-    }
+    });
     EXPECT_GT(failures, 0);
 }
 
@@ -554,11 +457,8 @@ TEST_F(FrameOomPlate, FailedTraceSyncLeavesTheTracesAsTheyWereOrMakesThemWhole)
     auto slots = [this] {
         return FrameOomSlots(Frame()->GetNumParticleTraces(), [this](int i) { return Frame()->GetParticleTrace(i); });
     };
-    int failures = 0;
     int nextID = 2;
-    for (int64_t n = 1;; ++n) {
-        SCOPED_TRACE("allocation " + std::to_string(n));
-        bool failedAny = false;
+    const int failures = oomTest::FailEachAllocation([&](oomTest::Round& round) {
         for (const bool adding : {true, false}) {
             SCOPED_TRACE(adding ? "adding" : "removing");
             const std::vector<const void*> before = slots();
@@ -566,11 +466,8 @@ TEST_F(FrameOomPlate, FailedTraceSyncLeavesTheTracesAsTheyWereOrMakesThemWhole)
             adding ? FrameOomAddTraceGroup(m_frameSet.p(), nextID++) : manager->RemoveGroup(0);
             const size_t wanted = adding ? 2u : 1u;
             const void* kept = adding ? before[0] : before[1];
-            {
-                XQHeapCounter::FailAt fail(n);
-                m_frameSet->UpdateParticleTraces(0, false, nullptr);
-                failedAny = fail.Failed() || failedAny;
-            }
+            EXPECT_FALSE(round.Fail([&] { m_frameSet->UpdateParticleTraces(0, false, nullptr); }).escaped)
+                << "out of memory reached the caller of the update";
             const std::vector<const void*> after = slots();
             EXPECT_TRUE(std::find(after.begin(), after.end(), nullptr) == after.end()) << "an empty slot";
             if (after.size() == before.size()) {
@@ -592,11 +489,7 @@ TEST_F(FrameOomPlate, FailedTraceSyncLeavesTheTracesAsTheyWereOrMakesThemWhole)
                 return;
             }
         }
-        if (!failedAny) {
-            break;
-        }
-        ++failures;
-    }
+    });
     EXPECT_GT(failures, 0);
 }
 

@@ -4,29 +4,22 @@
 
 #include "LibUnstructDisplay/XQOFrameGenerator.h"
 
-#include "LibCore/zrfLogCaptureScope.h"
 #include "LibRender/zrfDrawableGeo.h"
-#include "LibRender/zrfOpenGLCapabilities.h"
 #include "LibRender/zrfRenderStateSet.h"
 #include "LibRender/zrfShaderProgram.h"
 #include "LibRender/zrfUniformSet.h"
-#include "LibUnstructDisplay/Tests/XQODisplayRoadTestSupport.h"
+#include "LibUnstructDisplay/Tests/XQOOutOfMemoryTestSupport.h"
 #include "LibUnstructDisplay/XQOFrame.h"
 #include "LibUnstructDisplay/XQOFrameSet.h"
 #include "LibUnstructDisplay/XQOFrameSetPartAttributes.h"
 #include "LibUnstructDisplay/XQOPart.h"
 #include "LibUnstructDisplay/XQOVizPartBundle.h"
-#include "LibUnstructGrid/Data/XQDatabase.h"
-#include "LibUnstructGrid/Tests/XQHeapCounter.h"
 #include "LibViewing/zrfEffect.h"
 #include "LibViewing/zrfPart.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cstdint>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -105,52 +98,10 @@ std::string Describe(const std::vector<VizOomItem>& items)
     return out;
 }
 
-bool LoggedAsError(zrf::LogCaptureScope& capture, const std::string& text)
-{
-    for (const zrf::String& line : capture.lines()) {
-        std::string s = line.toStdString();
-        std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-        if (s.find("error: ") == 0 && s.find(text) != std::string::npos) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// The plate of 4 x 2 hexahedra with its scalar shown as fringes, the surface mesh on.
-class FrameVizUpdateOutOfMemory : public ::testing::Test
+// The plate with its scalar shown as fringes; the surface mesh is switched per update.
+class FrameVizUpdateOutOfMemory : public oomTest::PlateFixture
 {
 protected:
-    void TearDown() override
-    {
-        m_frameSet = nullptr;
-        m_database = nullptr;
-    }
-
-    void Open()
-    {
-        displayRoad::Content content;
-        content.cellsX = 4;
-        content.cellsY = 2;
-        m_database = new XQDatabase(new displayRoad::Reader(content));
-        ASSERT_TRUE(m_database->Open(nullptr, nullptr));
-        m_frameSet = new XQFrameSet;
-        zrf::OpenGLCapabilities capabilities;
-        capabilities.configureDesktopOpenGLSupport(3, 3, true);
-        m_frameSet->ConfigureRenderingCapabilities(capabilities);
-        m_frameSet->SetDatabase(m_database.p());
-        XQFrameGenerator* generator = m_frameSet->GetGenerator();
-        generator->SetStateID(1);
-        generator->SetFEMModelID(0);
-        generator->SetFringeResultID(XQResultID(displayRoad::SCALAR, -1));
-        ASSERT_TRUE(generator->GenerateDisplayModel(-1, nullptr, false, false, nullptr));
-        m_frameSet->UpdatePartAttributes();
-        ASSERT_EQ(1, m_frameSet->GetNumFrames());
-        ASSERT_GT(Frame()->GetNumParts(), 0);
-    }
-
-    XQFrame* Frame() { return m_frameSet->GetFrame(0); }
-
     // The look the update is asked for: mesh lines on or off, for every part.
     void SetMesh(bool on)
     {
@@ -158,9 +109,6 @@ protected:
             m_frameSet->GetPartAttributes(p)->GetPartAttributes().SetMesh(on);
         }
     }
-
-    zrf::ref<XQDatabase> m_database;
-    zrf::ref<XQFrameSet> m_frameSet;
 };
 
 } // namespace
@@ -176,36 +124,22 @@ TEST_F(FrameVizUpdateOutOfMemory, EachPartDrawsAsBeforeOrWholeAndTheNextUpdateDr
     const VizOomPicture meshed = PictureOf(Frame());
     ASSERT_FALSE(plain.SameDrawing(meshed));
 
-    int failures = 0;
-    for (int64_t n = 1;; ++n) {
-        SCOPED_TRACE("allocation " + std::to_string(n));
+    const int failures = oomTest::FailEachAllocation([&](oomTest::Round& round) {
         SetMesh(false);
         ASSERT_TRUE(generator->UpdateVizModel(-1, nullptr, false));
         const VizOomPicture before = PictureOf(Frame());
         ASSERT_TRUE(before.SameDrawing(plain));
         SetMesh(true);
 
-        zrf::LogCaptureScope capture;
-        bool failed = false;
-        bool escaped = false;
         bool ok = false;
-        {
-            XQHeapCounter::FailAt fail(n);
-            try {
-                ok = generator->UpdateVizModel(-1, nullptr, false);
-            } catch (std::bad_alloc const&) {
-                escaped = true;
-            }
-            failed = fail.Failed();
-        }
-        EXPECT_FALSE(escaped) << "out of memory reached the caller of the update";
+        const oomTest::Outcome outcome = round.Fail([&] { ok = generator->UpdateVizModel(-1, nullptr, false); });
+        EXPECT_FALSE(outcome.escaped) << "out of memory reached the caller of the update";
         const VizOomPicture after = PictureOf(Frame());
-        if (!failed) {
+        if (!outcome.failed) {
             EXPECT_TRUE(ok);
             EXPECT_TRUE(after.SameDrawing(meshed));
-            break;
+            return;
         }
-        ++failures;
         // Part by part: the previous render parts, the very objects, or the new picture whole.
         ASSERT_EQ(before.parts.size(), after.parts.size());
         for (size_t p = 0; p < after.parts.size(); ++p) {
@@ -215,14 +149,11 @@ TEST_F(FrameVizUpdateOutOfMemory, EachPartDrawsAsBeforeOrWholeAndTheNextUpdateDr
                 << "\nmeshed: " << Describe(meshed.parts[p]);
         }
         if (!ok || !after.SameDrawing(meshed)) {
-            EXPECT_TRUE(LoggedAsError(capture, "out of memory")) << "the failure is not reported";
+            EXPECT_TRUE(outcome.LoggedError("out of memory")) << "the failure is not reported";
         }
         // With memory back the update draws the full picture.
         EXPECT_TRUE(generator->UpdateVizModel(-1, nullptr, false));
         EXPECT_TRUE(PictureOf(Frame()).SameDrawing(meshed));
-        if (::testing::Test::HasFailure()) {
-            break;
-        }
-    }
+    });
     EXPECT_GT(failures, 0);
 }

@@ -8,6 +8,7 @@
 #include "LibCore/zrfAtomicCounter.h"
 #include "LibCore/zrfLogCaptureScope.h"
 #include "LibRender/zrfOpenGLCapabilities.h"
+#include "LibUnstructDisplay/Tests/XQOOutOfMemoryTestSupport.h"
 #include "LibUnstructDisplay/XQOFrame.h"
 #include "LibUnstructDisplay/XQOFrameSet.h"
 #include "LibUnstructDisplay/XQOFrameSetPartAttributes.h"
@@ -18,7 +19,6 @@
 #include "LibUnstructGrid/Fem/XQIFS.h"
 #include "LibUnstructGrid/Fem/XQNodes.h"
 #include "LibUnstructGrid/Tests/FemTestModels.h"
-#include "LibUnstructGrid/Tests/XQHeapCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,6 @@
 #include <functional>
 #include <limits>
 #include <memory>
-#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -258,48 +257,25 @@ protected:
         const RenderData expected = Snapshot(*part);
         EXPECT_TRUE(WholeProblem(*part, nodeCount).empty()) << WholeProblem(*part, nodeCount);
 
-        int failedRuns = 0;
-        for (int64_t n = 1;; ++n) {
-            SCOPED_TRACE("allocation " + std::to_string(n));
+        return oomTest::FailEachAllocation([&](oomTest::Round& round) {
             prepare();
             const RenderData before = Snapshot(*part);
-            bool failed = false;
-            bool escaped = false;
-            {
-                zrf::LogCaptureScope log(zrf::String(), 1);
-                {
-                    XQHeapCounter::FailAt fail(n);
-                    try {
-                        Update(frameIndex);
-                    } catch (std::bad_alloc const&) {
-                        escaped = true;
-                    }
-                    failed = fail.Failed();
-                }
-                EXPECT_FALSE(escaped) << "out of memory reached the caller of the update";
-                if (failed && Snapshot(*part) == before) {
-                    bool logged = false;
-                    for (const zrf::String& message : log.messages()) {
-                        logged = logged || message.find("out of memory") != zrf::String::npos;
-                    }
-                    EXPECT_TRUE(logged) << "a failure that kept the previous picture is logged";
-                }
-            }
-            if (!failed) {
+            // Only errors are logged meanwhile.
+            const oomTest::Outcome outcome = round.Fail([&] { Update(frameIndex); }, 1);
+            EXPECT_FALSE(outcome.escaped) << "out of memory reached the caller of the update";
+            if (!outcome.failed) {
                 EXPECT_TRUE(Snapshot(*part).SameContents(expected));
-                break;
+                return;
             }
-            ++failedRuns;
             const bool asBefore = Snapshot(*part) == before;
+            if (asBefore) {
+                EXPECT_TRUE(outcome.LoggedError("out of memory")) << "a failure that kept the previous picture is logged";
+            }
             const std::string problem = WholeProblem(*part, nodeCount);
             EXPECT_TRUE(asBefore || problem.empty()) << "neither as before nor whole: " << problem;
             Update(frameIndex);
             EXPECT_TRUE(Snapshot(*part).SameContents(expected)) << "the update after the failure";
-            if (HasFailure()) {
-                break;
-            }
-        }
-        return failedRuns;
+        });
     }
 
     zrf::ref<XQFrameSet> m_frameSet;
@@ -440,32 +416,16 @@ TEST(XQPartRenderData, FaceSetIndexDataIsTakenOnlyWhole)
     XQPart part;
     part.SetFromIFS(*strip, nullptr);
     const RenderData expected = Snapshot(part);
-    int failedRuns = 0;
-    for (int64_t n = 1;; ++n) {
-        SCOPED_TRACE("allocation " + std::to_string(n));
+    const int failedRuns = oomTest::FailEachAllocation([&](oomTest::Round& round) {
         part.SetFromIFS(*small, nullptr);
         const RenderData before = Snapshot(part);
-        bool threw = false;
-        bool failed = false;
-        {
-            XQHeapCounter::FailAt fail(n);
-            try {
-                part.SetFromIFS(*strip, nullptr);
-            } catch (std::bad_alloc const&) {
-                threw = true;
-            }
-            failed = fail.Failed();
-        }
-        if (!failed) {
+        const oomTest::Outcome outcome = round.Fail([&] { part.SetFromIFS(*strip, nullptr); });
+        if (!outcome.failed) {
             EXPECT_TRUE(Snapshot(part).SameContents(expected));
-            break;
+            return;
         }
-        ++failedRuns;
-        EXPECT_TRUE(threw ? Snapshot(part) == before : Snapshot(part).SameContents(expected));
-        if (::testing::Test::HasFailure()) {
-            break;
-        }
-    }
+        EXPECT_TRUE(outcome.escaped ? Snapshot(part) == before : Snapshot(part).SameContents(expected));
+    });
     EXPECT_GT(failedRuns, 5);
 }
 

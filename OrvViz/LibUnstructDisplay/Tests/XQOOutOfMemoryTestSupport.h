@@ -1,0 +1,154 @@
+#pragma once
+
+// What the display's out-of-memory tests share: the loop that makes the first, the second, ... allocation of a
+// run fail until a run makes fewer allocations than that, and the plate of the display road read into a frame
+// set on which those runs are made.
+
+#include "LibCore/zrfLogCaptureScope.h"
+#include "LibRender/zrfOpenGLCapabilities.h"
+#include "LibUnstructDisplay/Tests/XQODisplayRoadTestSupport.h"
+#include "LibUnstructDisplay/XQOFrame.h"
+#include "LibUnstructDisplay/XQOFrameGenerator.h"
+#include "LibUnstructDisplay/XQOFrameSet.h"
+#include "LibUnstructGrid/Base/XQIntArray.h"
+#include "LibUnstructGrid/Data/XQDatabase.h"
+#include "LibUnstructGrid/Tests/XQHeapCounter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <functional>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace oomTest {
+
+/// What became of one run made with an allocation failing.
+struct Outcome
+{
+    bool failed = false;              ///< the run reached the allocation made to fail
+    bool escaped = false;             ///< std::bad_alloc reached the caller of the run
+    std::vector<std::string> errors;  ///< the messages logged at error level meanwhile, in lower case
+
+    /// Whether a message logged at error level holds the text (lower case).
+    bool LoggedError(const std::string& text) const
+    {
+        return std::any_of(errors.begin(), errors.end(),
+                           [&text](const std::string& error) { return error.find(text) != std::string::npos; });
+    }
+};
+
+/// One round of the loop: the runs it makes all fail at the same allocation.
+class Round
+{
+public:
+    explicit Round(int64_t allocation) : m_allocation(allocation) {}
+
+    int64_t Allocation() const { return m_allocation; }
+    /// Whether any run of the round reached the allocation made to fail.
+    bool Failed() const { return m_failed; }
+
+    /// Runs run() with its allocation of the round made to fail, the stores of memory kept for reuse emptied
+    /// first (see XQHeapCounter::FailAt), and catches a std::bad_alloc that leaves it. The loggers keep their
+    /// levels unless logLevel is 0 or more.
+    template <class Run>
+    Outcome Fail(Run run, int logLevel = -1)
+    {
+        Outcome outcome;
+        zrf::LogCaptureScope capture(zrf::String(), logLevel);
+        {
+            XQHeapCounter::FailAt fail(m_allocation);
+            try {
+                run();
+            } catch (std::bad_alloc const&) {
+                outcome.escaped = true;
+            }
+            outcome.failed = fail.Failed();
+        }
+        for (const zrf::String& line : capture.lines()) {
+            std::string text = line.toStdString();
+            std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+            if (text.find("error: ") == 0) {
+                outcome.errors.push_back(text);
+            }
+        }
+        m_failed = m_failed || outcome.failed;
+        return outcome;
+    }
+
+private:
+    int64_t m_allocation;
+    bool m_failed = false;
+};
+
+/// Calls body(round) for the allocations 1, 2, ... until a round in which no run reached its allocation (the
+/// runs were whole), or until a check failed. Returns the number of rounds in which a run failed.
+template <class Body>
+int FailEachAllocation(Body body)
+{
+    int failedRounds = 0;
+    for (int64_t n = 1;; ++n) {
+        SCOPED_TRACE("allocation " + std::to_string(n));
+        Round round(n);
+        body(round);
+        if (round.Failed()) {
+            ++failedRounds;
+        }
+        if (!round.Failed() || ::testing::Test::HasFailure()) {
+            return failedRounds;
+        }
+    }
+}
+
+/// The plate of the display road, 4 x 2 x 1 hexahedra, read into a frame set on OpenGL 3.3 capabilities: one
+/// frame per state, its scalar shown as fringes, the display model generated and the part attributes made.
+class PlateFixture : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        m_frameSet = nullptr;
+        m_database = nullptr;
+    }
+
+    /// configure() prepares the frame set before the display model is generated (may be empty).
+    void Open(const std::function<void(XQFrameSet*)>& configure = {}, int states = 1)
+    {
+        displayRoad::Content content;
+        content.cellsX = 4;
+        content.cellsY = 2;
+        content.numStates = states;
+        m_database = new XQDatabase(new displayRoad::Reader(content));
+        ASSERT_TRUE(m_database->Open(nullptr, nullptr));
+        m_frameSet = new XQFrameSet;
+        zrf::OpenGLCapabilities capabilities;
+        capabilities.configureDesktopOpenGLSupport(3, 3, true);
+        m_frameSet->ConfigureRenderingCapabilities(capabilities);
+        m_frameSet->SetDatabase(m_database.p());
+        if (configure) {
+            configure(m_frameSet.p());
+        }
+        XQFrameGenerator* generator = m_frameSet->GetGenerator();
+        XQIntArray stateIDs;
+        for (int state = 1; state <= states; ++state) {
+            stateIDs.AddGrow(state);
+        }
+        generator->SetStateIDs(stateIDs);
+        generator->SetFEMModelID(0);
+        generator->SetFringeResultID(XQResultID(displayRoad::SCALAR, -1));
+        ASSERT_TRUE(generator->GenerateDisplayModel(-1, nullptr, false, false, nullptr));
+        m_frameSet->UpdatePartAttributes();
+        ASSERT_EQ(states, m_frameSet->GetNumFrames());
+        ASSERT_GT(Frame()->GetNumParts(), 0);
+    }
+
+    XQFrame* Frame(int index = 0) { return m_frameSet->GetFrame(index); }
+
+    zrf::ref<XQDatabase> m_database;
+    zrf::ref<XQFrameSet> m_frameSet;
+};
+
+} // namespace oomTest
