@@ -25,6 +25,7 @@ list(APPEND LIB_SOURCES
 )
 list(APPEND LIB_TEST_SOURCES
   Tests/XQOZrfPartOptimizerTest.cpp
+  Tests/XQOFrameOptimizedOutOfMemoryTest.cpp
 )
 # The frame-set model: the current frame of a frame set as a render model.
 list(APPEND LIB_SOURCES

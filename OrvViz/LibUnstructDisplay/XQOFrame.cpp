@@ -27,6 +27,7 @@
 #include "LibViewing/zrfTransform.h"
 
 #include <algorithm>
+#include <new>
 #include <vector>
 
 XQFrame::XQFrame()
@@ -564,6 +565,19 @@ void XQFrame::BuildMirrorZrfModel(const XQMirrorHandler& handler, zrf::Collectio
 // Quick update
 
 void XQFrame::QuickUpdate(XQQuickUpdateTask task, int frameIndex)
+{
+    // Out of memory cuts the update short: the part optimizer keeps the batches it drew, each part keeps its
+    // render parts or takes new ones whole, and the next update makes them again.
+    try {
+        RunQuickUpdate(task, frameIndex);
+    } catch (std::bad_alloc const&) {
+        ZRF_LOG_ERROR(m_logger.p(), zrf::String("XQFrame::QuickUpdate(): out of memory; frame %1 is left as far as "
+                                                "the update came, for the next one to finish")
+                                        .arg(frameIndex));
+    }
+}
+
+void XQFrame::RunQuickUpdate(XQQuickUpdateTask task, int frameIndex)
 {
     const bool optimize = m_parent && m_parent->GetOptimizeZrfParts();
     if (optimize) {

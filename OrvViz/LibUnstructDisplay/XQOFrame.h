@@ -283,6 +283,8 @@ private:
     void AppendIsoAndCutSurfacePartsToModel(zrf::ModelBasicList* model);
     /// The visible parts of the cutting planes, their mirrored pieces included.
     void AppendCutPlanePartsToModel(zrf::ModelBasicList* model);
+    /// The quick update itself; QuickUpdate catches what runs out of memory in it.
+    void RunQuickUpdate(XQQuickUpdateTask task, int frameIndex);
     /// Passes the task on to the cutting planes, isosurfaces, isovolumes and particle traces; task 0 first
     /// recomputes the changed objects that cut visible parts only.
     void QuickUpdateDerivedObjects(XQQuickUpdateTask task, int frameIndex);

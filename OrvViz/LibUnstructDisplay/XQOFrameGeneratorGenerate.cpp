@@ -806,6 +806,7 @@ bool XQFrameGenerator::BuildVizModel(int frameIndex, XQProgress* progress, bool 
 
     range = XQProgress::SafeStartSubRange(progress, 90, 100);
     const bool optimize = m_owner->GetOptimizeZrfParts();
+    bool optimised = true;
     for (int kk = first; kk <= last; ++kk) {
         XQProgress::SafeUpdate(progress, kk, frameCount);
         XQFrame* frame = m_owner->GetFrame(kk);
@@ -817,9 +818,11 @@ bool XQFrameGenerator::BuildVizModel(int frameIndex, XQProgress* progress, bool 
             optimizer->Clear();
             optimizer->SetPrimitivesPerOutputGeo(static_cast<size_t>(std::max(0, m_owner->GetOptimizeZrfPartsBatchSize())));
             if (kk == 0 && m_owner->GetOptimizeZrfPartsBatchSize() != 0 && !IsScalarFilteringEnabledForAnyPart()) {
+                // The new object is made before the old one goes, so that the generator never holds a freed one.
+                XQZrfPartOptimizerSplitBatches* batches = new XQZrfPartOptimizerSplitBatches;
+                batches->addRef();
                 XQRefCountClass::SafeRelease(m_splitBatches);
-                m_splitBatches = new XQZrfPartOptimizerSplitBatches;
-                m_splitBatches->addRef();
+                m_splitBatches = batches;
             }
         }
         int vectorCount = 0;
@@ -851,8 +854,9 @@ bool XQFrameGenerator::BuildVizModel(int frameIndex, XQProgress* progress, bool 
             }
             ZRF_LOG_DEBUG(m_logger, zrf::String("Part updated (%1): Time used: %2").arg(p).arg(partTimer.lapTime()));
         }
-        if (optimize) {
-            optimizer->OptimizeParts(m_visibilityResultID < 0 ? m_splitBatches : nullptr);
+        // A frame whose batches could not be made keeps its previous ones; the update tells of it.
+        if (optimize && !optimizer->OptimizeParts(m_visibilityResultID < 0 ? m_splitBatches : nullptr)) {
+            optimised = false;
         }
         if (freeMemory && database) {
             if (XQDataState* state = frame->GetDataState()) {
@@ -912,5 +916,5 @@ bool XQFrameGenerator::BuildVizModel(int frameIndex, XQProgress* progress, bool 
                                .arg(static_cast<int>(*counters[7]))
                                .arg(static_cast<int>(*counters[8]))
                                .arg(static_cast<int>(*counters[9])));
-    return true;
+    return optimised;
 }

@@ -584,6 +584,10 @@ bool XQPart::UpdateZrfParts(XQFrameSet* frameSet, XQFrameSetPartAttributes* attr
     } catch (std::bad_alloc const&) {
         m_vizParts.swap(previous);
         m_undeformedVizParts.swap(previousUndeformed);
+        // Some of the sets may have reached the frame's part optimizer, the others not: it keeps its batches.
+        if (frameSet && frameSet->GetOptimizeZrfParts() && m_parentFrame) {
+            m_parentFrame->GetPartOptimizer()->MarkHandOverFailed();
+        }
         ZRF_LOG_ERROR(partrender::Logger(),
                       zrf::String("XQPart::UpdateZrfParts(): out of memory; part %1 keeps its previous render parts")
                           .arg(m_id.GetPartID()));

@@ -30,6 +30,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
+#include <utility>
 
 namespace xqo_part_optimizer {
 
@@ -287,7 +289,7 @@ void XQZrfPartOptimizer::Clear()
     m_triangleGroups.clear();
     m_splitOnlyTriangles.clear();
     m_splitOnlyLines.clear();
-    m_parts.clear();
+    m_handOverFailed = false;
 }
 
 void XQZrfPartOptimizer::AddTrianglesPart(bool splitOnly, int partIndex, const XQPartID& partId,
@@ -364,15 +366,66 @@ void XQZrfPartOptimizer::AddLinesPart(bool splitOnly, int partIndex, const XQPar
     group->AddLinesPart(vertices, indices, textureCoordinates, transform, undisplacedVertices);
 }
 
-void XQZrfPartOptimizer::OptimizeParts(XQZrfPartOptimizerSplitBatches* batches)
+bool XQZrfPartOptimizer::OptimizeParts(XQZrfPartOptimizerSplitBatches* batches)
 {
     zrf::Timer timer;
-    m_parts.clear();
-    OptimizeLineGroups(batches ? &batches->m_lines : nullptr);
-    OptimizeTriangleGroups(batches ? &batches->m_triangles : nullptr);
-    OptimizeSplitOnlyTriangles(batches ? &batches->m_splitOnlyTriangles : nullptr);
-    OptimizeSplitOnlyLines(batches ? &batches->m_splitOnlyLines : nullptr);
-    ZRF_LOG_INFO(OptimizerLogger(), zrf::String("XQZrfPartOptimizer::OptimizeParts() Time: %1").arg(timer.time()));
+    if (m_handOverFailed) {
+        ZRF_LOG_ERROR(OptimizerLogger(), "XQZrfPartOptimizer::OptimizeParts(): a display part could not hand over its "
+                                         "sets; the previous optimised render parts are kept");
+        return false;
+    }
+    // Made aside and taken whole: a frame draws its previous batches or its new ones, never a part of them.
+    try {
+        zrf::Collection<zrf::Part> produced;
+        ProduceParts(batches, &produced);
+        ZRF_LOG_INFO(OptimizerLogger(), zrf::String("XQZrfPartOptimizer::OptimizeParts() Time: %1").arg(timer.time()));
+        std::swap(m_parts, produced);
+    } catch (std::bad_alloc const&) {
+        ZRF_LOG_ERROR(OptimizerLogger(),
+                      "XQZrfPartOptimizer::OptimizeParts(): out of memory; the previous optimised render parts are kept");
+        return false;
+    }
+    return true;
+}
+
+namespace xqo_part_optimizer {
+
+// The map a step captures into: a fresh one when it captures (the given map is empty), so that the given map
+// gets the batches only once every step is done, and never a layout cut short; else the given map itself.
+template <class Map>
+Map* CaptureTarget(Map* given, Map* fresh)
+{
+    return given && given->empty() ? fresh : given;
+}
+
+template <class Map>
+void TakeCaptured(Map* given, Map* fresh)
+{
+    if (given && given->empty()) {
+        given->swap(*fresh);
+    }
+}
+
+} // namespace xqo_part_optimizer
+
+void XQZrfPartOptimizer::ProduceParts(XQZrfPartOptimizerSplitBatches* batches, zrf::Collection<zrf::Part>* out)
+{
+    XQZrfPartOptimizerSplitBatches::UniqueLinesBatches_T lines;
+    XQZrfPartOptimizerSplitBatches::UniqueTrianglesBatches_T triangles;
+    XQZrfPartOptimizerSplitBatches::UniqueSplitOnlyPartBatches_T splitOnlyTriangles;
+    XQZrfPartOptimizerSplitBatches::UniqueSplitOnlyPartBatches_T splitOnlyLines;
+    auto* givenLines = batches ? &batches->m_lines : nullptr;
+    auto* givenTriangles = batches ? &batches->m_triangles : nullptr;
+    auto* givenSplitOnlyTriangles = batches ? &batches->m_splitOnlyTriangles : nullptr;
+    auto* givenSplitOnlyLines = batches ? &batches->m_splitOnlyLines : nullptr;
+    OptimizeLineGroups(CaptureTarget(givenLines, &lines), out);
+    OptimizeTriangleGroups(CaptureTarget(givenTriangles, &triangles), out);
+    OptimizeSplitOnlyTriangles(CaptureTarget(givenSplitOnlyTriangles, &splitOnlyTriangles), out);
+    OptimizeSplitOnlyLines(CaptureTarget(givenSplitOnlyLines, &splitOnlyLines), out);
+    TakeCaptured(givenLines, &lines);
+    TakeCaptured(givenTriangles, &triangles);
+    TakeCaptured(givenSplitOnlyTriangles, &splitOnlyTriangles);
+    TakeCaptured(givenSplitOnlyLines, &splitOnlyLines);
 }
 
 void XQZrfPartOptimizer::AppendPartsToModel(zrf::ModelBasicList* model) const
@@ -383,7 +436,8 @@ void XQZrfPartOptimizer::AppendPartsToModel(zrf::ModelBasicList* model) const
     }
 }
 
-void XQZrfPartOptimizer::OptimizeTriangleGroups(XQZrfPartOptimizerSplitBatches::UniqueTrianglesBatches_T* map)
+void XQZrfPartOptimizer::OptimizeTriangleGroups(XQZrfPartOptimizerSplitBatches::UniqueTrianglesBatches_T* map,
+                                                zrf::Collection<zrf::Part>* out)
 {
     const bool capture = map && map->empty();
     for (auto& entry : m_triangleGroups) {
@@ -467,13 +521,14 @@ void XQZrfPartOptimizer::OptimizeTriangleGroups(XQZrfPartOptimizerSplitBatches::
             zrf::ref<zrf::Part> part =
                 MakeTrianglesPart("OptimizedTrianglesPart", ident, geo.p(), group.GetPartIndex(), artefact, nullptr, nullptr);
             if (part.notNull()) {
-                m_parts.push_back(part.p());
+                out->push_back(part.p());
             }
         }
     }
 }
 
-void XQZrfPartOptimizer::OptimizeLineGroups(XQZrfPartOptimizerSplitBatches::UniqueLinesBatches_T* map)
+void XQZrfPartOptimizer::OptimizeLineGroups(XQZrfPartOptimizerSplitBatches::UniqueLinesBatches_T* map,
+                                            zrf::Collection<zrf::Part>* out)
 {
     const bool capture = map && map->empty();
     for (auto& entry : m_lineGroups) {
@@ -545,13 +600,14 @@ void XQZrfPartOptimizer::OptimizeLineGroups(XQZrfPartOptimizerSplitBatches::Uniq
         for (const zrf::ref<zrf::DrawableGeo>& d : drawables) {
             zrf::ref<zrf::Part> part = MakeLinesPart(ident, d.p(), group.GetPartIndex(), artefact, nullptr, nullptr);
             if (part.notNull()) {
-                m_parts.push_back(part.p());
+                out->push_back(part.p());
             }
         }
     }
 }
 
-void XQZrfPartOptimizer::OptimizeSplitOnlyTriangles(XQZrfPartOptimizerSplitBatches::UniqueSplitOnlyPartBatches_T* map)
+void XQZrfPartOptimizer::OptimizeSplitOnlyTriangles(XQZrfPartOptimizerSplitBatches::UniqueSplitOnlyPartBatches_T* map,
+                                                    zrf::Collection<zrf::Part>* out)
 {
     const bool capture = map && map->empty();
     for (auto& entry : m_splitOnlyTriangles) {
@@ -579,13 +635,14 @@ void XQZrfPartOptimizer::OptimizeSplitOnlyTriangles(XQZrfPartOptimizerSplitBatch
             zrf::ref<zrf::Part> part = MakeTrianglesPart("OptimizedOnlySplitTrianglesPart", ident, d.p(), data.m_partIndex,
                                                          artefact, &entry.first, data.m_transform.p());
             if (part.notNull()) {
-                m_parts.push_back(part.p());
+                out->push_back(part.p());
             }
         }
     }
 }
 
-void XQZrfPartOptimizer::OptimizeSplitOnlyLines(XQZrfPartOptimizerSplitBatches::UniqueSplitOnlyPartBatches_T* map)
+void XQZrfPartOptimizer::OptimizeSplitOnlyLines(XQZrfPartOptimizerSplitBatches::UniqueSplitOnlyPartBatches_T* map,
+                                                zrf::Collection<zrf::Part>* out)
 {
     const bool capture = map && map->empty();
     for (auto& entry : m_splitOnlyLines) {
@@ -614,7 +671,7 @@ void XQZrfPartOptimizer::OptimizeSplitOnlyLines(XQZrfPartOptimizerSplitBatches::
             zrf::ref<zrf::Part> part =
                 MakeLinesPart(ident, d.p(), data.m_partIndex, artefact, &entry.first, data.m_transform.p());
             if (part.notNull()) {
-                m_parts.push_back(part.p());
+                out->push_back(part.p());
             }
         }
     }

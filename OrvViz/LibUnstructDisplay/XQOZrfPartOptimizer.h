@@ -213,8 +213,12 @@ public:
     void SetPrimitivesPerOutputGeo(size_t count) { m_primitivesPerOutputGeo = count; }
     size_t GetPrimitivesPerOutputGeo() const { return m_primitivesPerOutputGeo; }
 
-    /// Empties the collected sets and the produced render parts; the batch size and frame set stay.
+    /// Empties the collected sets and starts collecting afresh; the batch size and frame set stay. The render
+    /// parts produced so far stay drawn until OptimizeParts replaces them with whole new ones.
     void Clear();
+    /// Told by a display part whose sets could not all be handed over (out of memory part-way): the sets
+    /// collected since Clear lack some of its own, so OptimizeParts keeps the render parts drawn so far.
+    void MarkHandOverFailed() { m_handOverFailed = true; }
     /// The undisplaced twins of the vertices (and normals) go with the set when the frame set animates mode shapes
     /// in the vertex program, which blends every vertex from its twin; a set without twins is drawn where it is.
     void AddTrianglesPart(bool splitOnly, int partIndex, const XQPartID& partId, const XQZrfVertexArray* vertices,
@@ -228,8 +232,11 @@ public:
                       zrf::Transform* transform, const XQByteColor& color, int lineWidth, bool hiddenLines,
                       bool highlight, float visualPriority, bool displacements,
                       const XQZrfVertexArray* undisplacedVertices = nullptr);
-    /// Turns the collected sets into render parts; batches may be null.
-    void OptimizeParts(XQZrfPartOptimizerSplitBatches* batches);
+    /// Turns the collected sets into render parts, which replace the produced ones only when all are made;
+    /// batches may be null, and take the batches captured here only then. False, logged at error level, when
+    /// memory ran out or a display part's hand-over failed: the render parts produced before stay, and the
+    /// batches object is left as it was.
+    bool OptimizeParts(XQZrfPartOptimizerSplitBatches* batches);
     void AppendPartsToModel(zrf::ModelBasicList* model) const;
     size_t GetNumProducedParts() const { return m_parts.size(); }
     zrf::Part* GetProducedPart(size_t index) { return m_parts[index].p(); }
@@ -244,10 +251,14 @@ public:
 private:
     using DrawableList = std::vector<zrf::ref<zrf::DrawableGeo>>;
 
-    void OptimizeLineGroups(XQZrfPartOptimizerSplitBatches::UniqueLinesBatches_T* map);
-    void OptimizeTriangleGroups(XQZrfPartOptimizerSplitBatches::UniqueTrianglesBatches_T* map);
-    void OptimizeSplitOnlyTriangles(XQZrfPartOptimizerSplitBatches::UniqueSplitOnlyPartBatches_T* map);
-    void OptimizeSplitOnlyLines(XQZrfPartOptimizerSplitBatches::UniqueSplitOnlyPartBatches_T* map);
+    void ProduceParts(XQZrfPartOptimizerSplitBatches* batches, zrf::Collection<zrf::Part>* out);
+    void OptimizeLineGroups(XQZrfPartOptimizerSplitBatches::UniqueLinesBatches_T* map, zrf::Collection<zrf::Part>* out);
+    void OptimizeTriangleGroups(XQZrfPartOptimizerSplitBatches::UniqueTrianglesBatches_T* map,
+                                zrf::Collection<zrf::Part>* out);
+    void OptimizeSplitOnlyTriangles(XQZrfPartOptimizerSplitBatches::UniqueSplitOnlyPartBatches_T* map,
+                                    zrf::Collection<zrf::Part>* out);
+    void OptimizeSplitOnlyLines(XQZrfPartOptimizerSplitBatches::UniqueSplitOnlyPartBatches_T* map,
+                                zrf::Collection<zrf::Part>* out);
     zrf::ref<zrf::Part> MakeTrianglesPart(const char* name, const XQZrfTriangleIdent& ident, zrf::DrawableGeo* drawable,
                                           int partIndex, bool artefact, const XQPartID* splitOnlyKey,
                                           zrf::Transform* ownTransform);
@@ -261,4 +272,5 @@ private:
     zrf::Collection<zrf::Part> m_parts;
     XQFrameSet* m_frameSet = nullptr;
     size_t m_primitivesPerOutputGeo = 0;
+    bool m_handOverFailed = false;
 };
