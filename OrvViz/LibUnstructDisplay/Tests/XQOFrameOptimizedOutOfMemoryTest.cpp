@@ -150,9 +150,11 @@ TEST_P(FrameOptimizedOutOfMemory, EachFrameDrawsItsPreviousBatchesOrItsNewOnesWh
         },
         2));
     XQFrameGenerator* generator = m_frameSet->GetGenerator();
-    // The mesh lines, batched too, are the same in both frames: the second frame reuses the first one's.
+    // Mesh lines are batched too. Without fringes both frames draw alike: the second reuses the first one's
+    // triangle batches.
     for (int p = 0; p < m_frameSet->GetNumParts(); ++p) {
         m_frameSet->GetPartAttributes(p)->GetPartAttributes().SetMesh(true);
+        m_frameSet->GetPartAttributes(p)->GetScalarAttributes().SetFringes(false);
     }
     SetTransparent(m_frameSet.p(), false);
     ASSERT_TRUE(generator->UpdateVizModel(-1, nullptr, false));
