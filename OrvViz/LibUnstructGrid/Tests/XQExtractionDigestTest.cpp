@@ -38,6 +38,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
 #include <numeric>
 #include <set>
@@ -495,6 +496,7 @@ std::vector<Fixture> Fixtures()
         {"triangle shells", Shells(12, true), Solid::NO, nullptr},
         {"beams", Beams(4), Solid::NO, nullptr},
         {"irregular tetrahedra", IrregularTetrahedra(), Solid::CONFORMING, nullptr},
+        {"paired polyhedra", XQElementKindModels::PairedCells(6, 4.0 / 6), Solid::CONFORMING, nullptr},
     };
     const size_t inOrder = fixtures.size();
     for (size_t i = 0; i < inOrder; ++i)
@@ -533,6 +535,7 @@ TEST(XQExtractionDigest, CutIsosurfaceOuterSurfaceAndIsovolumeArePinnedInOrder)
         {"triangle shells", 0xc477923c57139853ull, 0xcacc0dd94d27c994ull, 0x234e1cb2bb43ae6full, 0x8582908ee21954d1ull},
         {"beams", 0xfc1a35225397861cull, 0xfc1a35225397861cull, 0x0c8210784d8af5a5ull, 0xfc1a35225397861cull},
         {"irregular tetrahedra", 0xf454e807bfbae6faull, 0xe9d4c08f2b4c62bbull, 0x48eaa6b13009cab3ull, 0x934469230bfdedf5ull},
+        {"paired polyhedra", 0x257ea56b729f7afdull, 0x761c9b330f7c1713ull, 0x6542a175925bc299ull, 0xfe9fbf2b732d4abcull},
         {"hexahedra scattered", 0x224cd8a5c4fe2c54ull, 0xa0907d73d1fc813aull, 0x448b7319543186a5ull, 0x32a8a4300f133c14ull},
         {"tetrahedra scattered", 0xf91dd6d8d4e4287dull, 0x0151c4071369ef22ull, 0xc520842d39007594ull, 0x54003df9ebb9de5dull},
         {"pentahedra scattered", 0x7d611c2e1b4653feull, 0xd714f49afe537de6ull, 0xfd923c763935f3f1ull, 0x4df6285b190043d3ull},
@@ -550,6 +553,7 @@ TEST(XQExtractionDigest, CutIsosurfaceOuterSurfaceAndIsovolumeArePinnedInOrder)
         {"triangle shells scattered", 0x9a2c63510dd6bd63ull, 0xb73be3e1119af6a2ull, 0xf5effcb8660325cfull, 0xd004f3a0b0cd9940ull},
         {"beams scattered", 0xfc1a35225397861cull, 0xfc1a35225397861cull, 0x0c8210784d8af5a5ull, 0xfc1a35225397861cull},
         {"irregular tetrahedra scattered", 0x6b512f622014198eull, 0xe74a2c46c96e6a31ull, 0x0dd74eb764d38572ull, 0x531d2a5c11c25d50ull},
+        {"paired polyhedra scattered", 0xdb41fa7d079ee4d4ull, 0xfcf25ca9add93820ull, 0xf82daa46cf605195ull, 0xcafc18bd4f630977ull},
     };
     size_t const numPinned = sizeof(pinned) / sizeof(pinned[0]);
     std::vector<Fixture> const fixtures = Fixtures();
@@ -980,4 +984,78 @@ TEST(XQExtractionDigest, IrregularTetrahedraFillTheCubeAndReadBackAsMade)
             innerValences.insert(valence[i]);
     }
     EXPECT_GT(innerValences.size(), 8u);
+}
+
+
+namespace
+{
+
+using Corners = std::map<int, std::set<std::vector<int64_t>>>;
+
+// The vertices of the polygons and lines of a cut or an isosurface by the element they cut, numbered as in
+// the part compared with (elementOf), as positions to 1e-5: unlike their order, they do not depend on the
+// numbering of the nodes and elements.
+Corners CornersByElement(XQFeatureExtractionResult const* r, std::vector<int> const& elementOf)
+{
+    Corners corners;
+    if (!r || r->m_vertices.isNull())
+        return corners;
+    auto const add = [&](zrf::ref<zrf::Array<unsigned int>> const& indices,
+                         zrf::ref<zrf::Array<unsigned int>> const& sources, size_t perElement) {
+        if (indices.isNull() || sources.isNull())
+            return;
+        for (size_t i = 0; i < indices->size(); ++i)
+        {
+            zrf::Vec3f const& v = (*r->m_vertices)[(*indices)[i]];
+            corners[elementOf[(*sources)[i / perElement]]].insert(
+                {std::llround(v.x() * 1e5), std::llround(v.y() * 1e5), std::llround(v.z() * 1e5)});
+        }
+    };
+    add(r->m_triangles, r->m_triangleSourceElements, 3);
+    add(r->m_lines, r->m_lineSourceElements, 2);
+    return corners;
+}
+
+} // namespace
+
+TEST(XQExtractionDigest, SectionsKeepTheirCornersInAnyNumbering)
+{
+    // Plane sections only (planes, and levels of the linear field): the corners of each polygon are those of
+    // the section of its element, whichever node comes first. The paired polyhedra put a vertex in the
+    // middle of a polygon side wherever a plane crosses the edge between two quads of one side, and at these
+    // levels the middle and a corner lie on one line from the scan's pivot.
+    double const offsets[] = {-1.1, -0.45, 0.3, 0.9, 1.6};
+    double const levels[] = {-1.43, -0.59, 0.04, 0.32, 1.2, 2.6};
+    std::vector<Fixture> const fixtures = Fixtures();
+    size_t const inOrder = fixtures.size() / 2;
+    for (size_t i = 0; i < inOrder; ++i)
+    {
+        SCOPED_TRACE(fixtures[i].name);
+        XQDataFEMPart const& part = *fixtures[i].part;
+        XQDataFEMPart const& scattered = *fixtures[i + inOrder].part;
+        std::vector<int> identity(static_cast<size_t>(part.GetNumElements()));
+        std::iota(identity.begin(), identity.end(), 0);
+        // As Fixtures scatters the elements.
+        std::vector<int> const elementOf = Permutation(part.GetNumElements(), 17 + i + 1);
+        XQRealArray const f = XQExtractionTestModels::NodeField(part, Linear);
+        XQRealArray const g = XQExtractionTestModels::NodeField(scattered, Linear);
+        for (double offset : offsets)
+        {
+            XQCutPlaneParameters plane;
+            plane.SetPos(PLANE_POS + PLANE_NORMAL * (offset / PLANE_NORMAL.Length()));
+            plane.SetNormal(PLANE_NORMAL);
+            auto const cut = [&plane](XQDataFEMPart const& p, XQRealArray const& values) {
+                return std::unique_ptr<XQFeatureExtractionResult>(
+                    p.ComputeCutPlane(plane, XQFEM_RESMAPPING_NODES, XQFEM_RESMAPPING_NODES, *p.GetNodes(), nullptr,
+                                      &values, nullptr, XQFEM_RESMAPPING_NODES, nullptr));
+            };
+            EXPECT_TRUE(CornersByElement(cut(part, f).get(), identity) ==
+                        CornersByElement(cut(scattered, g).get(), elementOf))
+                << "plane offset " << offset;
+        }
+        for (double level : levels)
+            EXPECT_TRUE(CornersByElement(Iso(part, f, level).get(), identity) ==
+                        CornersByElement(Iso(scattered, g, level).get(), elementOf))
+                << "level " << level;
+    }
 }
