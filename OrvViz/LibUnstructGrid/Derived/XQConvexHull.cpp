@@ -40,14 +40,24 @@ inline double SquaredDistance(Point2D const& p, Point2D const& q)
     return dx * dx + dy * dy;
 }
 
-// The turn of p, q, r as the scan judges it: 0 (collinear) when one of them lies within flatness of the line
-// through the other two, else as Turn. |d| is twice the area of the triangle, so |d| over its longest side
-// is the distance of the third point from that side.
-inline int FlatTurn(Point2D const& p, Point2D const& q, Point2D const& r, double flatness)
+// How flat three points of a scan may be and still count as collinear: the distance of one from the line
+// through the other two, and a bound of twice the area of such a triangle (distance times the longest
+// distance of two points of the scan), beyond which no side lengths need to be looked at.
+struct Flatness
+{
+    double distance;
+    double area;
+};
+
+// The turn of p, q, r as the scan judges it: 0 (collinear) when one of them lies within the flatness of the
+// line through the other two, else as Turn. |d| is twice the area of the triangle, so |d| over its longest
+// side is the distance of the third point from that side.
+inline int FlatTurn(Point2D const& p, Point2D const& q, Point2D const& r, Flatness const& flat)
 {
     const double d = (q.y - p.y) * (r.x - q.x) - (q.x - p.x) * (r.y - q.y);
-    if (d == 0.0 ||
-        d * d <= flatness * flatness * std::max({SquaredDistance(p, q), SquaredDistance(q, r), SquaredDistance(p, r)})) {
+    if (d == 0.0 || (std::fabs(d) <= flat.area &&
+                     d * d <= flat.distance * flat.distance *
+                                  std::max({SquaredDistance(p, q), SquaredDistance(q, r), SquaredDistance(p, r)}))) {
         return 0;
     }
     return d > 0.0 ? 1 : 2;
@@ -59,23 +69,26 @@ inline bool SameSide(Point2D const& pivot, Point2D const& q, Point2D const& r)
     return (q.x - pivot.x) * (r.x - pivot.x) + (q.y - pivot.y) * (r.y - pivot.y) >= 0.0;
 }
 
-// The scan's flatness for points projected from coordinates of the given magnitude: the larger of it and the
-// 2D coordinates' own.
-double Flatness(Point2D const* points, size_t n, double magnitude)
+// The flatness of a scan of n points projected from coordinates of the given magnitude: FLATNESS of the
+// larger of it and the 2D coordinates' own.
+Flatness ScanFlatness(Point2D const* points, size_t n, double magnitude)
 {
+    double largest = 0.0;
     for (size_t i = 0; i < n; ++i) {
         const double m = std::max(std::fabs(points[i].x), std::fabs(points[i].y));
-        if (m > magnitude) {
-            magnitude = m;
+        if (m > largest) {
+            largest = m;
         }
     }
-    return FLATNESS * magnitude;
+    const double distance = FLATNESS * std::max(magnitude, largest);
+    // Two points in the square of half side largest are at most 2 sqrt(2) largest apart.
+    return Flatness{distance, distance * 3.0 * largest};
 }
 
 // Stable insertion sort of points 1 onwards by polar angle around point 0, nearer points first among
 // equal angles. Points collinear with the pivot on both sides of it (the pivot lowest only by a rounding
 // error, in the middle of a level side) go by their x, the one at angle 0 first.
-void sortByAngle(Point2D* points, size_t n, double flatness)
+void sortByAngle(Point2D* points, size_t n, Flatness const& flatness)
 {
     if (n < 3) {
         return;
@@ -155,7 +168,7 @@ int scanHull(Point2D* points, size_t n, double magnitude, Point2D* stack, int* o
         }
     }
     std::swap(points[0], points[lowest]);
-    const double flatness = Flatness(points, n, magnitude);
+    const Flatness flatness = ScanFlatness(points, n, magnitude);
     sortByAngle(points, n, flatness);
     if (n <= 1) {
         return 0;
@@ -298,7 +311,7 @@ int compare(Point2D const& p0, Point2D const& p1, Point2D const& p2)
 void insertionSort(std::vector<Point2D>* points)
 {
     if (points) {
-        sortByAngle(points->data(), points->size(), Flatness(points->data(), points->size(), 0.0));
+        sortByAngle(points->data(), points->size(), ScanFlatness(points->data(), points->size(), 0.0));
     }
 }
 
