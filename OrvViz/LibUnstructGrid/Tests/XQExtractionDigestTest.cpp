@@ -149,13 +149,20 @@ struct Fixture
     zrf::ref<XQDataFEMPart> firstOrder;
 };
 
+// The order in which Scattered(part, seed) takes the elements of a part of count elements: new element e is
+// old element ScatteredElements(count, seed)[e].
+std::vector<int> ScatteredElements(int count, uint64_t seed)
+{
+    return Permutation(count, seed + 1);
+}
+
 // The part with its nodes and its elements in a scattered order.
 zrf::ref<XQDataFEMPart> Scattered(XQDataFEMPart const& part, uint64_t seed)
 {
     XQVectorArray const& coordinates = *part.GetNodes()->GetNodeArray();
     XQDataFEMElements const& elements = *part.GetElements();
     std::vector<int> const nodeOrder = Permutation(coordinates.GetNumItems(), seed);
-    std::vector<int> const elementOrder = Permutation(elements.GetNumElements(), seed + 1);
+    std::vector<int> const elementOrder = ScatteredElements(elements.GetNumElements(), seed);
     std::vector<int> newNode(nodeOrder.size());
     std::vector<XQVector> positions;
     for (size_t p = 0; p < nodeOrder.size(); ++p)
@@ -467,6 +474,12 @@ zrf::ref<XQDataFEMPart> IrregularTetrahedra()
                                                  "digest-irregular-tetrahedra");
 }
 
+// The seed with which Fixtures scatters its fixture i.
+uint64_t ScatterSeed(size_t i)
+{
+    return 17 + i;
+}
+
 std::vector<Fixture> Fixtures()
 {
     zrf::ref<XQDataFEMPart> const tetrahedra = FemTestModels::CreateTetrahedronBlockPart(6, 6, 6, 1, 4.0 / 6);
@@ -501,7 +514,7 @@ std::vector<Fixture> Fixtures()
     const size_t inOrder = fixtures.size();
     for (size_t i = 0; i < inOrder; ++i)
         fixtures.push_back(
-            {fixtures[i].name + " scattered", Scattered(*fixtures[i].part, 17 + i), fixtures[i].solid, nullptr});
+            {fixtures[i].name + " scattered", Scattered(*fixtures[i].part, ScatterSeed(i)), fixtures[i].solid, nullptr});
     return fixtures;
 }
 
@@ -986,7 +999,6 @@ TEST(XQExtractionDigest, IrregularTetrahedraFillTheCubeAndReadBackAsMade)
     EXPECT_GT(innerValences.size(), 8u);
 }
 
-
 namespace
 {
 
@@ -1022,8 +1034,8 @@ TEST(XQExtractionDigest, SectionsKeepTheirCornersInAnyNumbering)
 {
     // Plane sections only (planes, and levels of the linear field): the corners of each polygon are those of
     // the section of its element, whichever node comes first. The paired polyhedra put a vertex in the
-    // middle of a polygon side wherever a plane crosses the edge between two quads of one side, and at these
-    // levels the middle and a corner lie on one line from the scan's pivot.
+    // middle of a polygon side wherever a plane crosses the edge between two quads of one side; with rounding
+    // it lies a hair off the side, either way, and may lie on one ray from the scan's pivot with a corner.
     double const offsets[] = {-1.1, -0.45, 0.3, 0.9, 1.6};
     double const levels[] = {-1.43, -0.59, 0.04, 0.32, 1.2, 2.6};
     std::vector<Fixture> const fixtures = Fixtures();
@@ -1035,10 +1047,17 @@ TEST(XQExtractionDigest, SectionsKeepTheirCornersInAnyNumbering)
         XQDataFEMPart const& scattered = *fixtures[i + inOrder].part;
         std::vector<int> identity(static_cast<size_t>(part.GetNumElements()));
         std::iota(identity.begin(), identity.end(), 0);
-        // As Fixtures scatters the elements.
-        std::vector<int> const elementOf = Permutation(part.GetNumElements(), 17 + i + 1);
+        std::vector<int> const elementOf = ScatteredElements(part.GetNumElements(), ScatterSeed(i));
         XQRealArray const f = XQExtractionTestModels::NodeField(part, Linear);
         XQRealArray const g = XQExtractionTestModels::NodeField(scattered, Linear);
+        // Every element cut in both numberings, with the same corners; the solids are cut at every offset
+        // and level.
+        auto const expectSame = [&](std::unique_ptr<XQFeatureExtractionResult> const& inOrderResult,
+                                    std::unique_ptr<XQFeatureExtractionResult> const& scatteredResult) {
+            Corners const expected = CornersByElement(inOrderResult.get(), identity);
+            EXPECT_TRUE(expected == CornersByElement(scatteredResult.get(), elementOf));
+            EXPECT_TRUE(fixtures[i].solid == Solid::NO || !expected.empty());
+        };
         for (double offset : offsets)
         {
             XQCutPlaneParameters plane;
@@ -1049,13 +1068,13 @@ TEST(XQExtractionDigest, SectionsKeepTheirCornersInAnyNumbering)
                     p.ComputeCutPlane(plane, XQFEM_RESMAPPING_NODES, XQFEM_RESMAPPING_NODES, *p.GetNodes(), nullptr,
                                       &values, nullptr, XQFEM_RESMAPPING_NODES, nullptr));
             };
-            EXPECT_TRUE(CornersByElement(cut(part, f).get(), identity) ==
-                        CornersByElement(cut(scattered, g).get(), elementOf))
-                << "plane offset " << offset;
+            SCOPED_TRACE("plane offset " + std::to_string(offset));
+            expectSame(cut(part, f), cut(scattered, g));
         }
         for (double level : levels)
-            EXPECT_TRUE(CornersByElement(Iso(part, f, level).get(), identity) ==
-                        CornersByElement(Iso(scattered, g, level).get(), elementOf))
-                << "level " << level;
+        {
+            SCOPED_TRACE("level " + std::to_string(level));
+            expectSame(Iso(part, f, level), Iso(scattered, g, level));
+        }
     }
 }
