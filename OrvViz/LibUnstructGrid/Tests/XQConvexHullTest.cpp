@@ -355,7 +355,8 @@ TEST(XQConvexHullTest, FrameNormalMatchesThePlainFormAndOrderKeepsTheCornersOnRa
             // Plane lattice points: exactly the corners exact arithmetic finds.
             std::set<std::pair<long long, long long>> found;
             for (int i : order) {
-                found.emplace(std::llround(points[static_cast<size_t>(i)].x), std::llround(points[static_cast<size_t>(i)].y));
+                XQVector const& p = points[static_cast<size_t>(i)];
+                found.emplace(std::llround(p.x), std::llround(p.y));
             }
             ASSERT_EQ(ExactPlaneCorners(points), found) << trial;
             ASSERT_EQ(found.size(), order.size()) << trial;

@@ -513,8 +513,8 @@ std::vector<Fixture> Fixtures()
     };
     const size_t inOrder = fixtures.size();
     for (size_t i = 0; i < inOrder; ++i)
-        fixtures.push_back(
-            {fixtures[i].name + " scattered", Scattered(*fixtures[i].part, ScatterSeed(i)), fixtures[i].solid, nullptr});
+        fixtures.push_back({fixtures[i].name + " scattered", Scattered(*fixtures[i].part, ScatterSeed(i)),
+                            fixtures[i].solid, nullptr});
     return fixtures;
 }
 
