@@ -3,6 +3,7 @@
 #include "LibUnstructGrid/Base/XQVector.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <utility>
 
@@ -15,8 +16,14 @@ constexpr int SMALL_COUNT = 256;
 // Points whose frame normal is found picking the farthest remaining point in turn.
 constexpr int PICKED_COUNT = 64;
 
-// orientation and distSq, inline for the scan (the exported ones may be replaced at link time, so calls to
-// them are never inlined).
+// Three points count as collinear in the scan when one lies within this fraction of the coordinates' scale
+// of the line through the other two. Cut points and their projection carry rounding errors of a few units
+// of the last place of the coordinates, so that a vertex in the middle of a polygon side turns a hair
+// either way; a vertex nearer the side than this is below what single-precision vertices can show.
+constexpr double FLATNESS = 1e-9;
+
+// orientation and distSq, inline (the exported ones may be replaced at link time, so calls to them are never
+// inlined).
 inline int Turn(Point2D const& p, Point2D const& q, Point2D const& r)
 {
     const double d = (q.y - p.y) * (r.x - q.x) - (q.x - p.x) * (r.y - q.y);
@@ -33,9 +40,55 @@ inline double SquaredDistance(Point2D const& p, Point2D const& q)
     return dx * dx + dy * dy;
 }
 
+// How flat three points of a scan may be and still count as collinear: the distance of one from the line
+// through the other two, and a bound of twice the area of such a triangle (distance times the longest
+// distance of two points of the scan), beyond which no side lengths need to be looked at.
+struct Flatness
+{
+    double distance;
+    double area;
+};
+
+// The turn of p, q, r as the scan judges it: 0 (collinear) when one of them lies within the flatness of the
+// line through the other two, else as Turn. |d| is twice the area of the triangle, so |d| over its longest
+// side is the distance of the third point from that side.
+inline int FlatTurn(Point2D const& p, Point2D const& q, Point2D const& r, Flatness const& flat)
+{
+    const double d = (q.y - p.y) * (r.x - q.x) - (q.x - p.x) * (r.y - q.y);
+    if (d == 0.0 || (std::fabs(d) <= flat.area &&
+                     d * d <= flat.distance * flat.distance *
+                                  std::max({SquaredDistance(p, q), SquaredDistance(q, r), SquaredDistance(p, r)}))) {
+        return 0;
+    }
+    return d > 0.0 ? 1 : 2;
+}
+
+// Whether q and r, collinear with the pivot, lie on the same side of it.
+inline bool SameSide(Point2D const& pivot, Point2D const& q, Point2D const& r)
+{
+    return (q.x - pivot.x) * (r.x - pivot.x) + (q.y - pivot.y) * (r.y - pivot.y) >= 0.0;
+}
+
+// The flatness of a scan of n points projected from coordinates of the given magnitude: FLATNESS of the
+// larger of it and the 2D coordinates' own.
+Flatness ScanFlatness(Point2D const* points, size_t n, double magnitude)
+{
+    double largest = 0.0;
+    for (size_t i = 0; i < n; ++i) {
+        const double m = std::max(std::fabs(points[i].x), std::fabs(points[i].y));
+        if (m > largest) {
+            largest = m;
+        }
+    }
+    const double distance = FLATNESS * std::max(magnitude, largest);
+    // Two points in the square of half side largest are at most 2 sqrt(2) largest apart.
+    return Flatness{distance, distance * 3.0 * largest};
+}
+
 // Stable insertion sort of points 1 onwards by polar angle around point 0, nearer points first among
-// equal angles.
-void sortByAngle(Point2D* points, size_t n)
+// equal angles. Points collinear with the pivot on both sides of it (the pivot lowest only by a rounding
+// error, in the middle of a level side) go by their x, the one at angle 0 first.
+void sortByAngle(Point2D* points, size_t n, Flatness const& flatness)
 {
     if (n < 3) {
         return;
@@ -46,9 +99,14 @@ void sortByAngle(Point2D* points, size_t n)
         size_t j = i;
         while (j > 1) {
             Point2D const& p = points[j - 1];
-            const int o = Turn(pivot, p, q);
-            if (o == 2 || (o == 0 && SquaredDistance(pivot, q) >= SquaredDistance(pivot, p))) {
+            const int o = FlatTurn(pivot, p, q, flatness);
+            if (o == 2) {
                 break;
+            }
+            if (o == 0) {
+                if (SameSide(pivot, p, q) ? SquaredDistance(pivot, q) >= SquaredDistance(pivot, p) : p.x >= q.x) {
+                    break;
+                }
             }
             points[j] = points[j - 1];
             --j;
@@ -57,7 +115,8 @@ void sortByAngle(Point2D* points, size_t n)
     }
 }
 
-bool projectPoints(XQVector const* points, int count, XQVector const& normal, Point2D* out)
+// Projects the points into the frame of p0; magnitude receives the largest coordinate of the points.
+bool projectPoints(XQVector const* points, int count, XQVector const& normal, Point2D* out, double* magnitude)
 {
     if (!points || count < 2) {
         return false;
@@ -76,17 +135,28 @@ bool projectPoints(XQVector const* points, int count, XQVector const& normal, Po
     if (!v.Normalize()) {
         return false;
     }
+    double largest = 0.0;
     out[0] = Point2D{0, 0.0, 0.0};
-    for (int i = 1; i < count; ++i) {
-        const XQVector d = points[i] - p0;
-        out[i] = Point2D{i, d.Dot(u), d.Dot(v)};
+    for (int i = 0; i < count; ++i) {
+        XQVector const& p = points[i];
+        const double m = std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
+        if (m > largest) {
+            largest = m;
+        }
+        if (i > 0) {
+            const XQVector d = p - p0;
+            out[i] = Point2D{i, d.Dot(u), d.Dot(v)};
+        }
     }
+    *magnitude = largest;
     return true;
 }
 
-// Graham scan over n points (reordered in place); stack needs room for n points. Writes the index fields
-// from the top of the stack down into out and returns their number.
-int scanHull(Point2D* points, size_t n, Point2D* stack, int* out)
+// Graham scan over n points (reordered in place) projected from coordinates of the given magnitude; stack
+// needs room for n points. Writes the index fields from the top of the stack down into out and returns
+// their number. Collinear means within the flatness of the coordinates' scale, so that a vertex in the
+// middle of a side is dropped and the corners kept in any numbering of the points.
+int scanHull(Point2D* points, size_t n, double magnitude, Point2D* stack, int* out)
 {
     if (n == 0) {
         return 0;
@@ -98,7 +168,8 @@ int scanHull(Point2D* points, size_t n, Point2D* stack, int* out)
         }
     }
     std::swap(points[0], points[lowest]);
-    sortByAngle(points, n);
+    const Flatness flatness = ScanFlatness(points, n, magnitude);
+    sortByAngle(points, n, flatness);
     if (n <= 1) {
         return 0;
     }
@@ -106,7 +177,8 @@ int scanHull(Point2D* points, size_t n, Point2D* stack, int* out)
     // Of each run of points at one angle from the pivot only the farthest (the last) stays.
     size_t m = 1;
     for (size_t i = 1; i < n; ++i) {
-        while (i + 1 < n && Turn(points[0], points[i], points[i + 1]) == 0) {
+        while (i + 1 < n && FlatTurn(points[0], points[i], points[i + 1], flatness) == 0 &&
+               SameSide(points[0], points[i], points[i + 1])) {
             ++i;
         }
         points[m++] = points[i];
@@ -121,15 +193,22 @@ int scanHull(Point2D* points, size_t n, Point2D* stack, int* out)
     stack[top++] = points[2];
     for (size_t i = 3; i < m; ++i) {
         // Pop only while more than two points remain, so the scan never runs the stack dry.
-        while (top > 2 && Turn(stack[top - 2], stack[top - 1], points[i]) != 2) {
+        while (top > 2 && FlatTurn(stack[top - 2], stack[top - 1], points[i], flatness) != 2) {
             --top;
         }
         stack[top++] = points[i];
     }
-    for (size_t k = 0; k < top; ++k) {
+    // A pivot lowest only by a rounding error may lie in the middle of the side from the last point to the
+    // first; with it, points on one line would make a flat triangle.
+    const size_t bottom = FlatTurn(stack[top - 1], stack[0], stack[1], flatness) == 0 ? 1 : 0;
+    const size_t h = top - bottom;
+    if (h < 3) {
+        return 0;
+    }
+    for (size_t k = 0; k < h; ++k) {
         out[k] = static_cast<int>(stack[top - 1 - k].index);
     }
-    return static_cast<int>(top);
+    return static_cast<int>(h);
 }
 
 // The farthest of count points from the first by their squared distances, picked in turn from the farthest
@@ -232,7 +311,7 @@ int compare(Point2D const& p0, Point2D const& p1, Point2D const& p2)
 void insertionSort(std::vector<Point2D>* points)
 {
     if (points) {
-        sortByAngle(points->data(), points->size());
+        sortByAngle(points->data(), points->size(), ScanFlatness(points->data(), points->size(), 0.0));
     }
 }
 
@@ -251,7 +330,8 @@ bool convertToPlanePolygon(XQVector const* points, int count, XQVector const& no
         return false;
     }
     std::vector<Point2D> projected(static_cast<size_t>(count));
-    if (!projectPoints(points, count, normal, projected.data())) {
+    double magnitude = 0.0;
+    if (!projectPoints(points, count, normal, projected.data(), &magnitude)) {
         return false;
     }
     *out = std::move(projected);
@@ -266,7 +346,7 @@ XQIntArray convexHull(std::vector<Point2D> points)
     }
     std::vector<Point2D> stack(points.size());
     std::vector<int> order(points.size());
-    const int h = scanHull(points.data(), points.size(), stack.data(), order.data());
+    const int h = scanHull(points.data(), points.size(), 0.0, stack.data(), order.data());
     if (h > 0) {
         hull.CopyData(order.data(), h, 0);
     }
@@ -281,17 +361,19 @@ int XQGrahamScanOrder(XQVector const* points, int count, XQVector const& normal,
     if (count <= SMALL_COUNT) {
         Point2D projected[SMALL_COUNT];
         Point2D stack[SMALL_COUNT];
-        if (!projectPoints(points, count, normal, projected)) {
+        double magnitude = 0.0;
+        if (!projectPoints(points, count, normal, projected, &magnitude)) {
             return 0;
         }
-        return scanHull(projected, static_cast<size_t>(count), stack, order);
+        return scanHull(projected, static_cast<size_t>(count), magnitude, stack, order);
     }
     std::vector<Point2D> projected(static_cast<size_t>(count));
     std::vector<Point2D> stack(static_cast<size_t>(count));
-    if (!projectPoints(points, count, normal, projected.data())) {
+    double magnitude = 0.0;
+    if (!projectPoints(points, count, normal, projected.data(), &magnitude)) {
         return 0;
     }
-    return scanHull(projected.data(), projected.size(), stack.data(), order);
+    return scanHull(projected.data(), projected.size(), magnitude, stack.data(), order);
 }
 
 XQIntArray XQGrahamScan(XQVector const* points, int count, XQVector const& normal)

@@ -12,7 +12,10 @@
 
 // Ordering of the vertices of a cut polygon by their convex hull: the 3D points are projected into a 2D
 // frame of the polygon's plane and a Graham scan returns the hull vertices in order. Points inside the
-// hull or on a hull edge between two others are dropped.
+// hull or on a hull edge between two others are dropped. The scan takes three points for collinear when
+// one lies within 1e-9 of the coordinates' scale (the largest magnitude of a coordinate) of the line
+// through the other two, so that rounding errors neither keep a vertex in the middle of a side nor, in
+// some numbering of the points, drop a corner in its place.
 
 // Scales normal to length 1 (XQVector::Normalize); true when it could and the result has length 1 within the
 // double tolerance, as XQFeq compares the length with 1.
@@ -57,10 +60,12 @@ int XQGrahamScanOrder(XQVector const* points, int count, XQVector const& normal,
 // differs from it, the second axis (first axis x normal). False when no frame can be formed.
 bool convertToPlanePolygon(XQVector const* points, int count, XQVector const& normal, std::vector<Point2D>* out);
 
-// Graham scan of 2D points; the index fields of the hull points from the top of the scan's stack down.
+// Graham scan of 2D points (their own coordinates giving the scale); the index fields of the hull points from
+// the top of the scan's stack down.
 XQIntArray convexHull(std::vector<Point2D> points);
 
-// 0 when p, q, r are collinear, 1 when they turn clockwise, 2 when counter-clockwise.
+// 0 when p, q, r are collinear (exactly: the scan's own test allows for rounding), 1 when they turn
+// clockwise, 2 when counter-clockwise.
 int orientation(Point2D const& p, Point2D const& q, Point2D const& r);
 
 // Polar-angle comparator around p0: 1 when p0, p1, p2 turn clockwise, -1 counter-clockwise; for
@@ -68,7 +73,8 @@ int orientation(Point2D const& p, Point2D const& q, Point2D const& r);
 int compare(Point2D const& p0, Point2D const& p1, Point2D const& p2);
 
 // Stable sort of points 1 onwards by polar angle around point 0, nearer points first among equal
-// angles. Nothing for fewer than three points.
+// angles, with the scan's collinearity; points collinear with point 0 on both sides of it go by their x,
+// the larger first. Nothing for fewer than three points.
 void insertionSort(std::vector<Point2D>* points);
 
 // The element just below the top of a stack of at least two points (the stack is left as it was).

@@ -10,7 +10,10 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <numeric>
 #include <random>
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -21,8 +24,8 @@ std::vector<int> Hull(std::vector<XQVector> const& points, XQVector const& norma
     return std::vector<int>(order.GetData(), order.GetData() + order.GetNumItems());
 }
 
-// The plain forms the ordering is checked against: the distances sorted in full, the vector library's own
-// normalisation and comparison, and the scan written out step by step.
+// The plain form the frame normal is checked against: the distances sorted in full, the vector library's own
+// normalisation and comparison.
 bool ReferenceFrameNormal(std::vector<XQVector> const& points, XQVector* normal)
 {
     const int m = static_cast<int>(points.size());
@@ -50,76 +53,85 @@ bool ReferenceFrameNormal(std::vector<XQVector> const& points, XQVector* normal)
     return false;
 }
 
-int ReferenceTurn(Point2D const& p, Point2D const& q, Point2D const& r)
+// The corners of integer points in the plane z = 0 (as their (x, y)), by a monotone chain in exact
+// integer arithmetic: points in the middle of a side are not corners.
+std::set<std::pair<long long, long long>> ExactPlaneCorners(std::vector<XQVector> const& points)
 {
-    const double d = (q.y - p.y) * (r.x - q.x) - (q.x - p.x) * (r.y - q.y);
-    return d == 0.0 ? 0 : (d > 0.0 ? 1 : 2);
+    std::vector<std::pair<long long, long long>> p;
+    for (XQVector const& q : points) {
+        p.emplace_back(std::llround(q.x), std::llround(q.y));
+    }
+    std::sort(p.begin(), p.end());
+    p.erase(std::unique(p.begin(), p.end()), p.end());
+    auto const cross = [](std::pair<long long, long long> const& o, std::pair<long long, long long> const& a,
+                          std::pair<long long, long long> const& b) {
+        return (a.first - o.first) * (b.second - o.second) - (a.second - o.second) * (b.first - o.first);
+    };
+    std::vector<std::pair<long long, long long>> hull;
+    for (int pass = 0; pass < 2; ++pass) {
+        const size_t start = hull.size();
+        for (auto const& q : p) {
+            while (hull.size() >= start + 2 && cross(hull[hull.size() - 2], hull.back(), q) <= 0) {
+                hull.pop_back();
+            }
+            hull.push_back(q);
+        }
+        hull.pop_back();
+        std::reverse(p.begin(), p.end());
+    }
+    std::set<std::pair<long long, long long>> corners(hull.begin(), hull.end());
+    return corners.size() >= 3 ? corners : std::set<std::pair<long long, long long>>();
 }
 
-double ReferenceSquaredDistance(Point2D const& p, Point2D const& q)
+std::set<std::vector<double>> Positions(std::vector<XQVector> const& points, std::vector<int> const& order)
 {
-    return (p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y);
+    std::set<std::vector<double>> positions;
+    for (int i : order) {
+        XQVector const& p = points[static_cast<size_t>(i)];
+        positions.insert({p.x, p.y, p.z});
+    }
+    return positions;
 }
 
-std::vector<int> ReferenceScan(std::vector<XQVector> const& points, XQVector const& normal)
+// The scan sees the points along the normal of its frame (the first axis from the first point to the first
+// that differs, the second across it and the given normal), which is the given normal where that is
+// perpendicular to the first axis; turned so that the order runs counter-clockwise around it.
+XQVector ProjectedAlong(std::vector<XQVector> const& points, XQVector const& normal)
 {
-    const size_t n = points.size();
     XQVector u;
-    bool found = false;
-    for (size_t k = 1; k < n && !found; ++k) {
+    for (size_t k = 1; k < points.size(); ++k) {
         u = points[k] - points[0];
-        found = u.Normalize();
+        if (u.Normalize()) {
+            break;
+        }
     }
     XQVector v = u.Cross(normal);
-    if (!found || !v.Normalize()) {
-        return {};
+    v.Normalize();
+    return v.Cross(u);
+}
+
+// The order is a convex polygon turning counter-clockwise around the normal, and no point lies outside it
+// by more than a rounding error.
+::testing::AssertionResult EnclosesAllPoints(std::vector<XQVector> const& points, std::vector<int> const& order,
+                                              XQVector const& normal)
+{
+    const size_t h = order.size();
+    if (h < 3) {
+        return ::testing::AssertionFailure() << h << " corners";
     }
-    std::vector<Point2D> p(n);
-    for (size_t i = 0; i < n; ++i) {
-        const XQVector d = points[i] - points[0];
-        p[i] = i == 0 ? Point2D{0, 0.0, 0.0} : Point2D{static_cast<int64_t>(i), d.Dot(u), d.Dot(v)};
-    }
-    size_t lowest = 0;
-    for (size_t i = 1; i < n; ++i) {
-        if (p[i].y < p[lowest].y || (p[i].y == p[lowest].y && p[i].x < p[lowest].x)) {
-            lowest = i;
+    auto const at = [&](size_t k) { return points[static_cast<size_t>(order[k % h])]; };
+    for (size_t k = 0; k < h; ++k) {
+        if (!((at(k + 1) - at(k)).Cross(at(k + 2) - at(k + 1)).Dot(normal) > 0.0)) {
+            return ::testing::AssertionFailure() << "no left turn at corner " << order[(k + 1) % h];
         }
-    }
-    std::swap(p[0], p[lowest]);
-    for (size_t i = 2; i < n; ++i) {
-        const Point2D q = p[i];
-        size_t j = i;
-        for (; j > 1; --j) {
-            const int o = ReferenceTurn(p[0], p[j - 1], q);
-            if (o == 2 || (o == 0 && ReferenceSquaredDistance(p[0], q) >= ReferenceSquaredDistance(p[0], p[j - 1]))) {
-                break;
+        const XQVector side = at(k + 1) - at(k);
+        for (size_t i = 0; i < points.size(); ++i) {
+            if (side.Cross(points[i] - at(k)).Dot(normal) < -1e-8 * side.Length()) {
+                return ::testing::AssertionFailure() << "point " << i << " outside side " << k;
             }
-            p[j] = p[j - 1];
         }
-        p[j] = q;
     }
-    std::vector<Point2D> kept = {p[0]};
-    for (size_t i = 1; i < n; ++i) {
-        while (i + 1 < n && ReferenceTurn(p[0], p[i], p[i + 1]) == 0) {
-            ++i;
-        }
-        kept.push_back(p[i]);
-    }
-    if (kept.size() < 3) {
-        return {};
-    }
-    std::vector<Point2D> stack(kept.begin(), kept.begin() + 3);
-    for (size_t i = 3; i < kept.size(); ++i) {
-        while (stack.size() > 2 && ReferenceTurn(stack[stack.size() - 2], stack.back(), kept[i]) != 2) {
-            stack.pop_back();
-        }
-        stack.push_back(kept[i]);
-    }
-    std::vector<int> order;
-    for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
-        order.push_back(static_cast<int>(it->index));
-    }
-    return order;
+    return ::testing::AssertionSuccess();
 }
 
 bool SameBits(XQVector const& a, XQVector const& b)
@@ -189,6 +201,54 @@ TEST(XQConvexHullTest, ScanKeepsExactlyTheRingOfATiltedPolygon)
     }
 }
 
+TEST(XQConvexHullTest, SideMiddlesGoAndCornersStayInEveryOrder)
+{
+    // A lowest point only by a rounding error, in the middle of the bottom side: not a corner.
+    const std::vector<Point2D> level = {{0, 0.0, 0.0}, {1, 0.5, -1e-17}, {2, 1.0, 0.0}, {3, 0.5, 1.0}};
+    XQIntArray const hull = convexHull(level);
+    EXPECT_EQ((std::vector<int>{0, 3, 2}), std::vector<int>(hull.GetData(), hull.GetData() + hull.GetNumItems()));
+
+    // Triangles in tilted planes with points on their sides, placed as a cut places them on an edge (so a
+    // hair off the side): in every order of the points, the three corners and nothing else.
+    std::mt19937 random(20261217);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    std::uniform_real_distribution<double> along(0.05, 0.95);
+    for (int trial = 0; trial < 40; ++trial) {
+        const XQVector normal = XQVector(unit(random), unit(random), unit(random)).GetNormalized();
+        const XQVector u = normal.GetPerpendicularVector().GetNormalized();
+        const XQVector v = normal.Cross(u);
+        const XQVector origin = XQVector(unit(random), unit(random), unit(random)) * 4.0;
+        std::vector<XQVector> points;
+        for (int k = 0; k < 3; ++k) {
+            const double angle = 2.0943951023931953 * (k + 0.3 * unit(random));
+            points.push_back(origin + (std::cos(angle) * u + std::sin(angle) * v) * (0.5 + 0.5 * along(random)));
+        }
+        for (int k = 0; k < 3; ++k) {
+            if (k < 2 || trial % 2 == 0) {
+                XQVector const& a = points[static_cast<size_t>(k)];
+                XQVector const& b = points[static_cast<size_t>((k + 1) % 3)];
+                points.push_back(a + (b - a) * along(random));
+            }
+        }
+        std::vector<int> numbering(points.size());
+        std::iota(numbering.begin(), numbering.end(), 0);
+        int orders = 0;
+        do {
+            std::vector<XQVector> numbered;
+            for (int i : numbering) {
+                numbered.push_back(points[static_cast<size_t>(i)]);
+            }
+            std::vector<int> corners;
+            for (int i : Hull(numbered, normal)) {
+                corners.push_back(numbering[static_cast<size_t>(i)]);
+            }
+            std::sort(corners.begin(), corners.end());
+            ASSERT_EQ((std::vector<int>{0, 1, 2}), corners) << "trial " << trial << ", order " << orders;
+            ++orders;
+        } while (std::next_permutation(numbering.begin(), numbering.end()));
+    }
+}
+
 TEST(XQConvexHullTest, TwoDimensionalHelpers)
 {
     const Point2D o{0, 0, 0};
@@ -239,7 +299,7 @@ TEST(XQConvexHullTest, TwoDimensionalHelpers)
     EXPECT_EQ(0, convexHull({}).GetNumItems());
 }
 
-TEST(XQConvexHullTest, FrameNormalAndOrderMatchThePlainFormsOnRandomPolygons)
+TEST(XQConvexHullTest, FrameNormalMatchesThePlainFormAndOrderKeepsTheCornersOnRandomPolygons)
 {
     // Cut-polygon-like rings (a tilted plane, slightly bumpy) and points on a coarse lattice, where equal
     // distances, coincident and collinear points are common; a few hold an undefined coordinate.
@@ -279,7 +339,31 @@ TEST(XQConvexHullTest, FrameNormalAndOrderMatchThePlainFormsOnRandomPolygons)
         std::vector<int> order(static_cast<size_t>(m));
         const int h = XQGrahamScanOrder(points.data(), m, scanNormal, order.data());
         order.resize(static_cast<size_t>(h));
-        ASSERT_EQ(ReferenceScan(points, scanNormal), order) << trial;
+        // The same points backwards: another frame origin and axis.
+        std::vector<XQVector> const backwards(points.rbegin(), points.rend());
+        std::vector<int> other(static_cast<size_t>(m));
+        other.resize(static_cast<size_t>(XQGrahamScanOrder(backwards.data(), m, scanNormal, other.data())));
+        const bool undefined = kind == 3 && trial % 40 == 3;
+        if (undefined) {
+            continue;
+        }
+        if (kind <= 1) {
+            // Points in a plane (up to the bumps): the frame is another in the other order, the corners the same.
+            ASSERT_TRUE(Positions(points, order) == Positions(backwards, other)) << trial;
+        }
+        if (kind == 1) {
+            // Plane lattice points: exactly the corners exact arithmetic finds.
+            std::set<std::pair<long long, long long>> found;
+            for (int i : order) {
+                XQVector const& p = points[static_cast<size_t>(i)];
+                found.emplace(std::llround(p.x), std::llround(p.y));
+            }
+            ASSERT_EQ(ExactPlaneCorners(points), found) << trial;
+            ASSERT_EQ(found.size(), order.size()) << trial;
+        }
+        if (h > 0) {
+            ASSERT_TRUE(EnclosesAllPoints(points, order, ProjectedAlong(points, scanNormal))) << trial;
+        }
         orders += h > 0 ? 1 : 0;
     }
     // Most trials give a normal and an order, so both were compared.

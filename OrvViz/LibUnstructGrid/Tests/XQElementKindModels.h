@@ -1,8 +1,8 @@
 #pragma once
 
 // FEM parts of the element kinds the block generators of FemTestModels do not make: second-order elements
-// made from first-order parts, polyhedra, beams, and an irregular tetrahedral mesh numbered as a mesher
-// numbers it and read back from a block file of the project's writer.
+// made from first-order parts, polyhedra (also of two cells each), beams, and an irregular tetrahedral mesh
+// numbered as a mesher numbers it and read back from a block file of the project's writer.
 
 #include "LibCore/zrfRef.h"
 #include "LibUnstructGrid/Base/XQError.h"
@@ -46,6 +46,11 @@ inline zrf::ref<XQDataFEMPart> SecondOrder(XQDataFEMPart const& part, bool quads
 /// Every element of a part of first-order volume elements as a polyhedron over the same nodes, with the
 /// corner faces of its type in the type's order. Null for a part with another element type.
 inline zrf::ref<XQDataFEMPart> Polyhedra(XQDataFEMPart const& part);
+
+/// The cube [0, n h]^3 of n^3 cells (n even) as polyhedra of two cells each, paired along x: 12 nodes and 10
+/// quadrilateral faces, the two quads of each long side kept apart although they lie in one plane, so that a
+/// cut polygon has a vertex in the middle of a side where it crosses the edge between them.
+inline zrf::ref<XQDataFEMPart> PairedCells(int n, double h);
 
 /// A part of the given elements (types: one for all, or one per element) in which every polyhedron has
 /// the faces given for it (local node numbers, outward by the right-hand rule); faces[e] is empty for the
@@ -260,6 +265,29 @@ inline zrf::ref<XQDataFEMPart> Polyhedra(XQDataFEMPart const& part)
         faces.push_back(std::move(local));
     }
     return MakePartWithPolyhedra(Detail::Coordinates(part), {XQFEM_POLYHEDRONS}, connectivity, faces);
+}
+
+inline zrf::ref<XQDataFEMPart> PairedCells(int n, double h)
+{
+    // The six nodes of a layer around the pair, (dx, dy) from its first corner, counter-clockwise seen from
+    // above; the top layer follows.
+    int const ring[6][2] = {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {1, 1}, {0, 1}};
+    std::vector<std::vector<int>> const faces = {{0, 5, 4, 1}, {1, 4, 3, 2}, {6, 7, 10, 11}, {7, 8, 9, 10},
+                                                 {0, 1, 7, 6}, {1, 2, 8, 7}, {5, 11, 10, 4}, {4, 10, 9, 3},
+                                                 {0, 6, 11, 5}, {2, 3, 9, 8}};
+    std::vector<std::vector<int>> connectivity;
+    for (int k = 0; k < n; ++k)
+        for (int j = 0; j < n; ++j)
+            for (int i = 0; i + 1 < n; i += 2)
+            {
+                std::vector<int> nodes;
+                for (int dk = 0; dk < 2; ++dk)
+                    for (auto const& r : ring)
+                        nodes.push_back(FemTestModels::GridNode(n, n, i + r[0], j + r[1], k + dk));
+                connectivity.push_back(std::move(nodes));
+            }
+    return MakePartWithPolyhedra(XQExtractionTestModels::GridPoints(n, n, n, h), {XQFEM_POLYHEDRONS}, connectivity,
+                                 std::vector<std::vector<std::vector<int>>>(connectivity.size(), faces));
 }
 
 inline TetMesh IrregularTetrahedra(int cells, double size, int bisections, uint64_t seed)

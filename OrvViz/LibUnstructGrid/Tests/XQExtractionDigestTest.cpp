@@ -38,6 +38,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
 #include <numeric>
 #include <set>
@@ -148,13 +149,20 @@ struct Fixture
     zrf::ref<XQDataFEMPart> firstOrder;
 };
 
+// The order in which Scattered(part, seed) takes the elements of a part of count elements: new element e is
+// old element ScatteredElements(count, seed)[e].
+std::vector<int> ScatteredElements(int count, uint64_t seed)
+{
+    return Permutation(count, seed + 1);
+}
+
 // The part with its nodes and its elements in a scattered order.
 zrf::ref<XQDataFEMPart> Scattered(XQDataFEMPart const& part, uint64_t seed)
 {
     XQVectorArray const& coordinates = *part.GetNodes()->GetNodeArray();
     XQDataFEMElements const& elements = *part.GetElements();
     std::vector<int> const nodeOrder = Permutation(coordinates.GetNumItems(), seed);
-    std::vector<int> const elementOrder = Permutation(elements.GetNumElements(), seed + 1);
+    std::vector<int> const elementOrder = ScatteredElements(elements.GetNumElements(), seed);
     std::vector<int> newNode(nodeOrder.size());
     std::vector<XQVector> positions;
     for (size_t p = 0; p < nodeOrder.size(); ++p)
@@ -466,6 +474,12 @@ zrf::ref<XQDataFEMPart> IrregularTetrahedra()
                                                  "digest-irregular-tetrahedra");
 }
 
+// The seed with which Fixtures scatters its fixture i.
+uint64_t ScatterSeed(size_t i)
+{
+    return 17 + i;
+}
+
 std::vector<Fixture> Fixtures()
 {
     zrf::ref<XQDataFEMPart> const tetrahedra = FemTestModels::CreateTetrahedronBlockPart(6, 6, 6, 1, 4.0 / 6);
@@ -495,11 +509,12 @@ std::vector<Fixture> Fixtures()
         {"triangle shells", Shells(12, true), Solid::NO, nullptr},
         {"beams", Beams(4), Solid::NO, nullptr},
         {"irregular tetrahedra", IrregularTetrahedra(), Solid::CONFORMING, nullptr},
+        {"paired polyhedra", XQElementKindModels::PairedCells(6, 4.0 / 6), Solid::CONFORMING, nullptr},
     };
     const size_t inOrder = fixtures.size();
     for (size_t i = 0; i < inOrder; ++i)
-        fixtures.push_back(
-            {fixtures[i].name + " scattered", Scattered(*fixtures[i].part, 17 + i), fixtures[i].solid, nullptr});
+        fixtures.push_back({fixtures[i].name + " scattered", Scattered(*fixtures[i].part, ScatterSeed(i)),
+                            fixtures[i].solid, nullptr});
     return fixtures;
 }
 
@@ -533,6 +548,7 @@ TEST(XQExtractionDigest, CutIsosurfaceOuterSurfaceAndIsovolumeArePinnedInOrder)
         {"triangle shells", 0xc477923c57139853ull, 0xcacc0dd94d27c994ull, 0x234e1cb2bb43ae6full, 0x8582908ee21954d1ull},
         {"beams", 0xfc1a35225397861cull, 0xfc1a35225397861cull, 0x0c8210784d8af5a5ull, 0xfc1a35225397861cull},
         {"irregular tetrahedra", 0xf454e807bfbae6faull, 0xe9d4c08f2b4c62bbull, 0x48eaa6b13009cab3ull, 0x934469230bfdedf5ull},
+        {"paired polyhedra", 0x257ea56b729f7afdull, 0x761c9b330f7c1713ull, 0x6542a175925bc299ull, 0xfe9fbf2b732d4abcull},
         {"hexahedra scattered", 0x224cd8a5c4fe2c54ull, 0xa0907d73d1fc813aull, 0x448b7319543186a5ull, 0x32a8a4300f133c14ull},
         {"tetrahedra scattered", 0xf91dd6d8d4e4287dull, 0x0151c4071369ef22ull, 0xc520842d39007594ull, 0x54003df9ebb9de5dull},
         {"pentahedra scattered", 0x7d611c2e1b4653feull, 0xd714f49afe537de6ull, 0xfd923c763935f3f1ull, 0x4df6285b190043d3ull},
@@ -550,6 +566,7 @@ TEST(XQExtractionDigest, CutIsosurfaceOuterSurfaceAndIsovolumeArePinnedInOrder)
         {"triangle shells scattered", 0x9a2c63510dd6bd63ull, 0xb73be3e1119af6a2ull, 0xf5effcb8660325cfull, 0xd004f3a0b0cd9940ull},
         {"beams scattered", 0xfc1a35225397861cull, 0xfc1a35225397861cull, 0x0c8210784d8af5a5ull, 0xfc1a35225397861cull},
         {"irregular tetrahedra scattered", 0x6b512f622014198eull, 0xe74a2c46c96e6a31ull, 0x0dd74eb764d38572ull, 0x531d2a5c11c25d50ull},
+        {"paired polyhedra scattered", 0xdb41fa7d079ee4d4ull, 0xfcf25ca9add93820ull, 0xf82daa46cf605195ull, 0xcafc18bd4f630977ull},
     };
     size_t const numPinned = sizeof(pinned) / sizeof(pinned[0]);
     std::vector<Fixture> const fixtures = Fixtures();
@@ -980,4 +997,84 @@ TEST(XQExtractionDigest, IrregularTetrahedraFillTheCubeAndReadBackAsMade)
             innerValences.insert(valence[i]);
     }
     EXPECT_GT(innerValences.size(), 8u);
+}
+
+namespace
+{
+
+using Corners = std::map<int, std::set<std::vector<int64_t>>>;
+
+// The vertices of the polygons and lines of a cut or an isosurface by the element they cut, numbered as in
+// the part compared with (elementOf), as positions to 1e-5: unlike their order, they do not depend on the
+// numbering of the nodes and elements.
+Corners CornersByElement(XQFeatureExtractionResult const* r, std::vector<int> const& elementOf)
+{
+    Corners corners;
+    if (!r || r->m_vertices.isNull())
+        return corners;
+    auto const add = [&](zrf::ref<zrf::Array<unsigned int>> const& indices,
+                         zrf::ref<zrf::Array<unsigned int>> const& sources, size_t perElement) {
+        if (indices.isNull() || sources.isNull())
+            return;
+        for (size_t i = 0; i < indices->size(); ++i)
+        {
+            zrf::Vec3f const& v = (*r->m_vertices)[(*indices)[i]];
+            corners[elementOf[(*sources)[i / perElement]]].insert(
+                {std::llround(v.x() * 1e5), std::llround(v.y() * 1e5), std::llround(v.z() * 1e5)});
+        }
+    };
+    add(r->m_triangles, r->m_triangleSourceElements, 3);
+    add(r->m_lines, r->m_lineSourceElements, 2);
+    return corners;
+}
+
+} // namespace
+
+TEST(XQExtractionDigest, SectionsKeepTheirCornersInAnyNumbering)
+{
+    // Plane sections only (planes, and levels of the linear field): the corners of each polygon are those of
+    // the section of its element, whichever node comes first. The paired polyhedra put a vertex in the
+    // middle of a polygon side wherever a plane crosses the edge between two quads of one side; with rounding
+    // it lies a hair off the side, either way, and may lie on one ray from the scan's pivot with a corner.
+    double const offsets[] = {-1.1, -0.45, 0.3, 0.9, 1.6};
+    double const levels[] = {-1.43, -0.59, 0.04, 0.32, 1.2, 2.6};
+    std::vector<Fixture> const fixtures = Fixtures();
+    size_t const inOrder = fixtures.size() / 2;
+    for (size_t i = 0; i < inOrder; ++i)
+    {
+        SCOPED_TRACE(fixtures[i].name);
+        XQDataFEMPart const& part = *fixtures[i].part;
+        XQDataFEMPart const& scattered = *fixtures[i + inOrder].part;
+        std::vector<int> identity(static_cast<size_t>(part.GetNumElements()));
+        std::iota(identity.begin(), identity.end(), 0);
+        std::vector<int> const elementOf = ScatteredElements(part.GetNumElements(), ScatterSeed(i));
+        XQRealArray const f = XQExtractionTestModels::NodeField(part, Linear);
+        XQRealArray const g = XQExtractionTestModels::NodeField(scattered, Linear);
+        // Every element cut in both numberings, with the same corners; the solids are cut at every offset
+        // and level.
+        auto const expectSame = [&](std::unique_ptr<XQFeatureExtractionResult> const& inOrderResult,
+                                    std::unique_ptr<XQFeatureExtractionResult> const& scatteredResult) {
+            Corners const expected = CornersByElement(inOrderResult.get(), identity);
+            EXPECT_TRUE(expected == CornersByElement(scatteredResult.get(), elementOf));
+            EXPECT_TRUE(fixtures[i].solid == Solid::NO || !expected.empty());
+        };
+        for (double offset : offsets)
+        {
+            XQCutPlaneParameters plane;
+            plane.SetPos(PLANE_POS + PLANE_NORMAL * (offset / PLANE_NORMAL.Length()));
+            plane.SetNormal(PLANE_NORMAL);
+            auto const cut = [&plane](XQDataFEMPart const& p, XQRealArray const& values) {
+                return std::unique_ptr<XQFeatureExtractionResult>(
+                    p.ComputeCutPlane(plane, XQFEM_RESMAPPING_NODES, XQFEM_RESMAPPING_NODES, *p.GetNodes(), nullptr,
+                                      &values, nullptr, XQFEM_RESMAPPING_NODES, nullptr));
+            };
+            SCOPED_TRACE("plane offset " + std::to_string(offset));
+            expectSame(cut(part, f), cut(scattered, g));
+        }
+        for (double level : levels)
+        {
+            SCOPED_TRACE("level " + std::to_string(level));
+            expectSame(Iso(part, f, level), Iso(scattered, g, level));
+        }
+    }
 }
