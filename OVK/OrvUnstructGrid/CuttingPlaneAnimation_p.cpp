@@ -14,6 +14,7 @@
 #include "LibUnstructDisplay/XQOFrameSet.h"
 #include "LibUnstructDisplay/XQOWorkBudget.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -63,9 +64,12 @@ void CuttingPlaneAnimationPrivate::generateAnimation()
 
     // Every frame holds the base frame's parts and a section of its own: the count is bounded by the memory
     // those frames hold on this model.
+    // The frames draw from the model's one account, beside every other count it holds.
     const XQFrameWork work = XQWorkBudget::ModelWork(*pBaseFrame);
     const int64_t frameBytes = XQWorkBudget::SectionFrameBytes(work);
-    const int64_t maxFrames = XQWorkBudget::MaxFrames(frameBytes, work);
+    XQWorkCharge* charge = frameSet->GetOwnWorkCharge(XQWorkBudget::FRAMES);
+    XQWorkBudget* budget = frameSet->GetWorkBudget();
+    const int64_t maxFrames = XQWorkBudget::FramesOfUnits(charge->Left(budget, work), frameBytes);
     if (m_frameCount > static_cast<size_t>(maxFrames))
     {
         const zrf::String message("The cutting-plane animation asks for %1 frames of %2 bytes each; a model of this "
@@ -76,6 +80,7 @@ void CuttingPlaneAnimationPrivate::generateAnimation()
                                            .arg(static_cast<long>(maxFrames)));
         return;
     }
+    charge->Set(budget, XQWorkBudget::FrameUnits(static_cast<int64_t>(m_frameCount), frameBytes));
     frameSet->SetNumFrames(static_cast<int>(m_frameCount));
     for (size_t i = 1; i < m_frameCount; ++i)
     {

@@ -2,9 +2,11 @@
 
 #include "OrvUnstructGrid/PropertyHandlerCommon_p.h"
 #include "OrvUnstructGrid/ScalarSettings.h"
+#include "OrvUnstructGrid/ScalarSettings_p.h"
 
 #include "LibUnstructXQFx/Properties/XQFxPC_OverlayColorLegend.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -77,7 +79,8 @@ public:
     }
 
     // The markers of the three arrays, appended in index order; an index with an element of another type
-    // (or a colour outside 0 to 1) is skipped with a warning.
+    // (or a colour outside 0 to 1) is skipped with a warning. A marker count beyond what the model's work
+    // account leaves is refused whole with an error that names it; the rest of the set still applies.
     void applyColorMarkers(PropertyHandlerReader& reader, ScalarSettings* settings) const
     {
         using Keys = OverlayColorLegendPropertyHandler;
@@ -92,6 +95,17 @@ public:
         {
             ORV_UG_PROPERTY_HANDLER_WARNING("Arrays defining color markers (COLOR_MARKER_POSITIONS, COLOR_MARKER_COLORS "
                                             "and COLOR_MARKER_DESCRIPTIONS) do not match.");
+            return;
+        }
+        const int64_t left = settings->internal_private()->colorMarkersLeft();
+        if (static_cast<uint64_t>(positions.size()) > static_cast<uint64_t>(left))
+        {
+            PropertyHandlerLog::error(zrf::String("The colour legend asks for %1 markers; a model of this size leaves "
+                                                  "room for at most %2 more. The markers are refused: the legend is "
+                                                  "shown without them.")
+                                          .arg(static_cast<unsigned long>(positions.size()))
+                                          .arg(static_cast<long>(left)),
+                                      ORV_UG_PROPERTY_HANDLER_LOCATION);
             return;
         }
         for (size_t i = 0; i < positions.size(); ++i)

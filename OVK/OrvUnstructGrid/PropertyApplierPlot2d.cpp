@@ -242,15 +242,26 @@ bool PropertyApplierPlot2d::plotsFit(UnstructGridModel* model) const
 {
     const int64_t plots = static_cast<int64_t>(plotCount());
     const int64_t curves = static_cast<int64_t>(curveCount());
-    if (plots == 0) return true;
     XQFrameSet* frameSet = model ? model->internal_xqFrameSet() : nullptr;
-    const XQFrame* frame = frameSet && frameSet->GetNumFrames() > 0 ? frameSet->GetFrame(0) : nullptr;
-    const XQFrameWork work = frame ? XQWorkBudget::FrameWork(*frame) : XQFrameWork();
-    // What the model's budget leaves besides drawing the model once; a plot and a curve each draw as a render
-    // part does.
-    const int64_t left = std::max<int64_t>(0, XQWorkBudget::ModelUnits(work) - XQWorkBudget::CopyUnits(work));
-    const int64_t most = left / XQWorkBudget::RENDER_PART_UNITS;
-    if (plots + curves <= most) return true;
+    XQWorkCharge* charge = frameSet ? frameSet->GetOwnWorkCharge(XQWorkBudget::PLOTS_AND_CURVES) : nullptr;
+    XQWorkBudget* budget = frameSet ? frameSet->GetWorkBudget() : nullptr;
+    if (plots == 0)
+    {
+        if (charge) charge->Set(budget, 0);
+        return true;
+    }
+    const XQFrameWork work = frameSet ? frameSet->GetModelWork() : XQFrameWork();
+    // What the model's account leaves besides every other count it holds and drawing the model once; a plot and
+    // a curve each draw as a render part does.
+    const int64_t account = charge ? charge->Left(budget, work) : XQWorkBudget::ModelUnits(work);
+    const int64_t left = std::max<int64_t>(0, account - XQWorkBudget::CopyUnits(work));
+    const int64_t most = left / XQWorkBudget::PLOT_UNITS;
+    if (plots + curves <= most)
+    {
+        if (charge) charge->Set(budget, (plots + curves) * XQWorkBudget::PLOT_UNITS);
+        return true;
+    }
+    if (charge) charge->Set(budget, 0);
     m_pimpl->error(ORV_UG_PLOT_APPLIER_LOCATION, [&] {
         return zrf::String("The overlay plots ask for %1 plots and %2 curves; a model of this size draws at most %3 "
                            "plots and curves together. The plots are not shown.")

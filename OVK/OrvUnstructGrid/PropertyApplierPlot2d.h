@@ -38,8 +38,10 @@ public:
     // The number of "overlay_plot_curve" sets that name a plot.
     size_t curveCount() const;
     // Whether the plots and their curves fit the work account of the model's frames: each draws as a render part
-    // does, against what the model's budget leaves besides drawing the model once (a model without a frame is
-    // sized as the smallest). False, with an error that names the counts, when they do not.
+    // does, against what the model's account leaves besides every other count it holds and drawing the model
+    // once (a model without a frame is sized as the smallest). Plots let in are charged on the account as the
+    // model's plots, in place of those charged before; false, with an error that names the counts, when they do
+    // not fit, and the model's plots are then charged as none.
     bool plotsFit(UnstructGridModel* model) const;
     // A new plot drawn with font, from the plotIndex-th "overlay_plot" set; never null. It is empty when the
     // set is missing or has no id, and holds the curves read so far when a curve set lacks its data indexes.

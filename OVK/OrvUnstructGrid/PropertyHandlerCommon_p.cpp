@@ -52,6 +52,11 @@ void PropertyHandlerLog::warning(const zrf::String& message, const zrf::CodeLoca
     if (zrf::Logger* logger = ZRF_LOGGER(PROPERTY_HANDLER_LOGGER)) logger->warning(message, location);
 }
 
+void PropertyHandlerLog::error(const zrf::String& message, const zrf::CodeLocation& location)
+{
+    if (zrf::Logger* logger = ZRF_LOGGER(PROPERTY_HANDLER_LOGGER)) logger->error(message, location);
+}
+
 XQFxPropDef propertyHandlerEmptyDefinition()
 {
     return XQFxPropDef(nullptr, zrf::Variant::INVALID, nullptr, nullptr, nullptr, false);

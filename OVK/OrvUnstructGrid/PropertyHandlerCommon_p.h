@@ -50,6 +50,8 @@ class PropertyHandlerLog
 public:
     static bool warningsPass();
     static void warning(const zrf::String& message, const zrf::CodeLocation& location);
+    // A refused count, at error level.
+    static void error(const zrf::String& message, const zrf::CodeLocation& location);
 
 private:
     PropertyHandlerLog() = delete;

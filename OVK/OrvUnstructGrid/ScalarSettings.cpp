@@ -12,9 +12,12 @@
 
 #include "LibCore/zrfAssert.h"
 #include "LibCore/zrfColor3f.h"
+#include "LibUnstructDisplay/XQOFrameSet.h"
 #include "LibUnstructGrid/Base/XQZrfConvertApi.h"
 
+#include <algorithm>
 #include <climits>
+#include <limits>
 
 namespace orv {
 namespace ug {
@@ -83,6 +86,17 @@ void ScalarSettingsPrivate::bindLegend(XQColorLegend* legend)
 {
     m_legend = legend;
     m_colorMapper->internal_private()->m_legend = legend;
+}
+
+int64_t ScalarSettingsPrivate::colorMarkersLeft() const
+{
+    if (!m_frameSet || m_legend.isNull()) return std::numeric_limits<int64_t>::max();
+    return std::max<int64_t>(0, m_frameSet->ColorMarkersLeft(*m_legend) - m_legend->CustomMarkerCount());
+}
+
+void ScalarSettingsPrivate::chargeColorMarkers() const
+{
+    if (m_frameSet) m_frameSet->ChargeColorMarkers(m_legend.p());
 }
 
 ScalarSettings::ScalarSettings() : m_pimpl(new ScalarSettingsPrivate)
@@ -309,12 +323,14 @@ void ScalarSettings::addColorMarker(MarkerPosition position, const Color3f& colo
     ORV_UG_SCALAR_LEGEND_VOID();
     legend->AddCustomMarker(position == BELOW ? XQColorLegend::MARKER_BELOW : XQColorLegend::MARKER_ABOVE,
                             Convert::toXQByteColor(color), Convert::toXQString(description));
+    m_pimpl->chargeColorMarkers();
 }
 
 void ScalarSettings::clearColorMarkers()
 {
     ORV_UG_SCALAR_LEGEND_VOID();
     legend->ClearCustomMarkers();
+    m_pimpl->chargeColorMarkers();
 }
 
 size_t ScalarSettings::colorMarkerCount() const

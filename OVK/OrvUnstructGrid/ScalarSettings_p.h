@@ -6,6 +6,10 @@
 #include "LibUnstructDisplay/XQColorLegend.h"
 #include "LibUnstructDisplay/XQScalarSettings.h"
 
+#include <cstdint>
+
+class XQFrameSet;
+
 namespace orv {
 namespace ug {
 
@@ -28,12 +32,21 @@ public:
     void bindLegend(XQColorLegend* legend);
     XQScalarSettings* settings() const { return m_settings.p(); }
     XQColorLegend* legend() const { return m_legend.p(); }
+    // The display model whose work account the legend's markers draw from; set by the model that hands the
+    // settings out and cleared when it lets them go (null: the markers are not bounded).
+    void bindFrameSet(XQFrameSet* frameSet) { m_frameSet = frameSet; }
+    // The custom markers the legend may still take besides those it holds and every other count on the
+    // model's account (unbounded without a model).
+    int64_t colorMarkersLeft() const;
+    // Charges the markers the legend holds on the model's account.
+    void chargeColorMarkers() const;
 
     PtrRef<ColorMapper> m_colorMapper;
     PtrRef<ContourLines> m_contourLines;
     zrf::ref<XQScalarSettings> m_settings;
     zrf::ref<XQColorLegend> m_legend;
     bool m_nodeAveragedValues = false;
+    XQFrameSet* m_frameSet = nullptr;
 };
 
 } // namespace ug

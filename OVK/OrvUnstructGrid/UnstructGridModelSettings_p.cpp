@@ -187,6 +187,7 @@ ScalarSettings* UnstructGridModelPrivate::scalarSettings(int resultId)
         settingsPrivate->bindLegend(legend);
     }
 
+    settingsPrivate->bindFrameSet(frameSet);
     m_scalarSettings[resultId] = settings;
     return settings.get();
 }
@@ -204,6 +205,7 @@ void UnstructGridModelPrivate::updateScalarSettingsFromAPI(XQResultID id)
     FrameSet* frameSet = m_xqFrameSet.p();
     if (!frameSet) return;
     ScalarSettingsPrivate* settingsPrivate = entry->internal_private();
+    settingsPrivate->bindFrameSet(frameSet);
     if (XQScalarSettings* displaySettings = frameSet->GetScalarSettings(id)) settingsPrivate->bindSettings(displaySettings);
     if (XQColorLegend* legend = frameSet->GetColorLegend(XQ_LEGEND_TYPE_RESULT, id)) settingsPrivate->bindLegend(legend);
 }

@@ -8,6 +8,7 @@
 #include "OrvUnstructGrid/ModelSpec_p.h"
 #include "OrvUnstructGrid/PartSettings.h"
 #include "OrvUnstructGrid/ScalarSettings.h"
+#include "OrvUnstructGrid/ScalarSettings_p.h"
 #include "OrvUnstructGrid/VectorSettings.h"
 
 #include "OrvCore/Color3f.h"
@@ -91,6 +92,15 @@ UnstructGridModelPrivate::~UnstructGridModelPrivate()
     m_freedMemoryReturn.arm();
     // Derived objects the caller still holds are in no model afterwards.
     releaseDerivedObjects();
+    unbindScalarSettings();
+}
+
+void UnstructGridModelPrivate::unbindScalarSettings()
+{
+    for (const auto& entry : m_scalarSettings)
+    {
+        if (entry.second.notNull()) entry.second->internal_private()->bindFrameSet(nullptr);
+    }
 }
 
 // ---- Data source and frames ----
@@ -115,6 +125,7 @@ void UnstructGridModelPrivate::setDataSource(DataSource* dataSource, UnstructGri
     frameSet->GetLegendHandler()->DeleteAllLegends();
 
     m_partSettings.clear();
+    unbindScalarSettings();
     m_scalarSettings.clear();
     m_vectorSettings.clear();
     m_displacementSettings.clear();

@@ -200,6 +200,8 @@ public:
     bool particleTraceTimeRange(size_t frameIndex, double* minimumTime, double* maximumTime) const;
     // Unbinds and releases every listed object (the managers are emptied by the caller).
     void releaseDerivedObjects();
+    // The scalar settings handed out no longer bound to the display model (it goes, or its legends do).
+    void unbindScalarSettings();
 
     // ---- Updating the visualization (UnstructGridModelUpdate.cpp) ----
     bool updateVisualization(int action, Progress* progress, Error* error);

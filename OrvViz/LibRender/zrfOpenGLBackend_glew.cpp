@@ -64,6 +64,13 @@ Detection detect()
     d.extGpuShader4 = GLEW_EXT_gpu_shader4 != 0;
     d.extFramebufferBlit = GLEW_EXT_framebuffer_blit != 0;
     d.extFramebufferObject = GLEW_EXT_framebuffer_object != 0;
+
+    // A core profile knows no aliased point sizes apart from its point size range.
+    ::glGetFloatv(GL_ALIASED_LINE_WIDTH_RANGE, d.lineWidthRange);
+    ::glGetFloatv(d.coreProfile ? GL_POINT_SIZE_RANGE : GL_ALIASED_POINT_SIZE_RANGE, d.pointSizeRange);
+    for (int i = 0; i < 8 && ::glGetError() != GL_NO_ERROR; ++i)
+    {
+    }
     return d;
 }
 

@@ -19,6 +19,9 @@ struct Detection
     bool extGpuShader4 = false;
     bool extFramebufferBlit = false;
     bool extFramebufferObject = false;
+    // Aliased line widths and point sizes the context draws (0, 0 when it did not say).
+    float lineWidthRange[2] = {0.0f, 0.0f};
+    float pointSizeRange[2] = {0.0f, 0.0f};
 };
 
 // glGetString of the current context, or null.

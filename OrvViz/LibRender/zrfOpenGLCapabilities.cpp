@@ -45,6 +45,39 @@ void OpenGLCapabilities::configureOpenGLESSupport(unsigned int major, unsigned i
     m_isOpenGLES = true;
 }
 
+namespace {
+
+float boundedToRange(float value, const float range[2])
+{
+    if (!(range[1] > 0.0f)) return value;
+    if (!(value >= range[0])) return range[0];
+    return value > range[1] ? range[1] : value;
+}
+
+} // namespace
+
+void OpenGLCapabilities::setLineWidthRange(float smallest, float largest)
+{
+    m_lineWidthRange[0] = smallest;
+    m_lineWidthRange[1] = largest;
+}
+
+void OpenGLCapabilities::setPointSizeRange(float smallest, float largest)
+{
+    m_pointSizeRange[0] = smallest;
+    m_pointSizeRange[1] = largest;
+}
+
+float OpenGLCapabilities::boundedLineWidth(float width) const
+{
+    return boundedToRange(width, m_lineWidthRange);
+}
+
+float OpenGLCapabilities::boundedPointSize(float size) const
+{
+    return boundedToRange(size, m_pointSizeRange);
+}
+
 bool OpenGLCapabilities::versionAtLeast(unsigned int major, unsigned int minor) const
 {
     return m_majorVersion > major || (m_majorVersion == major && m_minorVersion >= minor);

@@ -38,6 +38,14 @@ public:
     bool supportsDesktopOpenGLVer(unsigned int major, unsigned int minor) const;
     bool supportsOpenGLESVer(unsigned int major, unsigned int minor) const;
 
+    // The line widths and point sizes (pixels) the context draws, as it reports them; a range whose largest
+    // value is not above 0 leaves the values unknown, which is the default. Not part of the comparison.
+    void setLineWidthRange(float smallest, float largest);
+    void setPointSizeRange(float smallest, float largest);
+    // The width or size held to the reported range (the smallest for NaN); unchanged while the range is unknown.
+    float boundedLineWidth(float width) const;
+    float boundedPointSize(float size) const;
+
 private:
     bool versionAtLeast(unsigned int major, unsigned int minor) const;
 
@@ -46,6 +54,8 @@ private:
     unsigned int m_minorVersion;
     bool m_supportsFixedFunction;
     bool m_isOpenGLES;
+    float m_lineWidthRange[2] = {0.0f, 0.0f};
+    float m_pointSizeRange[2] = {0.0f, 0.0f};
 };
 
 } // namespace zrf

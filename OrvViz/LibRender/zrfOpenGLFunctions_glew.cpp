@@ -119,6 +119,8 @@ void OpenGLFunctions_glew::configureCapabilities(const glew_backend::Detection& 
     if (atLeast31 || d.arbTextureRectangle) capabilities->addCapability(OpenGLCapabilities::TEXTURE_RECTANGLE);
     if (atLeast30 || d.extGpuShader4) capabilities->addCapability(OpenGLCapabilities::GPU_SHADER4);
     if (atLeast30 || d.extFramebufferBlit) capabilities->addCapability(OpenGLCapabilities::FRAMEBUFFER_BLIT);
+    capabilities->setLineWidthRange(d.lineWidthRange[0], d.lineWidthRange[1]);
+    capabilities->setPointSizeRange(d.pointSizeRange[0], d.pointSizeRange[1]);
 }
 
 void OpenGLFunctions_glew::configureWorkarounds()

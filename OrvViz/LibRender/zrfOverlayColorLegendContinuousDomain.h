@@ -121,10 +121,13 @@ public:
     unsigned int legendBarWidth() const { return m_legendBarWidth; }
     void setShowTickmarkLabels(bool show) { m_showTickmarkLabels = show; }
     bool showTickmarkLabels() const { return m_showTickmarkLabels; }
-    // Format character and precision of String::number(); precision -1 keeps the default.
+    // The most digits a label shows: all a double holds (17 significant digits).
+    static constexpr int MAX_NUMERIC_PRECISION = 17;
+    // Format character and precision of String::number(); precision -1 keeps the default, and a precision above
+    // MAX_NUMERIC_PRECISION is held to it.
     void setNumericFormat(char format) { m_numericFormat = format; }
     char numericFormat() const { return m_numericFormat; }
-    void setNumericPrecision(int precision) { m_numericPrecision = precision; }
+    void setNumericPrecision(int precision) { m_numericPrecision = precision > MAX_NUMERIC_PRECISION ? MAX_NUMERIC_PRECISION : precision; }
     int numericPrecision() const { return m_numericPrecision; }
     void setMarkerBoxHeight(float height) { m_markerBoxHeight = height; }
     float markerBoxHeight() const { return m_markerBoxHeight; }

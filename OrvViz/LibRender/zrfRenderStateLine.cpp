@@ -14,7 +14,8 @@ RenderStateLine::RenderStateLine(float lineWidth) : RenderState(LINE), m_lineWid
 void RenderStateLine::applyOpenGL(OpenGLContext* oglContext) const
 {
     OpenGLFunctions* gl = oglContext->functions();
-    gl->glLineWidth(m_lineWidth);
+    // A stored width beyond what the context draws is drawn at its widest.
+    gl->glLineWidth(oglContext->capabilities()->boundedLineWidth(m_lineWidth));
     if (oglContext->capabilities()->isDesktopOpenGL())
     {
         const unsigned int lineSmooth = 0x0B20; // GL_LINE_SMOOTH

@@ -39,7 +39,7 @@ void RenderStatePoint::applyOpenGL(OpenGLContext* oglContext) const
         else
         {
             if (shaders) gl->glDisable(rspointgl::PROGRAM_POINT_SIZE);
-            gl->glPointSize(m_pointSize);
+            gl->glPointSize(caps->boundedPointSize(m_pointSize));
         }
 
         if (shaders)

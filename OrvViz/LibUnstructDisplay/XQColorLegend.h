@@ -7,6 +7,7 @@
 #include "LibRender/zrfScalarMapperContinuousDomain.h"
 #include "LibUnstructDisplay/XQLegendLevel.h"
 #include "LibUnstructDisplay/XQLegendTypes.h"
+#include "LibUnstructDisplay/XQOWorkBudget.h"
 #include "LibUnstructGrid/Base/XQByteColor.h"
 #include "LibUnstructGrid/Base/XQOArray.h"
 #include "LibUnstructGrid/Base/XQRealRange.h"
@@ -344,6 +345,10 @@ public:
     /// The marker at the index (not validated); each output optional.
     void GetCustomMarker(int index, MarkerPosition* position, XQByteColor* color, XQString* text) const;
     void ClearCustomMarkers();
+    /// The markers' charge on the model's work account; once the frame set has charged it
+    /// (XQFrameSet::ChargeColorMarkers), adding and clearing markers keep it equal to what they hold.
+    XQWorkCharge& GetMarkerCharge() { return m_markerCharge; }
+    const XQWorkCharge& GetMarkerCharge() const { return m_markerCharge; }
     /// Whether the bar gets "Above" and "Below" markers: result legends only; on, off, or automatic (when the
     /// above or below colour differs from the last or first level colour by more than 3 per component).
     bool NeedToDrawLegendAboveAndBelow() const;
@@ -487,6 +492,7 @@ private:
     std::vector<MarkerPosition> m_markerPositions;
     std::vector<XQByteColor> m_markerColors;
     std::vector<XQString> m_markerTexts;
+    XQWorkCharge m_markerCharge{XQWorkBudget::LEGEND_MARKERS};
     float m_markerBoxHeight;
     float m_markerVerticalMargin;
     std::vector<double> m_customTickMarks;

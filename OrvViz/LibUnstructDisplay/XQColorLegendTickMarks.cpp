@@ -32,8 +32,10 @@ XQString XQColorLegend::FormatNumber(double value, const XQString& unit) const
     if (std::fabs(scaled) < 1e-60) {
         scaled = 0.0;
     }
+    // The stored precision is kept as it was set; the text shows no more digits than a double holds.
+    const int precision = std::min(m_numericPrecision, zrf::OverlayColorLegendContinuousDomain::MAX_NUMERIC_PRECISION);
     const zrf::String text =
-        zrf::String("%1 %2").arg(scaled, 0, m_numericFormat, m_numericPrecision, L' ').arg(zrf::String(unit), 0, L' ');
+        zrf::String("%1 %2").arg(scaled, 0, m_numericFormat, precision, L' ').arg(zrf::String(unit), 0, L' ');
     return XQString(text);
 }
 
@@ -213,6 +215,9 @@ void XQColorLegend::AddCustomMarker(MarkerPosition position, const XQByteColor& 
     m_markerPositions.push_back(position);
     m_markerColors.push_back(color);
     m_markerTexts.push_back(text);
+    if (XQWorkBudget* budget = m_markerCharge.GetBudget()) {
+        m_markerCharge.Set(budget, static_cast<int64_t>(m_markerPositions.size()) * XQWorkBudget::LEGEND_MARKER_UNITS);
+    }
 }
 
 void XQColorLegend::GetCustomMarker(int index, MarkerPosition* position, XQByteColor* color, XQString* text) const
@@ -234,6 +239,7 @@ void XQColorLegend::ClearCustomMarkers()
     m_markerPositions.clear();
     m_markerColors.clear();
     m_markerTexts.clear();
+    m_markerCharge.Set(m_markerCharge.GetBudget(), 0);
 }
 
 bool XQColorLegend::NeedToDrawLegendAboveAndBelow() const

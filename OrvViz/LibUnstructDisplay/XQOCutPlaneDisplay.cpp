@@ -143,6 +143,7 @@ bool XQDisplayCutPlane::UpdateZrfParts(XQFrameSet* pFrameSet, const XQCutPlaneAt
     m_surfaceParts.clear();
     m_lineParts.clear();
     m_gridVectorPart = nullptr;
+    m_contourCharge.Set(pFrameSet->GetWorkBudget(), 0);
     m_lastDrawStyle = attributes.drawStyle;
     if (!attributes.visible) {
         return true;
@@ -254,7 +255,7 @@ bool XQDisplayCutPlane::UpdateZrfParts(XQFrameSet* pFrameSet, const XQCutPlaneAt
             }
             zrf::ref<zrf::Part> part = XQDerivedDisplay::MakeContourPart(
                 pFrameSet, *result, m_computedParameters.GetContourLinesID(), m_clippingUniforms.p(),
-                XQDerivedDisplay::Name("CutPlane Contour Lines ID: %1, FER: %2", id, i));
+                XQDerivedDisplay::Name("CutPlane Contour Lines ID: %1, FER: %2", id, i), &m_contourCharge);
             if (part.notNull()) {
                 m_lineOverlayParts->addPart(part.p());
             }

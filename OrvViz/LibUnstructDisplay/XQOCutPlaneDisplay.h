@@ -2,6 +2,7 @@
 
 #include "LibCore/zrfRef.h"
 #include "LibUnstructDisplay/XQOFrame.h"
+#include "LibUnstructDisplay/XQOWorkBudget.h"
 #include "LibUnstructGrid/Base/XQOArray.h"
 #include "LibUnstructGrid/Derived/XQCutPlaneParameters.h"
 
@@ -123,6 +124,8 @@ private:
     zrf::ref<zrf::UniformSet> m_gridVectorClippingUniforms;
     int m_ownClipPlaneIndex = -1;
     zrf::ref<zrf::Part> m_gridVectorPart;
+    /// The contour segments the plane draws, on the frame set's account.
+    XQWorkCharge m_contourCharge{XQWorkBudget::CUTTING_PLANE_CONTOUR_SEGMENTS};
 };
 
 /// The displayed cutting planes of a frame, index for index with the manager's parameters; owns them.

@@ -332,36 +332,43 @@ bool ComputeContourSegments(const XQFeatureExtractionResult& result, const XQSca
 
 namespace {
 
-// The contour segments of a derived object, within what the model's work budget leaves besides the segments
-// the parts hold; false, with the level count refused for the whole model, beyond it.
+// The contour segments of a derived object, within what the model's work account leaves besides every other
+// charge and what the object's earlier results took; they are added to the object's charge. False, with the
+// level count refused for the whole model, beyond it.
 bool ComputeBudgetedContourSegments(XQFrameSet* frameSet, const XQFeatureExtractionResult& result,
                                     const XQScalarSettings& settings, const XQColorLegend& legend,
-                                    XQVectorArray* points, XQRealArray* levels)
+                                    XQVectorArray* points, XQRealArray* levels, XQWorkCharge* charge)
 {
     XQWorkBudget* budget = frameSet->GetWorkBudget();
-    if (!budget) {
+    if (!budget || !charge) {
         return ComputeContourSegments(result, settings, legend, points, levels);
     }
     const int levelCount = XQContourLevelCount(settings, &legend);
     if (budget->IsContourLevelCountRefused(levelCount)) {
         return false;
     }
+    const int64_t taken = charge->GetBudget() == budget ? charge->Get() : 0;
+    const auto left = [&](const XQFrameWork& work) {
+        return std::max<int64_t>(0, charge->Left(budget, work) - taken) / XQWorkBudget::SEGMENT_UNITS;
+    };
     // The floor of any model's budget first; the model's size only when that is not enough.
     XQFrameWork work;
     XQContourSegmentLimit limit;
-    limit.left = budget->ContourSegmentsLeft(nullptr, work);
+    limit.left = left(work);
     ComputeContourSegments(result, settings, legend, points, levels, &limit);
     if (limit.refused && frameSet->GetNumFrames() > 0 && frameSet->GetFrame(0)) {
         work = XQWorkBudget::ModelWork(*frameSet->GetFrame(0));
         work.segments = 0;
         limit = XQContourSegmentLimit();
-        limit.left = budget->ContourSegmentsLeft(nullptr, work);
+        limit.left = left(work);
         ComputeContourSegments(result, settings, legend, points, levels, &limit);
     }
     if (limit.refused) {
-        budget->RefuseContourLevels(levelCount, limit.asked, work, frameSet->GetLogger());
+        budget->RefuseContourLevels(levelCount, limit.asked, left(work), work, frameSet->GetLogger());
         return false;
     }
+    // The segments taken from the limit: every level crossing counted, which the segments made do not pass.
+    charge->Set(budget, taken + limit.asked * XQWorkBudget::SEGMENT_UNITS);
     return true;
 }
 
@@ -369,7 +376,7 @@ bool ComputeBudgetedContourSegments(XQFrameSet* frameSet, const XQFeatureExtract
 
 zrf::ref<zrf::Part> MakeContourPart(XQFrameSet* frameSet, const XQFeatureExtractionResult& result,
                                     const XQResultID& contourID, zrf::UniformSet* clippingUniforms,
-                                    const zrf::String& name)
+                                    const zrf::String& name, XQWorkCharge* charge)
 {
     XQColorLegend* legend = frameSet->GetColorLegend(XQ_LEGEND_TYPE_RESULT, contourID);
     const XQScalarSettings* settings = frameSet->GetScalarSettings(contourID);
@@ -384,7 +391,7 @@ zrf::ref<zrf::Part> MakeContourPart(XQFrameSet* frameSet, const XQFeatureExtract
                                             : factory->createNormalLines(XQRGBColor(lines.GetSingleColor()), width);
     XQVectorArray points;
     XQRealArray levels;
-    ComputeBudgetedContourSegments(frameSet, result, *settings, *legend, &points, &levels);
+    ComputeBudgetedContourSegments(frameSet, result, *settings, *legend, &points, &levels, charge);
     const int count = points.GetNumItems();
     if (count <= 0 || effect.isNull()) {
         return nullptr;

@@ -24,6 +24,7 @@ class XQRealMinMax;
 class XQScalarSettings;
 class XQVectorArray;
 class XQVectorSettings;
+class XQWorkCharge;
 class XQZrfEffectFactory;
 class XQZrfEffectOptions;
 
@@ -155,11 +156,12 @@ bool ComputeContourSegments(const XQFeatureExtractionResult& result, const XQSca
                             XQContourSegmentLimit* limit = nullptr);
 
 /// The contour-line part of the result's contour scalar, or null (no legend, settings or segment). Its
-/// segments count against the frame set's work budget, with the segments the parts hold: beyond it the level
-/// count is refused for the whole model and the part is null. Its effect gets the clipping uniforms when given.
+/// segments are added to charge, the derived object's charge on the frame set's work account: beyond what the
+/// account leaves the level count is refused for the whole model and the part is null. Without a charge the
+/// segments are not bounded. Its effect gets the clipping uniforms when given.
 zrf::ref<zrf::Part> MakeContourPart(XQFrameSet* frameSet, const XQFeatureExtractionResult& result,
                                     const XQResultID& contourID, zrf::UniformSet* clippingUniforms,
-                                    const zrf::String& name);
+                                    const zrf::String& name, XQWorkCharge* charge);
 
 /// Removes the texture coordinates of every drawable-geo part of the list.
 void ClearTextureCoordinates(zrf::ModelBasicList* list);

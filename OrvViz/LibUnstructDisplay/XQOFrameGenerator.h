@@ -193,7 +193,8 @@ public:
     bool PopulateDataModel(XQProgress* progress, int stateID, bool reload, XQError* error);
     bool SetupDisplayModelStructures(XQProgress* progress, int stateID, bool rebuildFrames, XQError* error);
     /// False, with an error that names the count, when the frames of the animation (one per listed state, mode-
-    /// shape step or frame between states) hold more memory than XQWorkBudget allows on this model.
+    /// shape step or frame between states) hold more memory than the model's work account leaves them; the
+    /// frames let in are charged on the account as the frame set's frames (none for a single frame).
     bool AnimationFramesFit(XQDatabase* database) const;
     /// Builds the render data and render parts of frame frameIndex (-1: every frame). Out of memory, each part
     /// keeps what it drew or draws its new picture whole and the failure is logged at error level; a part that

@@ -335,9 +335,16 @@ XQPart* XQFrameGenerator::FindEqualPart(const XQPartInstanceID& id, int numFrame
 bool XQFrameGenerator::AnimationFramesFit(XQDatabase* database) const
 {
     const int frames = GetNumFrames();
+    XQWorkCharge* charge = m_owner->GetOwnWorkCharge(XQWorkBudget::FRAMES);
+    XQWorkBudget* budget = m_owner->GetWorkBudget();
+    // One frame is the model itself, which no count made.
+    if (frames <= 1 || m_stateIDs.GetNumItems() < 1) {
+        charge->Set(budget, 0);
+        return true;
+    }
     // Frames the frame set holds already were let in when they were made (the frame-by-frame road asks once
     // per frame).
-    if (frames <= 1 || m_stateIDs.GetNumItems() < 1 || m_owner->GetNumFrames() == frames) {
+    if (m_owner->GetNumFrames() == frames) {
         return true;
     }
     // Every frame is held at once, a frame of a state listed once as much as a mode-shape step or a state listed
@@ -368,10 +375,14 @@ bool XQFrameGenerator::AnimationFramesFit(XQDatabase* database) const
         work.parts = parts;
         work.vertices = nodes;
     }
-    const int64_t maxFrames = XQWorkBudget::MaxFrames(frameBytes, work);
+    // What the account leaves besides every other count it holds (contour segments, copies, plots, ...).
+    const int64_t maxFrames = budget ? XQWorkBudget::FramesOfUnits(charge->Left(budget, work), frameBytes)
+                                     : XQWorkBudget::MaxFrames(frameBytes, work);
     if (frames <= maxFrames) {
+        charge->Set(budget, XQWorkBudget::FrameUnits(frames, frameBytes));
         return true;
     }
+    charge->Set(budget, 0);
     ZRF_LOG_ERROR(m_logger, zrf::String("The animation asks for %1 frames of %2 bytes each; a model of this size is "
                                         "animated in at most %3 frames. The frame count is refused.")
                                 .arg(frames)

@@ -1060,17 +1060,51 @@ bool XQFrameSet::GetBoundingBox(XQBox* box, bool skipTransformations, bool useCa
     return any;
 }
 
+XQWorkCharge* XQFrameSet::GetOwnWorkCharge(XQWorkBudget::Count count)
+{
+    switch (count) {
+    case XQWorkBudget::FRAMES: return &m_frameCharge;
+    case XQWorkBudget::PLOTS_AND_CURVES: return &m_plotCharge;
+    default: return nullptr;
+    }
+}
+
+XQFrameWork XQFrameSet::GetModelWork() const
+{
+    const XQFrame* frame = m_frames.GetSize() > 0 ? m_frames[0] : nullptr;
+    return frame ? XQWorkBudget::FrameWork(*frame) : XQFrameWork();
+}
+
+int64_t XQFrameSet::ColorMarkersLeft(const XQColorLegend& legend) const
+{
+    return legend.GetMarkerCharge().Left(m_workBudget, GetModelWork()) / XQWorkBudget::LEGEND_MARKER_UNITS;
+}
+
+void XQFrameSet::ChargeColorMarkers(XQColorLegend* legend) const
+{
+    if (legend) {
+        legend->GetMarkerCharge().Set(m_workBudget,
+                                      int64_t(legend->CustomMarkerCount()) * XQWorkBudget::LEGEND_MARKER_UNITS);
+    }
+}
+
 const XQMirrorHandler* XQFrameSet::GetDrawnMirrorHandler(const XQFrame& frame) const
 {
     if (!m_mirrorHandler || !m_mirrorHandler->GetMirrorDrawing()) {
+        m_mirrorCharge.Set(m_workBudget, 0);
         return nullptr;
     }
+    // The copies draw from the one account, beside the frames, contour segments and other counts it holds.
     const int64_t copies = XQWorkBudget::MirrorCopies(*m_mirrorHandler);
     const XQFrameWork work = XQWorkBudget::FrameWork(frame);
-    if (XQWorkBudget::MirrorCopiesFit(copies, work)) {
+    const int64_t units = XQWorkBudget::CopyUnits(work);
+    const int64_t most = m_workBudget ? m_mirrorCharge.Left(m_workBudget, work) / units
+                                      : XQWorkBudget::MaxMirrorCopies(work);
+    if (copies <= most) {
+        m_mirrorCharge.Set(m_workBudget, copies * units);
         return m_mirrorHandler;
     }
-    const int64_t units = XQWorkBudget::CopyUnits(work);
+    m_mirrorCharge.Set(m_workBudget, 0);
     if (copies != m_refusedMirrorCopies || units != m_refusedMirrorCopyUnits) {
         m_refusedMirrorCopies = copies;
         m_refusedMirrorCopyUnits = units;
@@ -1082,7 +1116,7 @@ const XQMirrorHandler* XQFrameSet::GetDrawnMirrorHandler(const XQFrame& frame) c
                           .arg(static_cast<long>(work.triangles))
                           .arg(static_cast<long>(work.elements))
                           .arg(static_cast<long>(work.renderParts))
-                          .arg(static_cast<long>(XQWorkBudget::MaxMirrorCopies(work))));
+                          .arg(static_cast<long>(most)));
     }
     return nullptr;
 }

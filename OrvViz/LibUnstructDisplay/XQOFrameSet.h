@@ -8,6 +8,7 @@
 #include "LibUnstructDisplay/XQLegendTypes.h"
 #include "LibUnstructDisplay/XQOClippingData.h"
 #include "LibUnstructDisplay/XQOFrame.h"
+#include "LibUnstructDisplay/XQOWorkBudget.h"
 #include "LibUnstructGrid/Base/XQBox.h"
 #include "LibUnstructGrid/Base/XQByteColor.h"
 #include "LibUnstructGrid/Base/XQOArray.h"
@@ -236,14 +237,25 @@ public:
     const XQSelectionManager* GetSelectionManager() const { return m_selectionManager; }
     XQMirrorHandler* GetMirrorHandler() { return m_mirrorHandler; }
     const XQMirrorHandler* GetMirrorHandler() const { return m_mirrorHandler; }
-    /// The one work budget of the model, which also counts the contour segments of every frame's parts.
+    /// The one work account of the model: every stored count the model makes (frames, copies, contour segments,
+    /// plots, legend markers, state-list entries) is charged on it.
     XQWorkBudget* GetWorkBudget() const { return m_workBudget; }
+    /// The frame set's own charges on its account: FRAMES (the frames held at once besides the first, one per
+    /// state listed, mode-shape step or cutting-plane step) and PLOTS_AND_CURVES (the overlay plots shown with
+    /// the model); null for another kind. The mirror copies are charged by GetDrawnMirrorHandler.
+    XQWorkCharge* GetOwnWorkCharge(XQWorkBudget::Count count);
+    /// The model's work as its first frame stands (no frame: an empty model, whose budget is the floor).
+    XQFrameWork GetModelWork() const;
     /// The logger of the display model ("orv.zrf.unstruct").
     zrf::Logger* GetLogger() const { return m_logger.p(); }
     /// The mirror handler whose copies the frame draws, boxes, cuts and picks: null when mirroring is off, or
     /// when its copies of this frame would cost more than the model's work budget allows; such a setting is
     /// refused with an error, logged once for each setting and frame size.
     const XQMirrorHandler* GetDrawnMirrorHandler(const XQFrame& frame) const;
+    /// The custom markers the legend may hold besides every other count on the account.
+    int64_t ColorMarkersLeft(const XQColorLegend& legend) const;
+    /// Charges the markers the legend holds now on the account.
+    void ChargeColorMarkers(XQColorLegend* legend) const;
     XQCutPlaneManager* GetCutPlaneManager() { return m_cutPlaneManager; }
     const XQCutPlaneManager* GetCutPlaneManager() const { return m_cutPlaneManager; }
     XQCutSurfaceManager* GetCutSurfaceManager() { return m_cutSurfaceManager; }
@@ -359,6 +371,9 @@ private:
     // The mirror copies and the copy units of the last refused mirror setting, told once.
     mutable int64_t m_refusedMirrorCopies = -1;
     mutable int64_t m_refusedMirrorCopyUnits = -1;
+    mutable XQWorkCharge m_mirrorCharge{XQWorkBudget::MIRROR_COPIES};
+    XQWorkCharge m_frameCharge{XQWorkBudget::FRAMES};
+    XQWorkCharge m_plotCharge{XQWorkBudget::PLOTS_AND_CURVES};
     XQBox m_userBoundingBox;
     XQOArray<XQFrame*, XQFrame*> m_frames;
     XQFrameSetAttributes m_attributes;

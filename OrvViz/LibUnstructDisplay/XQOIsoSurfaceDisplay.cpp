@@ -78,6 +78,7 @@ bool XQDisplayIsoSurface::UpdateZrfParts(XQFrameSet* pFrameSet, const XQIsoSurfa
     m_meshParts->removeAllParts();
     m_surfaceParts.clear();
     m_lineParts.clear();
+    m_contourCharge.Set(pFrameSet->GetWorkBudget(), 0);
     m_builtDrawStyle = attributes.drawStyle;
     if (!attributes.visible) {
         return true;
@@ -116,7 +117,8 @@ bool XQDisplayIsoSurface::UpdateZrfParts(XQFrameSet* pFrameSet, const XQIsoSurfa
         if (contours && m_computedParameters.GetContourLinesID().IsValid()) {
             zrf::ref<zrf::Part> part =
                 XQDerivedDisplay::MakeContourPart(pFrameSet, *result, m_computedParameters.GetContourLinesID(), nullptr,
-                                                  XQDerivedDisplay::Name("Iso Contour Lines ID: %1, FER: %2", id, i));
+                                                  XQDerivedDisplay::Name("Iso Contour Lines ID: %1, FER: %2", id, i),
+                                                  &m_contourCharge);
             if (part.notNull()) {
                 m_mainParts->addPart(part.p());
             }

@@ -2,6 +2,7 @@
 
 #include "LibCore/zrfRef.h"
 #include "LibUnstructDisplay/XQOFrame.h"
+#include "LibUnstructDisplay/XQOWorkBudget.h"
 #include "LibUnstructGrid/Base/XQOArray.h"
 #include "LibUnstructGrid/Derived/XQIsoSurfaceParameters.h"
 
@@ -86,6 +87,8 @@ private:
     std::map<const XQFeatureExtractionResult*, zrf::ref<zrf::Part>> m_surfaceParts;
     std::map<const XQFeatureExtractionResult*, zrf::ref<zrf::Part>> m_lineParts;
     int m_builtDrawStyle = 0;
+    /// The contour segments the isosurface draws, on the frame set's account.
+    XQWorkCharge m_contourCharge{XQWorkBudget::ISOSURFACE_CONTOUR_SEGMENTS};
 };
 
 /// The displayed isosurfaces of a frame, index for index with the manager's parameters; owns them.

@@ -978,7 +978,8 @@ bool XQPart::UpdateContourLines()
     }
     if (limit.refused) {
         m_contourLines->Empty();
-        budget->RefuseContourLevels(levelCount, limit.asked, work, frameSet->GetLogger());
+        budget->RefuseContourLevels(levelCount, limit.asked, budget->ContourSegmentsLeft(m_contourLines, work), work,
+                                    frameSet->GetLogger());
         return false;
     }
     return ok;

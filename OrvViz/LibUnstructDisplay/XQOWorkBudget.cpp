@@ -134,6 +134,20 @@ int64_t XQWorkBudget::MaxFrames(int64_t frameBytes, const XQFrameWork& work)
     return std::max<int64_t>(1, AnimationBytes(work) / std::max<int64_t>(1, frameBytes));
 }
 
+int64_t XQWorkBudget::FramesOfUnits(int64_t units, int64_t frameBytes)
+{
+    // Units stay below the model's budget, whose bytes cannot overflow (ModelUnits).
+    return std::max<int64_t>(1, std::max<int64_t>(0, units) * BYTES_PER_UNIT / std::max<int64_t>(1, frameBytes));
+}
+
+int64_t XQWorkBudget::FrameUnits(int64_t frames, int64_t frameBytes)
+{
+    if (frames <= 1) {
+        return 0;
+    }
+    return (frames * std::max<int64_t>(1, frameBytes) + BYTES_PER_UNIT - 1) / BYTES_PER_UNIT;
+}
+
 int64_t XQWorkBudget::MaxContourSegments(const XQFrameWork& work)
 {
     return ModelUnits(work) / SEGMENT_UNITS;
@@ -143,29 +157,44 @@ XQWorkBudget::XQWorkBudget() = default;
 
 XQWorkBudget::~XQWorkBudget() = default;
 
-int64_t XQWorkBudget::ContourSegmentsLeft(const XQPartContourLines* lines, const XQFrameWork& work) const
+int64_t XQWorkBudget::GetCharged(Count count) const
 {
-    const auto charged = m_contourCharges.find(const_cast<XQPartContourLines*>(lines));
-    const int64_t own = charged != m_contourCharges.end() ? charged->second : 0;
-    return std::max<int64_t>(0, MaxContourSegments(work) - (m_contourSegments - own));
+    return count >= 0 && count < COUNT_KINDS ? m_kindCharged[count] : 0;
 }
 
-void XQWorkBudget::ChargeContourSegments(XQPartContourLines* lines, int64_t segments)
+int64_t XQWorkBudget::GetCharge(const void* holder, Count count) const
 {
-    const auto charged = m_contourCharges.find(lines);
-    if (charged != m_contourCharges.end()) {
-        m_contourSegments -= charged->second;
-        m_contourCharges.erase(charged);
+    const auto charged = m_charges.find(ChargeKey{holder, count});
+    return charged != m_charges.end() ? charged->second : 0;
+}
+
+int64_t XQWorkBudget::UnitsLeft(const void* holder, Count count, const XQFrameWork& work) const
+{
+    const int64_t own = holder ? GetCharge(holder, count) : 0;
+    return std::max<int64_t>(0, ModelUnits(work) - (m_charged - own));
+}
+
+void XQWorkBudget::Charge(const void* holder, Count count, int64_t units)
+{
+    if (count < 0 || count >= COUNT_KINDS) {
+        return;
     }
-    if (lines && segments > 0) {
-        m_contourCharges.emplace(lines, segments);
-        m_contourSegments += segments;
+    const auto charged = m_charges.find(ChargeKey{holder, count});
+    if (charged != m_charges.end()) {
+        m_charged -= charged->second;
+        m_kindCharged[count] -= charged->second;
+        m_charges.erase(charged);
+    }
+    if (holder && units > 0) {
+        m_charges.emplace(ChargeKey{holder, count}, units);
+        m_charged += units;
+        m_kindCharged[count] += units;
     }
 }
 
-void XQWorkBudget::RefuseContourLevels(int levels, int64_t asked, const XQFrameWork& work, zrf::Logger* logger)
+void XQWorkBudget::RefuseContourLevels(int levels, int64_t asked, int64_t left, const XQFrameWork& work,
+                                       zrf::Logger* logger)
 {
-    const int64_t allowed = MaxContourSegments(work);
     if (levels != m_refusedContourLevels && logger) {
         const zrf::String made = asked > 0 ? zrf::String("which make at least %1 segments").arg(static_cast<long>(asked))
                                            : zrf::String("more than the segments it can hold");
@@ -176,16 +205,32 @@ void XQWorkBudget::RefuseContourLevels(int levels, int64_t asked, const XQFrameW
                                   .arg(made)
                                   .arg(static_cast<long>(work.parts))
                                   .arg(static_cast<long>(work.elements))
-                                  .arg(static_cast<long>(allowed)));
+                                  .arg(static_cast<long>(left)));
     }
     m_refusedContourLevels = levels;
     // Emptying a line set takes it off the account, so walk a copy.
     std::vector<XQPartContourLines*> charged;
-    charged.reserve(m_contourCharges.size());
-    for (const auto& entry : m_contourCharges) {
-        charged.push_back(entry.first);
+    for (const auto& entry : m_charges) {
+        if (entry.first.count == PART_CONTOUR_SEGMENTS) {
+            charged.push_back(static_cast<XQPartContourLines*>(const_cast<void*>(entry.first.holder)));
+        }
     }
     for (XQPartContourLines* lines : charged) {
         lines->Empty();
+    }
+}
+
+void XQWorkCharge::Set(XQWorkBudget* budget, int64_t units)
+{
+    if (budget != m_budget) {
+        if (m_budget) {
+            m_budget->Charge(this, m_count, 0);
+        }
+        XQRefCountClass::SafeRelease(m_budget);
+        m_budget = budget;
+        XQRefCountClass::SafeAddRef(m_budget);
+    }
+    if (m_budget) {
+        m_budget->Charge(this, m_count, units);
     }
 }

@@ -3,6 +3,7 @@
 #include "LibUnstructGrid/Base/XQRefCountClass.h"
 
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 
 class XQFrame;
@@ -24,19 +25,36 @@ struct XQFrameWork
     int64_t segments = 0;    ///< contour-line segments the parts hold
 };
 
-/// The one work budget of the model on screen. Every stored count that multiplies work (mirror copies,
-/// animation frames, contour levels) is bounded by what it makes the model at hand cost, against one budget
-/// sized by that model: MODEL_UNITS_PER_OWN_UNIT times the model's own units, at least MODEL_UNITS_MINIMUM. No
-/// ceiling: a model of millions of elements may make as many frames or copies of itself as a small one. A unit is a triangle drawn, ELEMENTS_PER_UNIT elements walked, or BYTES_PER_UNIT bytes
-/// held. The budget lies far beyond what a real analysis shows (a full turn of sectors, an animation of a few
-/// hundred frames, contour levels no finer than the values of the mesh), so only a damaged or hostile count
-/// meets it; such a count is refused by its user with an error that names it.
+/// The one work account of the model on screen. Every stored count that multiplies work or memory (frames of
+/// every source: mode-shape steps, cutting-plane steps and the entries of a stored state list; mirror copies;
+/// contour segments of parts, cutting planes and isosurfaces; overlay plots and their curves; colour-legend
+/// markers) draws from one budget sized by that model:
+/// MODEL_UNITS_PER_OWN_UNIT times the model's own units, at least MODEL_UNITS_MINIMUM. No ceiling: a model of
+/// millions of elements may make as many frames or copies of itself as a small one. A unit is a triangle drawn,
+/// ELEMENTS_PER_UNIT elements walked, or BYTES_PER_UNIT bytes held. The budget lies far beyond what a real analysis
+/// shows (a full turn of sectors, an animation of a few hundred frames, contour levels no finer than the values of
+/// the mesh), so only a damaged or hostile count meets it.
 ///
-/// The frame set holds one instance, which also keeps the account of the contour segments every frame's parts
-/// hold: the segments of all parts of all frames share the one allowance.
+/// The frame set holds the one instance. Each user charges what its count takes, keyed by its holder and the kind
+/// of count; what a user may take is the budget less every other charge (UnitsLeft), so two counts that each fit
+/// alone may together be refused. A count beyond what is left is refused by its user with an error that names it,
+/// and the rest of the case is shown. A charge is replaced by the next charge of the same holder and kind, and
+/// taken off by a charge of 0 (XQWorkCharge does this when its holder goes).
 class XQWorkBudget : public XQRefCountClass
 {
 public:
+    /// The kinds of count the account charges.
+    enum Count {
+        FRAMES,                         ///< frames held at once: mode-shape steps, states listed, cutting-plane steps
+        MIRROR_COPIES,                  ///< copies of the model that the mirror settings draw
+        PART_CONTOUR_SEGMENTS,          ///< contour segments the parts of every frame hold
+        CUTTING_PLANE_CONTOUR_SEGMENTS, ///< contour segments drawn on cutting planes
+        ISOSURFACE_CONTOUR_SEGMENTS,    ///< contour segments drawn on isosurfaces
+        PLOTS_AND_CURVES,               ///< overlay plots and their curves
+        LEGEND_MARKERS,                 ///< custom markers of the colour legends
+        COUNT_KINDS
+    };
+
     /// The budget of a model of that many own units: times the model, at least a small model's floor.
     static constexpr int64_t MODEL_UNITS_PER_OWN_UNIT = 256;
     static constexpr int64_t MODEL_UNITS_MINIMUM = int64_t(1) << 22;
@@ -50,6 +68,10 @@ public:
     /// A contour segment: its two double ends and level (56 bytes), its render vertices, indices and texture
     /// coordinates (48 bytes), and drawing it.
     static constexpr int64_t SEGMENT_UNITS = 4;
+    /// An overlay plot or one of its curves draws as a render part does.
+    static constexpr int64_t PLOT_UNITS = RENDER_PART_UNITS;
+    /// A legend marker: its box, outline and label are drawn, and its label measured, as a render part's work.
+    static constexpr int64_t LEGEND_MARKER_UNITS = RENDER_PART_UNITS;
     /// Bytes a frame holds at the least (frame, part records, render parts and their boxes).
     static constexpr int64_t FRAME_BYTES_MINIMUM = int64_t(64) << 10;
     /// Bytes each display part adds to a frame (its record, render parts, effects and boxes).
@@ -91,6 +113,11 @@ public:
     static int64_t AnimationBytes(const XQFrameWork& work);
     /// The most frames of frameBytes each that an animation of a model of that work holds (at least 1).
     static int64_t MaxFrames(int64_t frameBytes, const XQFrameWork& work);
+    /// The most frames of frameBytes each that units of the account hold (at least 1).
+    static int64_t FramesOfUnits(int64_t units, int64_t frameBytes);
+    /// The units that many frames of frameBytes each take of the account (none for a single frame, which is
+    /// the model itself); rounded up, so that the frames fit again in what they took.
+    static int64_t FrameUnits(int64_t frames, int64_t frameBytes);
 
     /// The most contour segments all frames of a model of that work hold.
     static int64_t MaxContourSegments(const XQFrameWork& work);
@@ -100,24 +127,86 @@ public:
     XQWorkBudget(const XQWorkBudget&) = delete;
     XQWorkBudget& operator=(const XQWorkBudget&) = delete;
 
-    /// The contour segments the charged line sets hold now.
-    int64_t GetContourSegments() const { return m_contourSegments; }
-    /// The segments lines may hold on a model of that work: the model's allowance less what the other line
-    /// sets hold (0 when they hold it all).
-    int64_t ContourSegmentsLeft(const XQPartContourLines* lines, const XQFrameWork& work) const;
+    /// The units every holder of every kind has charged.
+    int64_t GetCharged() const { return m_charged; }
+    /// The units all holders of that kind have charged.
+    int64_t GetCharged(Count count) const;
+    /// The units the holder has charged for that kind (0 when none).
+    int64_t GetCharge(const void* holder, Count count) const;
+    /// What the holder may charge for that kind on a model of that work: the model's budget less every charge
+    /// but its own of that kind (0 when the others take it all). A null holder leaves every charge standing.
+    int64_t UnitsLeft(const void* holder, Count count, const XQFrameWork& work) const;
+    /// The holder's charge of that kind becomes units (0 or less takes it off the account).
+    void Charge(const void* holder, Count count, int64_t units);
+
+    /// The contour segments the parts' line sets hold now.
+    int64_t GetContourSegments() const { return GetCharged(PART_CONTOUR_SEGMENTS) / SEGMENT_UNITS; }
+    /// The segments lines may hold on a model of that work: what the account leaves besides the other charges
+    /// (0 when they take it all).
+    int64_t ContourSegmentsLeft(const XQPartContourLines* lines, const XQFrameWork& work) const
+    {
+        return UnitsLeft(lines, PART_CONTOUR_SEGMENTS, work) / SEGMENT_UNITS;
+    }
     /// lines hold segments from now on (0 takes them off the account).
-    void ChargeContourSegments(XQPartContourLines* lines, int64_t segments);
+    void ChargeContourSegments(XQPartContourLines* lines, int64_t segments)
+    {
+        Charge(lines, PART_CONTOUR_SEGMENTS, segments * SEGMENT_UNITS);
+    }
     /// True when that level count was refused; the refusal holds until another count is asked for.
     bool IsContourLevelCountRefused(int levels) const { return levels == m_refusedContourLevels; }
-    /// Refuses the level count with an error that names it (once per count) and empties every charged line set,
-    /// so that no part keeps lines of a count the model cannot hold. asked: the segments the levels make, or
-    /// 0 when their number alone is beyond the allowance.
-    void RefuseContourLevels(int levels, int64_t asked, const XQFrameWork& work, zrf::Logger* logger);
+    /// Refuses the level count with an error that names it (once per count) and empties every part's charged
+    /// line set, so that no part keeps lines of a count the model cannot hold. asked: the segments the levels
+    /// make, or 0 when their number alone is beyond what is left; left: the segments the account left them.
+    void RefuseContourLevels(int levels, int64_t asked, int64_t left, const XQFrameWork& work, zrf::Logger* logger);
     /// A new count: lets the next computation try again.
     void ClearContourRefusal() { m_refusedContourLevels = -1; }
 
 private:
-    std::unordered_map<XQPartContourLines*, int64_t> m_contourCharges;
-    int64_t m_contourSegments = 0;
+    struct ChargeKey
+    {
+        const void* holder;
+        Count count;
+        bool operator==(const ChargeKey& other) const { return holder == other.holder && count == other.count; }
+    };
+    struct ChargeKeyHash
+    {
+        size_t operator()(const ChargeKey& key) const
+        {
+            return std::hash<const void*>()(key.holder) * 31u + static_cast<size_t>(key.count);
+        }
+    };
+
+    std::unordered_map<ChargeKey, int64_t, ChargeKeyHash> m_charges;
+    int64_t m_kindCharged[COUNT_KINDS] = {};
+    int64_t m_charged = 0;
     int m_refusedContourLevels = -1;
+};
+
+/// One holder's charge of one kind on a work budget. The charge itself is the key, so a holder keeps one per
+/// kind it counts; it is taken off the account when the charge is destroyed or moved to another budget. A copy
+/// starts with no charge.
+class XQWorkCharge
+{
+public:
+    explicit XQWorkCharge(XQWorkBudget::Count count) : m_count(count) {}
+    XQWorkCharge(const XQWorkCharge& other) : m_count(other.m_count) {}
+    XQWorkCharge& operator=(const XQWorkCharge&) { return *this; }
+    ~XQWorkCharge() { Set(nullptr, 0); }
+
+    /// What may be charged on a model of that work: the budget's allowance less every other charge; 0 without a
+    /// budget.
+    int64_t Left(const XQWorkBudget* budget, const XQFrameWork& work) const
+    {
+        return budget ? budget->UnitsLeft(budget == m_budget ? this : nullptr, m_count, work) : 0;
+    }
+    /// The charge becomes units on budget (a null budget, or 0 units, takes it off).
+    void Set(XQWorkBudget* budget, int64_t units);
+    /// The units charged now.
+    int64_t Get() const { return m_budget ? m_budget->GetCharge(this, m_count) : 0; }
+    /// The budget charged, or null.
+    XQWorkBudget* GetBudget() const { return m_budget; }
+
+private:
+    XQWorkBudget::Count m_count;
+    XQWorkBudget* m_budget = nullptr;
 };

@@ -18,10 +18,13 @@
 #include "OrvUnstructGrid/ModeShapeAnimation.h"
 #include "OrvUnstructGrid/ModelSettings.h"
 #include "OrvUnstructGrid/ModelSpec.h"
+#include "OrvUnstructGrid/PropertyApplierPlot2d.h"
 #include "OrvUnstructGrid/PropertyApplierXQFx.h"
+#include "OrvUnstructGrid/ScalarSettings.h"
 #include "OrvUnstructGrid/StateInfo.h"
 #include "OrvUnstructGrid/UnstructGridModel.h"
 
+#include "OrvCore/Color3f.h"
 #include "OrvCore/ImageResources.h"
 #include "OrvCore/PropertySet.h"
 #include "OrvCore/PropertySetCollection.h"
@@ -506,4 +509,190 @@ TEST(StoredCountBoundTest, ContourSegmentsOfAllPartsShareOneBudget)
         const std::string refusal = "The contour lines ask for " + std::to_string(row.levels) + " levels";
         EXPECT_EQ(row.segments == 0, ugErrorLogged(capture, refusal.c_str()));
     }
+}
+
+namespace {
+
+// One stored count of a kind, asked for on the block and taken back.
+struct AccountRow
+{
+    const char* name;
+    XQWorkBudget::Count kind;
+    std::function<void(BoundModel&)> ask;
+    std::function<void(BoundModel&)> drop;
+    // Units the count needs of the account besides its charge (the plots leave room to draw the model once).
+    std::function<int64_t(BoundModel&)> beside;
+    const char* refusal;
+};
+
+Variant accountTestTexts(size_t count, const char* text)
+{
+    return Variant(std::vector<Variant>(count, Variant(text)));
+}
+
+std::vector<AccountRow> accountRows()
+{
+    const auto none = [](BoundModel&) { return int64_t(0); };
+    const auto update = [](BoundModel& t) {
+        size_t parts = 0;
+        EXPECT_TRUE(t.updateAndFrame(&parts));
+    };
+    const auto frames = [](BoundModel& t, int count) {
+        t.apply("state_selection", {{"num_mode_shape_frames", Variant(count)}});
+        Error error;
+        t.model->updateVisualization(UnstructGridModel::FULL, nullptr, &error);
+    };
+    const auto plots = [](BoundModel& t, size_t count) {
+        PtrRef<PropertySetCollection> collection = new PropertySetCollection;
+        for (size_t i = 0; i < count; ++i)
+            collection->addPropertySet(ugTestSet("overlay_plot", {{"context_overlay_plot_id", Variant(int(i))}}).get());
+        PropertyApplierPlot2d(collection.get(), nullptr).plotsFit(t.model.get());
+    };
+    const auto contourPlane = [update](BoundModel& t, int contourResult) {
+        if (t.model->cuttingPlaneCount() == 0)
+        {
+            PtrRef<CuttingPlane> plane = new CuttingPlane;
+            plane->setPoint(Vec3d(12.25, 12.5, 12.5));
+            plane->setNormal(Vec3d(1.0, 1.0, 0.0));
+            t.model->addCuttingPlane(plane.get());
+        }
+        t.model->cuttingPlane(0)->setMapContourLinesResultId(contourResult);
+        update(t);
+    };
+    return {
+        {"mirror copies", XQWorkBudget::MIRROR_COPIES,
+         [update](BoundModel& t) {
+             t.apply("mirror_settings", {{"num_mirror_passes", Variant(8)}});
+             update(t);
+         },
+         [update](BoundModel& t) {
+             t.apply("mirror_settings", {{"num_mirror_passes", Variant(0)}});
+             update(t);
+         },
+         none, "The mirror settings ask for 8 copies"},
+        {"mode-shape frames", XQWorkBudget::FRAMES, [frames](BoundModel& t) { frames(t, 20); },
+         [frames](BoundModel& t) { frames(t, 0); }, none, "The animation asks for 20 frames"},
+        {"cutting-plane frames", XQWorkBudget::FRAMES,
+         [](BoundModel& t) {
+             if (t.model->cuttingPlaneCount() == 0)
+             {
+                 PtrRef<CuttingPlane> plane = new CuttingPlane;
+                 plane->setPoint(Vec3d(12.5, 12.5, 12.5));
+                 plane->setNormal(Vec3d(1.0, 0.0, 0.0));
+                 t.model->addCuttingPlane(plane.get());
+                 Error error;
+                 EXPECT_TRUE(t.model->updateVisualization(UnstructGridModel::FULL, nullptr, &error));
+             }
+             CuttingPlaneAnimation animation(t.model.get(), 0);
+             animation.setPerFrameDistance(0.01);
+             animation.setFrameCount(20);
+             animation.generateAnimation();
+         },
+         update, none, "The cutting-plane animation asks for 20 frames"},
+        {"contour segments of a cutting plane", XQWorkBudget::CUTTING_PLANE_CONTOUR_SEGMENTS,
+         [contourPlane](BoundModel& t) { contourPlane(t, BOUND_SCALAR); },
+         [contourPlane](BoundModel& t) { contourPlane(t, -1); }, none, "The contour lines ask for 10 levels"},
+        {"legend markers", XQWorkBudget::LEGEND_MARKERS,
+         [](BoundModel& t) {
+             t.apply("overlay_color_legend", {{"context_result_id", Variant(BOUND_SCALAR)},
+                                              {"marker_position", accountTestTexts(3, "above")},
+                                              {"marker_colors", Variant(std::vector<Variant>(3, Variant(Color3f(1, 0, 0))))},
+                                              {"marker_descriptions", accountTestTexts(3, "hot")},
+                                              {"custom_legend_title", Variant("Heat")}});
+             EXPECT_EQ(Str("Heat"), t.model->scalarSettings(BOUND_SCALAR)->customLegendTitle());
+         },
+         [](BoundModel& t) {
+             t.model->scalarSettings(BOUND_SCALAR)->clearColorMarkers();
+             t.model->scalarSettings(BOUND_SCALAR)->setCustomLegendTitle(Str());
+         },
+         none, "The colour legend asks for 3 markers"},
+        {"overlay plots", XQWorkBudget::PLOTS_AND_CURVES, [plots](BoundModel& t) { plots(t, 2); },
+         [plots](BoundModel& t) { plots(t, 0); }, [](BoundModel& t) { return XQWorkBudget::CopyUnits(t.work()); },
+         "The overlay plots ask for 2 plots"},
+    };
+}
+
+} // namespace
+
+// Every kind of count draws from the model's one account: a count that fits in what the account leaves besides
+// another holder's charge is let in, and with one unit less left it is refused with an error that names it while
+// the block goes on showing. A fresh block gives what the count takes.
+TEST(StoredCountBoundTest, EveryCountDrawsFromWhatTheOneAccountLeaves)
+{
+    for (const AccountRow& row : accountRows())
+    {
+        SCOPED_TRACE(row.name);
+        BoundModel t;
+        ASSERT_TRUE(t.updated);
+        XQWorkBudget* budget = t.frameSet()->GetWorkBudget();
+        row.ask(t);
+        const int64_t taken = budget->GetCharged(row.kind);
+        ASSERT_GT(taken, 0);
+        ASSERT_EQ(taken, budget->GetCharged());
+        const int64_t units = XQWorkBudget::ModelUnits(t.work());
+        const int other = 0;
+        for (const int64_t shortBy : {int64_t(0), int64_t(1)})
+        {
+            SCOPED_TRACE(shortBy);
+            row.drop(t);
+            EXPECT_EQ(0, budget->GetCharged(row.kind));
+            // Another holder's charge leaves the count what it takes, or one unit less.
+            const XQWorkBudget::Count otherKind =
+                row.kind == XQWorkBudget::PLOTS_AND_CURVES ? XQWorkBudget::LEGEND_MARKERS : XQWorkBudget::PLOTS_AND_CURVES;
+            budget->Charge(&other, otherKind, units - taken - row.beside(t) + shortBy);
+            zrf::LogCaptureScope capture;
+            row.ask(t);
+            EXPECT_EQ(shortBy ? 0 : taken, budget->GetCharged(row.kind));
+            EXPECT_EQ(shortBy != 0, ugErrorLogged(capture, row.refusal));
+            EXPECT_LE(budget->GetCharged(), units);
+            XQFrame* shown = t.frame(0);
+            ASSERT_TRUE(shown && shown->GetZrfModel());
+            EXPECT_GT(shown->GetZrfModel()->partCount(), 0u);
+            EXPECT_TRUE(t.model->boundingBox().isValid());
+        }
+    }
+}
+
+// Two counts of different kinds, each within the account alone, are refused together: mode-shape frames that take
+// most of it leave too little for mirror copies that would fit alone, and the copies are drawn once the frames go.
+TEST(StoredCountBoundTest, TwoKindsThatEachFitAloneExceedTheAccountTogether)
+{
+    BoundModel t;
+    ASSERT_TRUE(t.updated);
+    size_t baseParts = 0;
+    ASSERT_TRUE(t.updateAndFrame(&baseParts));
+    const XQFrameWork work = t.work();
+    const int frames = static_cast<int>(XQWorkBudget::MaxFrames(XQWorkBudget::FrameBytes(work, true), work) * 3 / 5);
+    const int passes = static_cast<int>(XQWorkBudget::MaxMirrorCopies(work) * 3 / 5);
+    ASSERT_GT(frames, 10);
+    ASSERT_GT(passes, 10);
+
+    t.apply("state_selection", {{"num_mode_shape_frames", Variant(frames)}});
+    size_t parts = 0;
+    ASSERT_TRUE(t.updateAndFrame(&parts));
+    ASSERT_EQ(static_cast<size_t>(frames), t.model->frameCount());
+
+    t.apply("mirror_settings", {{"num_mirror_passes", Variant(passes)}});
+    {
+        zrf::LogCaptureScope capture;
+        EXPECT_TRUE(t.updateAndFrame(&parts));
+        EXPECT_EQ(baseParts, parts);
+        EXPECT_TRUE(ugErrorLogged(capture, "The mirror settings ask for"));
+    }
+
+    t.model->modelSpec().modeShapeAnimation().setFrameCount(0);
+    {
+        zrf::LogCaptureScope capture;
+        EXPECT_TRUE(t.updateAndFrame(&parts));
+        EXPECT_EQ(1u, t.model->frameCount());
+        EXPECT_EQ(baseParts * static_cast<size_t>(passes + 1), parts);
+        EXPECT_FALSE(ugErrorLogged(capture, "The mirror settings ask for"));
+    }
+
+    // The copies now hold most of the account: the frames that fitted before are refused.
+    t.apply("state_selection", {{"num_mode_shape_frames", Variant(frames)}});
+    zrf::LogCaptureScope capture;
+    EXPECT_FALSE(t.updateAndFrame(&parts));
+    EXPECT_EQ(1u, t.model->frameCount());
+    EXPECT_TRUE(ugErrorLogged(capture, "The animation asks for"));
 }

@@ -165,6 +165,29 @@ TEST_F(ColorLegend, ScaledTicksAreNiceInShownValues)
     EXPECT_EQ(String("n/a"), m_legend->tickMarkLabelText(ticks[1]));
 }
 
+// A precision beyond what a double shows (a stored 2^31 - 1) writes the digits of a double, not a thousand; a
+// precision within it is taken as it is, and the widest label is no wider than at 17 digits.
+TEST_F(ColorLegend, PrecisionIsHeldToWhatADoubleShows)
+{
+    struct Row
+    {
+        char format;
+        int precision;
+        int held;
+        size_t longest;
+    };
+    const Row rows[] = {{'g', 2147483647, 17, 24}, {'e', 2147483647, 17, 24}, {'f', 2147483647, 17, 20}, {'g', 17, 17, 24}, {'f', 3, 3, 6}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(testing::Message() << row.format << row.precision);
+        m_legend->setNumericFormat(row.format);
+        m_legend->setNumericPrecision(row.precision);
+        EXPECT_EQ(row.held, m_legend->numericPrecision());
+        EXPECT_LE(m_legend->tickMarkLabelText(0.1).size(), row.longest);
+        EXPECT_EQ(String::number(-1.0 / 3.0, row.format, row.held), m_legend->tickMarkLabelText(-1.0 / 3.0));
+    }
+}
+
 TEST_F(ColorLegend, ZeroFirstDegreeTermIsRefusedAndLogged)
 {
     ref<LegendTestMapper> mapper = new LegendTestMapper(0, 1);

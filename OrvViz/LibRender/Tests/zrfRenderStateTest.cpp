@@ -234,6 +234,52 @@ TEST_F(RenderStateGL, StencilMarkedRegionConfinesLaterDraw)
     FramebufferObject::useDefaultWindowFramebuffer(context());
 }
 
+// A stored line width or point size beyond what the context draws (the largest unsigned value a file may hold)
+// is drawn at the context's largest, as it reports it; one within the range is drawn as it is, and the states
+// keep the stored value. With the range unknown the value goes through unchanged.
+TEST_F(RenderStateGL, LineWidthAndPointSizeAreHeldToTheContextsRange)
+{
+    const OpenGLCapabilities* caps = context()->capabilities();
+    const float huge = 4294967295.0f;
+    const float widest = caps->boundedLineWidth(huge);
+    const float largest = caps->boundedPointSize(huge);
+    ASSERT_GE(widest, 1.0f);
+    ASSERT_LT(widest, huge);
+    ASSERT_GE(largest, 1.0f);
+    ASSERT_LT(largest, huge);
+
+    OpenGLFunctions* gl = context()->functions();
+    const unsigned int kLineWidth = 0x0B21;
+    const unsigned int kPointSize = 0x0B11;
+    struct Row
+    {
+        float asked;
+        float drawnLine;
+        float drawnPoint;
+    };
+    const Row rows[] = {{huge, widest, largest}, {1.0f, 1.0f, 1.0f}, {std::nanf(""), caps->boundedLineWidth(0.0f), caps->boundedPointSize(0.0f)}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.asked);
+        RenderStateLine line(row.asked);
+        line.applyOpenGL(context());
+        RenderStatePoint point(RenderStatePoint::FIXED_SIZE);
+        point.setSize(row.asked);
+        point.applyOpenGL(context());
+        int drawn[2] = {-1, -1};
+        gl->glGetIntegerv(kLineWidth, &drawn[0]);
+        gl->glGetIntegerv(kPointSize, &drawn[1]);
+        EXPECT_EQ(static_cast<int>(row.drawnLine), drawn[0]);
+        EXPECT_EQ(static_cast<int>(row.drawnPoint), drawn[1]);
+        EXPECT_FALSE(OpenGLError::hasOpenGLError(context()));
+    }
+    EXPECT_EQ(huge, RenderStateLine(huge).width());
+
+    OpenGLCapabilities unknown;
+    EXPECT_EQ(huge, unknown.boundedLineWidth(huge));
+    EXPECT_EQ(huge, unknown.boundedPointSize(huge));
+}
+
 TEST_F(RenderStateGL, PolygonOffsetLetsCoplanarLinesWin)
 {
     resetStates();

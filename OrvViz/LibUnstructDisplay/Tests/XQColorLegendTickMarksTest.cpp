@@ -62,6 +62,10 @@ TEST(XQColorLegendTickMarks, NumberTextUsesTheUserScaling)
     EXPECT_EQ(zrf::String("0 m"), zrf::String(legend->FormatNumber(1e-70, XQString(L"m"))));
     legend->SetNumericFormat('f', 2);
     EXPECT_EQ(zrf::String("1.50 m"), zrf::String(legend->FormatNumber(1.5, XQString(L"m"))));
+    // A stored precision beyond what a double shows is kept, and the text shows 17 digits.
+    legend->SetNumericFormat('e', 2147483647);
+    EXPECT_EQ(2147483647, legend->GetNumericPrecision());
+    EXPECT_EQ(zrf::String("1.50000000000000000e+00 m"), zrf::String(legend->FormatNumber(1.5, XQString(L"m"))));
 }
 
 TEST(XQColorLegendTickMarks, InterpolatedTickMarksOfALinearLegend)

@@ -17,6 +17,7 @@
 #include "LibUnstructDisplay/XQOIsoSurfaceDisplay.h"
 #include "LibUnstructDisplay/XQOIsoVolume.h"
 #include "LibUnstructDisplay/XQOIsoVolumeDisplay.h"
+#include "LibUnstructDisplay/XQOWorkBudget.h"
 #include "LibUnstructDisplay/XQOZrfPartSourceInfo.h"
 #include "LibUnstructDisplay/XQScalarSettings.h"
 #include "LibUnstructDisplay/XQVectorSettings.h"
@@ -37,6 +38,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -321,6 +326,86 @@ TEST_F(DerivedDisplay, CutPlaneContourLinesFollowTheContourScalarWithoutTheSurfa
     ASSERT_NE(nullptr, lines->vertexArray());
     EXPECT_GT(lines->vertexArray()->size(), 0u);
     EXPECT_EQ(nullptr, display->GetLineOverlayParts()->part(0)->transform());
+}
+
+// The contour segments a cutting plane or an isosurface draws are charged on the frame set's one account: within
+// what another holder's charge leaves they are drawn; with one unit less the level count is refused with an error,
+// and the object draws no contour part and holds no charge. A display that goes takes its charge with it.
+TEST_F(DerivedDisplay, ContourSegmentsOfPlanesAndIsosurfacesAreChargedOnTheAccount)
+{
+    AddLegend(DD_SCALAR);
+    zrf::ref<XQScalarSettings> scalarSettings = new XQScalarSettings;
+    scalarSettings->SetResultID(DD_SCALAR);
+    m_frameSet->AddScalarSettings(scalarSettings.p());
+    // A square whose contour scalar rises along x.
+    const auto contourSquare = [] {
+        XQFeatureExtractionResult* square = DdSquare(5, 0, 10, 0, 10);
+        square->m_contourLinesScalarResult = new XQDataPartScalarResult;
+        XQRealArray values;
+        for (double v : {0.0, 10.0, 10.0, 0.0}) {
+            values.AddGrow(v);
+        }
+        square->m_contourLinesScalarResult->CopyResults(values);
+        square->m_contourLinesScalarResult->SetResultMapping(XQFEM_RESMAPPING_NODES);
+        return square;
+    };
+    XQWorkBudget* budget = m_frameSet->GetWorkBudget();
+    const int64_t all = XQWorkBudget::ModelUnits(XQFrameWork());
+    const auto check = [&](XQWorkBudget::Count kind, const std::function<size_t()>& update) {
+        ASSERT_EQ(1u, update());
+        const int64_t taken = budget->GetCharged(kind);
+        ASSERT_GT(taken, 0);
+        ASSERT_EQ(taken, budget->GetCharged());
+        const int other = 0;
+        for (const int64_t shortBy : {int64_t(0), int64_t(1)}) {
+            SCOPED_TRACE(shortBy);
+            budget->Charge(&other, XQWorkBudget::PLOTS_AND_CURVES, all - taken + shortBy);
+            zrf::LogCaptureScope capture;
+            EXPECT_EQ(shortBy ? 0u : 1u, update());
+            EXPECT_EQ(shortBy ? 0 : taken, budget->GetCharged(kind));
+            int errors = 0;
+            for (const zrf::String& line : capture.lines()) {
+                errors += line.toStdString().find("The contour lines ask for") != std::string::npos ? 1 : 0;
+            }
+            EXPECT_EQ(shortBy, errors);
+        }
+        budget->Charge(&other, XQWorkBudget::PLOTS_AND_CURVES, 0);
+        budget->ClearContourRefusal();
+        ASSERT_EQ(1u, update());
+        EXPECT_EQ(taken, budget->GetCharged());
+    };
+
+    {
+        SCOPED_TRACE("cutting plane");
+        const int index = AddPlane(1, false, XQVector(0, 5, 0), XQVector(0, 1, 0));
+        m_frameSet->GetCutPlaneManager()->GetParameters(index)->SetContourLinesID(DD_SCALAR);
+        std::unique_ptr<XQDisplayCutPlane> display = PlaneDisplay(index, contourSquare());
+        XQCutPlaneAttributes attributes;
+        attributes.planeSurfaceVisible = false;
+        check(XQWorkBudget::CUTTING_PLANE_CONTOUR_SEGMENTS, [&] {
+            display->UpdateZrfParts(m_frameSet.p(), attributes, 0);
+            return display->GetLineOverlayParts()->partCount();
+        });
+        display.reset();
+        EXPECT_EQ(0, budget->GetCharged());
+    }
+    {
+        SCOPED_TRACE("isosurface");
+        XQIsoSurfaceParameters params;
+        params.SetID(3);
+        params.SetContourLinesID(DD_SCALAR);
+        auto display = std::make_unique<XQDisplayIsoSurface>();
+        display->SetComputedParameters(params);
+        display->AddFeatureExtractionResults(contourSquare());
+        XQIsoSurfaceAttributes attributes;
+        attributes.surfaceGeometryVisible = false;
+        check(XQWorkBudget::ISOSURFACE_CONTOUR_SEGMENTS, [&] {
+            display->UpdateZrfParts(m_frameSet.p(), attributes);
+            return display->GetMainParts()->partCount();
+        });
+        display.reset();
+        EXPECT_EQ(0, budget->GetCharged());
+    }
 }
 
 TEST_F(DerivedDisplay, CutPlaneDrawStyleOverridesAndTransforms)

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -394,7 +395,7 @@ TEST(XQPartContour, LineSetsShareOneAccount)
 
     zrf::LogCaptureScope capture;
     for (int i = 0; i < 2; ++i) {
-        budget->RefuseContourLevels(70000, 0, work, zrf::LogManager::instance()->logger("orv.zrf.unstruct"));
+        budget->RefuseContourLevels(70000, 0, allowed, work, zrf::LogManager::instance()->logger("orv.zrf.unstruct"));
     }
     EXPECT_EQ(0, a->GetNumNodeLines());
     EXPECT_EQ(0, b->GetNumNodeLines());
@@ -411,4 +412,46 @@ TEST(XQPartContour, LineSetsShareOneAccount)
     EXPECT_EQ(4, budget->GetContourSegments());
     c = nullptr;
     EXPECT_EQ(0, budget->GetContourSegments());
+}
+
+// Charges of every kind are one account: what a holder may take is the budget less every other holder's charge,
+// of its own kind or another, so two charges that each fit alone do not fit together; a charge is replaced by the
+// holder's next one, and a charge that goes, or moves to another budget, leaves the account.
+TEST(XQWorkAccount, ChargesOfEveryKindShareOneAccount)
+{
+    const zrf::ref<XQWorkBudget> budget = new XQWorkBudget;
+    const zrf::ref<XQWorkBudget> second = new XQWorkBudget;
+    const XQFrameWork work;
+    const int64_t all = XQWorkBudget::ModelUnits(work);
+    auto copies = std::make_unique<XQWorkCharge>(XQWorkBudget::MIRROR_COPIES);
+    XQWorkCharge frames(XQWorkBudget::FRAMES);
+    XQWorkCharge markers(XQWorkBudget::LEGEND_MARKERS);
+
+    const int64_t most = all * 3 / 5;
+    EXPECT_EQ(all, copies->Left(budget.p(), work));
+    copies->Set(budget.p(), most);
+    EXPECT_EQ(all, copies->Left(budget.p(), work));
+    EXPECT_EQ(all - most, frames.Left(budget.p(), work));
+    EXPECT_LT(frames.Left(budget.p(), work), most);
+    frames.Set(budget.p(), all - most);
+    EXPECT_EQ(0, markers.Left(budget.p(), work));
+    EXPECT_EQ(0, budget->UnitsLeft(nullptr, XQWorkBudget::PART_CONTOUR_SEGMENTS, work));
+    EXPECT_EQ(all, budget->GetCharged());
+    EXPECT_EQ(most, budget->GetCharged(XQWorkBudget::MIRROR_COPIES));
+
+    copies->Set(budget.p(), 10);
+    EXPECT_EQ(most - 10, markers.Left(budget.p(), work));
+    copies->Set(second.p(), 10);
+    EXPECT_EQ(all - most, budget->GetCharged());
+    EXPECT_EQ(10, second->GetCharged());
+    copies.reset();
+    EXPECT_EQ(0, second->GetCharged());
+
+    // A copy of a holder starts with no charge; the original keeps its own.
+    XQWorkCharge copied(frames);
+    EXPECT_EQ(0, copied.Get());
+    EXPECT_EQ(all - most, frames.Get());
+    frames.Set(budget.p(), 0);
+    EXPECT_EQ(0, budget->GetCharged());
+    EXPECT_EQ(all, markers.Left(budget.p(), work));
 }
