@@ -7,6 +7,8 @@
 
 #include "LibUnstructXQFx/Properties/XQFxPC_CuttingPlane.h"
 
+#include <cmath>
+
 namespace orv {
 namespace ug {
 
@@ -100,11 +102,16 @@ void CuttingPlanePropertyHandler::applyToCuttingPlane(CuttingPlane* plane) const
     {
         plane->setPoint(vector);
     }
-    if (reader.readVec3d(keys[NORMAL], &vector) &&
-        !cuttingPlaneHandlerKeepsPrecomputed(*plane, cuttingPlaneHandlerSameVector(vector, plane->normal()), reader,
-                                             keys[NORMAL]))
+    if (reader.readVec3d(keys[NORMAL], &vector))
     {
-        plane->setNormal(vector);
+        // A normal without a length a double holds (zero, or components so small that their squares vanish)
+        // gives no plane: the plane keeps the normal it has.
+        const double length = vector.length();
+        if (!(length > 0.0) || !std::isfinite(length))
+            reader.refuse(keys[NORMAL]);
+        else if (!cuttingPlaneHandlerKeepsPrecomputed(*plane, cuttingPlaneHandlerSameVector(vector, plane->normal()),
+                                                      reader, keys[NORMAL]))
+            plane->setNormal(vector);
     }
     // A precomputed plane takes no mapped result, but may drop one (-1).
     int resultId = -1;

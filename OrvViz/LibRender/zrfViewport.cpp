@@ -6,6 +6,8 @@
 #include "LibRender/zrfOpenGLError.h"
 #include "LibRender/zrfOpenGLFunctions.h"
 
+#include <limits>
+
 namespace zrf {
 
 namespace {
@@ -14,6 +16,14 @@ const unsigned int kViewportDepthBit = 0x0100;   // GL_DEPTH_BUFFER_BIT
 const unsigned int kViewportStencilBit = 0x0400; // GL_STENCIL_BUFFER_BIT
 const unsigned int kViewportScissorTest = 0x0C11; // GL_SCISSOR_TEST
 const unsigned int kViewportScissorBox = 0x0C10;  // GL_SCISSOR_BOX
+
+// A size as the GL takes it: a signed int, which the GL itself limits to the largest viewport it draws. A size
+// beyond the int range (an item sized from a file) is the largest int, not a negative size the GL refuses.
+int viewportGLSize(unsigned int size)
+{
+    return size > static_cast<unsigned int>(std::numeric_limits<int>::max()) ? std::numeric_limits<int>::max()
+                                                                              : static_cast<int>(size);
+}
 } // namespace
 
 Viewport::Viewport()
@@ -58,7 +68,7 @@ void Viewport::applyOpenGL(OpenGLContext* oglContext, ClearMode clearMode)
 {
     ZRF_CHECK_OGL(oglContext);
     OpenGLFunctions* gl = oglContext->functions();
-    gl->glViewport(m_x, m_y, static_cast<int>(m_width), static_cast<int>(m_height));
+    gl->glViewport(m_x, m_y, viewportGLSize(m_width), viewportGLSize(m_height));
     ZRF_CHECK_OGL(oglContext);
 
     if (clearMode == DO_NOT_CLEAR) return;
@@ -90,7 +100,7 @@ void Viewport::applyOpenGL(OpenGLContext* oglContext, ClearMode clearMode)
     const bool scissorWasEnabled = gl->glIsEnabled(kViewportScissorTest) != 0;
     int box[4] = {0, 0, -1, -1};
     gl->glGetIntegerv(kViewportScissorBox, box);
-    gl->glScissor(m_x, m_y, static_cast<int>(m_width), static_cast<int>(m_height));
+    gl->glScissor(m_x, m_y, viewportGLSize(m_width), viewportGLSize(m_height));
     gl->glEnable(kViewportScissorTest);
 
     gl->glClear(mask);

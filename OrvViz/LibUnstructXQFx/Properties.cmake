@@ -23,6 +23,7 @@ list(APPEND LIB_SOURCES
   Properties/XQFxPC_ViewClippingPlane.cpp
   Properties/XQFxPC_ViewerProperties.cpp
   Properties/XQFxPropClassDef.cpp
+  Properties/XQFxPropClassList.cpp
   Properties/XQFxPropDefCollection.cpp
   Properties/PropertyDocumenter.cpp
   Properties/XQXQFxLegacyProperties.cpp

@@ -24,7 +24,7 @@
 #include "LibViewing/zrfScene.h"
 
 #include <algorithm>
-#include <limits>
+#include <cstdint>
 #include <memory>
 
 namespace zrf {
@@ -406,6 +406,19 @@ Vector4<int> Rendering::overlayItemRect(OverlayItem* overlayItem)
     return Vector4<int>(0, 0, 0, 0);
 }
 
+namespace {
+
+// A laid-out position as the layouts keep it: within half the int range, so that the drawing may take
+// viewport coordinates from it and add them to it (the largest viewport a GL draws is far smaller). A position
+// beyond it lies far outside any view.
+int overlayLayoutInt(int64_t value)
+{
+    constexpr int64_t reach = int64_t(1) << 30;
+    return static_cast<int>(std::max<int64_t>(-reach, std::min<int64_t>(reach, value)));
+}
+
+} // namespace
+
 void Rendering::calculateOverlayItemLayout(std::vector<OverlayItemLayout>* layouts)
 {
     static const OverlayItem::LayoutCorner corners[] = { OverlayItem::TOP_LEFT, OverlayItem::TOP_RIGHT, OverlayItem::BOTTOM_LEFT,
@@ -450,14 +463,16 @@ void Rendering::calculateOverlayItemLayout(std::vector<OverlayItemLayout>* layou
                                            OverlayItem::LayoutDirection direction)
 {
     const Viewport* vp = m_camera->viewport();
-    const int vx = vp->x();
-    const int vy = vp->y();
-    const int w = static_cast<int>(vp->width());
-    const int h = static_cast<int>(vp->height());
-    const int m = m_overlayItemMargin;
+    // Positions are laid out in 64 bits and kept within the int range: an item may be sized from a file, up to
+    // the largest unsigned int, and the sums of such sizes pass the range of an int.
+    const int64_t vx = vp->x();
+    const int64_t vy = vp->y();
+    const int64_t w = vp->width();
+    const int64_t h = vp->height();
+    const int64_t m = m_overlayItemMargin;
 
-    int px = 0;
-    int py = 0;
+    int64_t px = 0;
+    int64_t py = 0;
     switch (corner)
     {
         case OverlayItem::TOP_LEFT: px = vx + m; py = vy + h - m; break;
@@ -476,13 +491,13 @@ void Rendering::calculateOverlayItemLayout(std::vector<OverlayItemLayout>* layou
         for (const OverlayItemLayout& done : *layouts)
         {
             if (done.size.x() == 0 || done.size.y() == 0) continue;
-            const int x0 = done.position.x();
-            const int y0 = done.position.y();
-            const int x1 = x0 + static_cast<int>(done.size.x());
-            const int y1 = y0 + static_cast<int>(done.size.y());
+            const int64_t x0 = done.position.x();
+            const int64_t y0 = done.position.y();
+            const int64_t x1 = x0 + static_cast<int64_t>(done.size.x());
+            const int64_t y1 = y0 + static_cast<int64_t>(done.size.y());
             if (x0 <= px && px <= x1 && y0 <= py && py <= y1)
             {
-                const int step = static_cast<int>(done.size.y()) + m;
+                const int64_t step = static_cast<int64_t>(done.size.y()) + m;
                 py += bottom ? step : -step;
             }
         }
@@ -499,19 +514,19 @@ void Rendering::calculateOverlayItemLayout(std::vector<OverlayItemLayout>* layou
         Vector2<unsigned int> size = entry.overlayItem->sizeHint();
         const auto overrideIt = m_overlayItemOverrideSizes.find(entry.overlayItem.p());
         if (overrideIt != m_overlayItemOverrideSizes.end()) size = overrideIt->second;
-        const int iw = static_cast<int>(size.x());
-        const int ih = static_cast<int>(size.y());
+        const int64_t iw = size.x();
+        const int64_t ih = size.y();
 
-        int x = right ? px - iw : px;
+        int64_t x = right ? px - iw : px;
         if (corner == OverlayItem::CENTER && (direction == OverlayItem::VERTICAL || first)) x -= iw / 2;
-        int y = py;
+        int64_t y = py;
         if (corner == OverlayItem::TOP_LEFT || corner == OverlayItem::TOP_RIGHT)
             y = py - ih;
         else if (corner == OverlayItem::CENTER)
             y = py - ih / 2;
 
         OverlayItemLayout result = entry;
-        result.position = Vector2<int>(x, y);
+        result.position = Vector2<int>(overlayLayoutInt(x), overlayLayoutInt(y));
         result.size = size;
         layouts->push_back(result);
 

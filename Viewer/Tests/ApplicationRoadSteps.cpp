@@ -119,7 +119,10 @@ private:
 class RoadRun
 {
 public:
-    explicit RoadRun(RoadOutcome& outcome) : m_outcome(outcome), m_dialogs(&outcome.dialogs) {}
+    RoadRun(RoadOutcome& outcome, RoadCostMeter* meter) : m_outcome(outcome), m_meter(meter), m_dialogs(&outcome.dialogs)
+    {
+        m_outcome.costed = meter != nullptr;
+    }
 
     // Runs the step, then, when settle is set, lets the events it left run (a box it queued shows and is
     // answered), timed together.
@@ -128,6 +131,7 @@ public:
         const double started = processSeconds();
         QElapsedTimer wall;
         wall.start();
+        if (m_meter) m_meter->restart();
         try
         {
             body();
@@ -141,11 +145,18 @@ public:
         {
             m_outcome.escaped << name + QStringLiteral(": an exception of unknown type");
         }
-        m_outcome.steps.push_back({name, processSeconds() - started, static_cast<double>(wall.nsecsElapsed()) / 1e9});
+        RoadStep taken{name, processSeconds() - started, static_cast<double>(wall.nsecsElapsed()) / 1e9};
+        if (m_meter)
+        {
+            taken.peakBytes = m_meter->peakBytes();
+            taken.allocations = m_meter->allocations();
+        }
+        m_outcome.steps.push_back(taken);
     }
 
 private:
     RoadOutcome& m_outcome;
+    RoadCostMeter* m_meter;
     RoadDialogWatch m_dialogs;
 };
 
@@ -299,6 +310,15 @@ const RoadDialog* RoadOutcome::dialog(const QString& title) const
     return nullptr;
 }
 
+const RoadStep* RoadOutcome::step(const QString& name) const
+{
+    for (const RoadStep& taken : steps)
+    {
+        if (taken.name == name) return &taken;
+    }
+    return nullptr;
+}
+
 void setCommandLineFile(const QString& path)
 {
     SXApplication* application = SXApplication::instance();
@@ -307,10 +327,10 @@ void setCommandLineFile(const QString& path)
     QApplication::sendEvent(application, &request);
 }
 
-RoadOutcome takeApplicationRoad(orv::vis::OpenGLContextGroup* group)
+RoadOutcome takeApplicationRoad(orv::vis::OpenGLContextGroup* group, RoadCostMeter* meter)
 {
     RoadOutcome outcome;
-    RoadRun run(outcome);
+    RoadRun run(outcome, meter);
     SXApplication* application = SXApplication::instance();
     const QString path = application->fileNameArgument();
     QTemporaryDir exportFolder;

@@ -5,13 +5,15 @@
 // command line, the first frame, every panel painted and its items' tool tips asked for, a pick at the centre,
 // Play, every state of the state list, the case exported as the upload exports it and reopened, the files closed
 // and the window closed. Every modal dialog that shows on the way is recorded and
-// answered; each step is timed.
+// answered; each step is timed and, where the test program counts the memory it takes, costed in counts that do
+// not depend on the machine's load.
 
 #include "InstanceRoadSteps.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <vector>
 
 namespace orv {
@@ -37,6 +39,23 @@ struct RoadStep
     QString name;
     double seconds = 0.0;     // processor time
     double wallSeconds = 0.0; // elapsed time
+    // What the step cost by the road's meter (zero without one): the most bytes held at once above what was held
+    // when the step started, and the blocks allocated.
+    int64_t peakBytes = 0;
+    int64_t allocations = 0;
+};
+
+// Counters of the memory the process takes, which a test program that follows its allocations hands to the road.
+class RoadCostMeter
+{
+public:
+    virtual ~RoadCostMeter() = default;
+    // Counts from zero: nothing held above now, nothing allocated.
+    virtual void restart() = 0;
+    // The most bytes held at once above what was held at the restart.
+    virtual int64_t peakBytes() const = 0;
+    // The blocks allocated since the restart.
+    virtual int64_t allocations() const = 0;
 };
 
 struct RoadDialog
@@ -52,6 +71,8 @@ struct RoadOutcome
     // Whether the case exported as the upload exports it, and whether that export opened again.
     bool exported = false;
     bool exportOpened = false;
+    // Whether the steps were costed by a meter.
+    bool costed = false;
     std::vector<RoadStep> steps;
     // Every modal dialog that showed, in order.
     std::vector<RoadDialog> dialogs;
@@ -62,6 +83,8 @@ struct RoadOutcome
     const RoadStep* slowest() const;
     // The first dialog of that title; null when none showed.
     const RoadDialog* dialog(const QString& title) const;
+    // The step of that name; null when the road did not take it.
+    const RoadStep* step(const QString& name) const;
 };
 
 // The title of the box that refuses a file, and of the box of an exception that reached the event loop.
@@ -78,7 +101,8 @@ void setCommandLineFile(const QString& path);
 
 // Builds the main window for the process's context group, shows it with every panel and takes the application's
 // command-line file (see setCommandLineFile) along the road; without a file, the window alone is shown, painted
-// and closed. The application must exist.
-RoadOutcome takeApplicationRoad(orv::vis::OpenGLContextGroup* group);
+// and closed. The application must exist. With a meter, each step is costed by it (restarted as the step
+// starts).
+RoadOutcome takeApplicationRoad(orv::vis::OpenGLContextGroup* group, RoadCostMeter* meter = nullptr);
 
 } // namespace approad

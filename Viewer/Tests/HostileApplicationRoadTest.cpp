@@ -2,17 +2,19 @@
 // panel shown, opened on the file named on its command line, then the first frame, every panel painted with its
 // items' tool tips, a pick, Play, every state, the export of the case, the file reopened, the export opened, the
 // files and the window closed. Each file opens, or is refused with its reason in the box; no exception leaves a
-// step or reaches the event loop (the application's assertions throw), and no step takes over 2 s of processor
-// time under the sanitizers. One test case per file, so that they run side by side.
+// step or reaches the event loop (the application's assertions throw), and no step holds or allocates more than
+// the small valid control's same step by the road's margins (counts of the process's memory, which a busy
+// machine does not change; the processor time is printed, not judged). One test case per file, so that they run
+// side by side.
 
 #include "ApplicationRoadSteps.h"
+#include "RoadChecks.h"
+#include "RoadHeapMeter.h"
 #include "ViewerTestSupport.h"
 
-#include "cmxError.h"
+#include "SXApplication.h"
 
 #include "OrvCore/PtrRef.h"
-#include "OrvCore/Str.h"
-#include "OrvUnstructGrid/Error.h"
 #include "OrvVisualization/OpenGLContextGroup.h"
 #include "OrvVisualization/VisualizationComponent.h"
 #include "PlatformIntegration/Qt/OpenGLFunctionsBackend_qt5.h"
@@ -26,34 +28,18 @@
 
 namespace {
 
-// The most processor time one step may take under the sanitizers, in seconds, beyond ROAD_CONTROL_FACTOR times
-// what the same step takes on the small valid control file: the application's own work (building models, linking
-// the software renderer's programs, the sanitizers' allocator) grows with a busy machine, and the control, taken in
-// the same process, grows with it. The faults these files showed cost tens of seconds or more; the speed itself is
-// measured by the road's benchmark in a release build.
-constexpr double ROAD_STEP_LIMIT_SECONDS = 2.0;
-constexpr double ROAD_CONTROL_FACTOR = 4.0;
-
-// The control file's road in this process, taken once, when a step of another file passes the limit on its own.
+// The control file's road in this process, taken once, when a step of another file passes a margin on its own.
 const approad::RoadOutcome& roadControl(orv::vis::OpenGLContextGroup* group)
 {
     static const approad::RoadOutcome control = [group] {
+        SXApplication* application = SXApplication::instance();
+        const QString file = application->fileNameArgument();
         approad::setCommandLineFile(approad::roadDataFile(QString::fromLatin1(approad::ROAD_CONTROL_FILE)));
-        return approad::takeApplicationRoad(group);
+        approad::RoadOutcome taken = approad::takeApplicationRoad(group, approad::roadHeapMeter());
+        approad::setCommandLineFile(file);
+        return taken;
     }();
     return control;
-}
-
-// The processor time the control takes for the step of that name (a case's step: its first case's), else for its
-// slowest step.
-double roadControlSeconds(const approad::RoadOutcome& control, const QString& step)
-{
-    const QString name = step.section(QStringLiteral(" (case"), 0, 0);
-    for (const approad::RoadStep& controlStep : control.steps)
-    {
-        if (controlStep.name == name) return controlStep.seconds;
-    }
-    return control.slowest() ? control.slowest()->seconds : 0.0;
 }
 
 // What the open does with a file: shows a case, refuses it with its reason, or either (the reader's to decide).
@@ -74,20 +60,6 @@ RoadOpen roadExpectedOpen(const char* name)
     // take for its texts: refused with their reason, on every machine.
     if (std::strcmp(name, "documents-padded-to-16MB.xqfx") == 0) return RoadOpen::EITHER;
     return RoadOpen::SHOWS;
-}
-
-// A text that says only that something failed: the case layer's text of an error code, or the application's
-// text of a failure without any.
-bool roadBareText(const QString& text)
-{
-    if (text.trimmed() == QStringLiteral("Unknow error. Please consult the application log.")) return true;
-    for (int code = orv::ug::Error::NO_ERROR; code <= orv::ug::Error::WRONG_PASSWORD; ++code)
-    {
-        cmx::Error error;
-        error.setError(orv::Str(), static_cast<orv::ug::Error::Code>(code));
-        if (text.trimmed() == QString::fromStdWString(error.description().toStdWString())) return true;
-    }
-    return false;
 }
 
 std::string roadCaseName(const testing::TestParamInfo<const char*>& info)
@@ -117,46 +89,28 @@ TEST_P(HostileApplicationRoadTest, OpensOrIsRefusedWithItsReasonAndEveryStepRuns
     orv::qt::OpenGLFunctionsBackend_qt5 backend;
     const orv::PtrRef<orv::vis::OpenGLContextGroup> group = orv::vis::VisualizationComponent::createOpenGLContextGroup(&backend);
 
-    const approad::RoadOutcome outcome = approad::takeApplicationRoad(group.get());
+    const approad::RoadOutcome outcome = approad::takeApplicationRoad(group.get(), approad::roadHeapMeter());
 
-    EXPECT_TRUE(outcome.escaped.isEmpty()) << outcome.escaped.join(QStringLiteral("\n")).toStdString();
-    if (const approad::RoadDialog* internal = outcome.dialog(QString::fromLatin1(approad::ROAD_INTERNAL_ERROR_TITLE)))
-        ADD_FAILURE() << "an exception reached the event loop: " << internal->text.toStdString();
+    for (const QString& fault : approad::roadFaults(outcome)) ADD_FAILURE() << fault.toStdString();
     const RoadOpen expected = roadExpectedOpen(name);
     if (outcome.opened)
-    {
         EXPECT_NE(RoadOpen::REFUSES, expected) << "the file opened";
-        // The case showing a state exports, and the export opens.
-        EXPECT_EQ(outcome.exported, outcome.exportOpened);
-    }
     else
-    {
         EXPECT_NE(RoadOpen::SHOWS, expected) << "the file was refused";
-        const approad::RoadDialog* refusal = outcome.dialog(QString::fromLatin1(approad::ROAD_OPEN_ERROR_TITLE));
-        EXPECT_NE(nullptr, refusal) << "refused without a box";
-    }
-    // Every box says why, the refusal's too.
-    for (const approad::RoadDialog& dialog : outcome.dialogs)
+    // The control's own counts are the measure of the others'.
+    if (std::strcmp(name, approad::ROAD_CONTROL_FILE) != 0)
     {
-        EXPECT_FALSE(dialog.text.trimmed().isEmpty() || roadBareText(dialog.text))
-            << dialog.title.toStdString() << ": " << dialog.text.toStdString();
-    }
-    for (const approad::RoadStep& step : outcome.steps)
-    {
-        // The control's own times are the measure of the others'.
-        if (step.seconds < ROAD_STEP_LIMIT_SECONDS || std::strcmp(name, approad::ROAD_CONTROL_FILE) == 0)
+        for (const QString& fault : approad::roadCostFaults(outcome, [&group]() -> const approad::RoadOutcome& {
+                 return roadControl(group.get());
+             }))
         {
-            continue;
+            ADD_FAILURE() << fault.toStdString();
         }
-        const double controlSeconds = roadControlSeconds(roadControl(group.get()), step.name);
-        EXPECT_LT(step.seconds, ROAD_STEP_LIMIT_SECONDS + ROAD_CONTROL_FACTOR * controlSeconds)
-            << step.name.toStdString() << ": " << step.wallSeconds << " s elapsed; the control's step: " << controlSeconds << " s";
     }
+    std::cout << "[ road     ] " << name << (outcome.opened ? ": opened" : ": refused") << "; "
+              << approad::roadCostLine(outcome).toStdString() << std::endl;
     if (const approad::RoadStep* slowest = outcome.slowest())
     {
-        std::cout << "[ road     ] " << name << (outcome.opened ? ": opened" : ": refused") << "; slowest step "
-                  << slowest->name.toStdString() << ", " << slowest->seconds << " s of processor time ("
-                  << slowest->wallSeconds << " s elapsed)" << std::endl;
         RecordProperty("slowestStep", slowest->name.toStdString());
         RecordProperty("slowestStepSeconds", std::to_string(slowest->seconds));
     }

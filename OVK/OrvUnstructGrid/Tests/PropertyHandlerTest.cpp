@@ -747,6 +747,9 @@ TEST(PropertyHandlerTest, RefusedValuesAreSkippedWithAWarning)
         {HANDLER_PLANE, "surface_color", Variant(outOfRange), "Invalid value for surface_color."},
         {HANDLER_PLANE, "specular_intensity", Variant(-0.5f), "Invalid value for specular_intensity."},
         {HANDLER_PLANE, "normal", Variant(Vec3d(HANDLER_TEST_NAN, 0.0, 1.0)), "Invalid value for normal."},
+        // No length a double holds: no plane.
+        {HANDLER_PLANE, "normal", Variant(Vec3d(0.0, 0.0, 0.0)), "Invalid value for normal."},
+        {HANDLER_PLANE, "normal", Variant(Vec3d(5e-324, 5e-324, 5e-324)), "Invalid value for normal."},
         {HANDLER_PLANE, "opacity", Variant(HANDLER_TEST_INF), "Invalid value for opacity."},
         {HANDLER_PLANE, "point", Variant(Color3f(0.0f, 0.0f, 0.0f)), "Wrong value type for point."},
         {HANDLER_PLANE, "show_grid_vectors", Variant(0), "Wrong value type for show_grid_vectors."},

@@ -1,65 +1,8 @@
 #include "LibUnstructXQFx/Properties/XQFxPropDefCollection.h"
 
 #include "LibUnstructXQFx/Properties/PropertyDocumenter.h"
-#include "LibUnstructXQFx/Properties/XQFxPC_Background.h"
-#include "LibUnstructXQFx/Properties/XQFxPC_Camera.h"
-#include "LibUnstructXQFx/Properties/XQFxPC_ColorMapperContinuous.h"
-#include "LibUnstructXQFx/Properties/XQFxPC_ColorMapperFilledContours.h"
-#include "LibUnstructXQFx/Properties/XQFxPC_ColorMapperFilledContoursUniform.h"
-#include "LibUnstructXQFx/Properties/XQFxPC_CuttingPlane.h"
-#include "LibUnstructXQFx/Properties/XQFxPC_Isosurface.h"
-#include "LibUnstructXQFx/Properties/XQFxPC_Isovolume.h"
-#include "LibUnstructXQFx/Properties/XQFxPC_MirrorSettings.h"
-#include "LibUnstructXQFx/Properties/XQFxPC_OverlayColorLegend.h"
-#include "LibUnstructXQFx/Properties/XQFxPC_OverlayImage.h"
-#include "LibUnstructXQFx/Properties/XQFxPC_ParticleTraceGroup.h"
-#include "LibUnstructXQFx/Properties/XQFxPC_PartSettings.h"
-#include "LibUnstructXQFx/Properties/XQFxPC_ResultSelection.h"
-#include "LibUnstructXQFx/Properties/XQFxPC_ScalarSettings.h"
-#include "LibUnstructXQFx/Properties/XQFxPC_StateSelection.h"
-#include "LibUnstructXQFx/Properties/XQFxPC_VectorSettings.h"
-#include "LibUnstructXQFx/Properties/XQFxPC_ViewerProperties.h"
 #include "LibUnstructXQFx/Properties/XQFxPropClassDef.h"
-
-namespace
-{
-
-// Holds the address of the class's type string pointer, so that the table needs no dynamic initialisation.
-struct ValidatedClassEntry
-{
-    char const* const* classTypeString;
-    bool (*validate)(zrf::PropertySet const&, std::vector<zrf::String>*);
-};
-
-template <typename T>
-constexpr ValidatedClassEntry ValidatedClass()
-{
-    return {&T::sm_classTypeString, &XQFxPropClassDef<T>::validate};
-}
-
-// Classes in the order the class types are tried.
-ValidatedClassEntry const VALIDATED_CLASSES[] = {
-    ValidatedClass<XQFxPC_Background>(),
-    ValidatedClass<XQFxPC_OverlayImage>(),
-    ValidatedClass<XQFxPC_Camera>(),
-    ValidatedClass<XQFxPC_StateSelection>(),
-    ValidatedClass<XQFxPC_ResultSelection>(),
-    ValidatedClass<XQFxPC_ColorMapperFilledContoursUniform>(),
-    ValidatedClass<XQFxPC_ColorMapperFilledContours>(),
-    ValidatedClass<XQFxPC_ColorMapperContinuous>(),
-    ValidatedClass<XQFxPC_OverlayColorLegend>(),
-    ValidatedClass<XQFxPC_ScalarSettings>(),
-    ValidatedClass<XQFxPC_VectorSettings>(),
-    ValidatedClass<XQFxPC_PartSettings>(),
-    ValidatedClass<XQFxPC_CuttingPlane>(),
-    ValidatedClass<XQFxPC_Isosurface>(),
-    ValidatedClass<XQFxPC_Isovolume>(),
-    ValidatedClass<XQFxPC_ParticleTraceGroup>(),
-    ValidatedClass<XQFxPC_MirrorSettings>(),
-    ValidatedClass<XQFxPC_ViewerProperties>(),
-};
-
-} // namespace
+#include "LibUnstructXQFx/Properties/XQFxPropClassList.h"
 
 bool XQFxPropDefCollection::validate(zrf::PropertySetCollection const& collection,
                                      std::vector<zrf::String>* messages)
@@ -75,11 +18,14 @@ bool XQFxPropDefCollection::validate(zrf::PropertySetCollection const& collectio
 
         zrf::String const classType = set->classType();
         bool known = false;
-        for (ValidatedClassEntry const& entry : VALIDATED_CLASSES)
+        // The validated classes of the container's list, in the order the class types are tried.
+        for (size_t c = 0; c < XQFxPropClassList::count(); ++c)
         {
-            if (classType == zrf::String(*entry.classTypeString))
+            XQFxPropClassList::Entry const& entry = XQFxPropClassList::entry(c);
+            if (entry.validated && classType == zrf::String(entry.classType()))
             {
-                valid = entry.validate(*set, messages) && valid;
+                valid = XQFxValidatePropertySet(*set, entry.classType(), entry.definitions, entry.definitionCount,
+                                                messages) && valid;
                 known = true;
                 break;
             }

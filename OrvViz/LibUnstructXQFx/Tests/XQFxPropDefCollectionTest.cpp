@@ -3,9 +3,11 @@
 #include "LibCore/zrfColor3f.h"
 #include "LibUnstructXQFx/Properties/XQFxPC_PartSettings.h"
 #include "LibUnstructXQFx/Properties/XQFxPropClassDef.h"
+#include "LibUnstructXQFx/Properties/XQFxPropClassList.h"
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -88,6 +90,37 @@ TEST(XQFxPropDefCollection, UnvalidatedClassesAreReportedAndTheWalkGoesOn)
         "Property camera::eye has illegal data type. Type is 'Double' but should be 'Vec3d'.",
     };
     EXPECT_EQ(messages, expected);
+}
+
+// The one list of the vocabulary: every class once, each keyword once in its class, the four classes that are
+// not validated in it but not validated; a set of every validated class of the list passes validation.
+TEST(XQFxPropDefCollection, TheClassListHoldsEveryClassOnceAndValidationDrawsFromIt)
+{
+    std::set<std::string> classTypes;
+    std::set<std::string> unvalidated;
+    zrf::PropertySetCollection validated;
+    for (size_t c = 0; c < XQFxPropClassList::count(); ++c)
+    {
+        XQFxPropClassList::Entry const& entry = XQFxPropClassList::entry(c);
+        SCOPED_TRACE(entry.classType());
+        EXPECT_TRUE(classTypes.insert(entry.classType()).second) << "listed twice";
+        EXPECT_EQ(&entry, XQFxPropClassList::find(entry.classType()));
+        std::set<std::string> keywords;
+        for (size_t d = 0; d < entry.definitionCount; ++d)
+        {
+            ASSERT_NE(nullptr, entry.definitions[d]);
+            EXPECT_TRUE(keywords.insert(entry.definitions[d]->keyword()).second) << entry.definitions[d]->keyword();
+        }
+        if (entry.validated)
+            validated.addPropertySet(NewPropertySet(entry.classType()).p());
+        else
+            unvalidated.insert(entry.classType());
+    }
+    EXPECT_EQ(unvalidated, (std::set<std::string>{"overlay_plot", "overlay_plot_curve", "set_selection", "view_clipping_plane"}));
+    EXPECT_EQ(nullptr, XQFxPropClassList::find("Camera"));
+    std::vector<std::string> messages;
+    EXPECT_TRUE(ValidateBoth(validated, &messages));
+    EXPECT_TRUE(messages.empty());
 }
 
 TEST(XQFxPropDefCollection, LegalValuesOfStrings)

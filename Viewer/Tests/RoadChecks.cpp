@@ -1,0 +1,122 @@
+#include "RoadChecks.h"
+
+#include "cmxError.h"
+
+#include "OrvCore/Str.h"
+#include "OrvUnstructGrid/Error.h"
+
+#include <algorithm>
+
+namespace approad {
+
+namespace {
+
+// The control's step that stands for the step of that name: the same step (a case's: its first case's), else
+// the costliest of the control's by the measure.
+int64_t roadControlCost(const RoadOutcome& control, const QString& step, int64_t RoadStep::*measure)
+{
+    if (const RoadStep* same = control.step(step.section(QStringLiteral(" (case"), 0, 0))) return same->*measure;
+    int64_t most = 0;
+    for (const RoadStep& taken : control.steps) most = std::max(most, taken.*measure);
+    return most;
+}
+
+QString roadMiB(int64_t bytes)
+{
+    return QString::number(static_cast<double>(bytes) / (1 << 20), 'f', 1) + QStringLiteral(" MiB");
+}
+
+} // namespace
+
+bool roadBareText(const QString& text)
+{
+    if (text.trimmed() == QStringLiteral("Unknow error. Please consult the application log.")) return true;
+    for (int code = orv::ug::Error::NO_ERROR; code <= orv::ug::Error::WRONG_PASSWORD; ++code)
+    {
+        cmx::Error error;
+        error.setError(orv::Str(), static_cast<orv::ug::Error::Code>(code));
+        if (text.trimmed() == QString::fromStdWString(error.description().toStdWString())) return true;
+    }
+    return false;
+}
+
+QStringList roadFaults(const RoadOutcome& outcome)
+{
+    QStringList faults;
+    for (const QString& escaped : outcome.escaped) faults << QStringLiteral("an exception left a step: ") + escaped;
+    if (const RoadDialog* internal = outcome.dialog(QString::fromLatin1(ROAD_INTERNAL_ERROR_TITLE)))
+        faults << QStringLiteral("an exception reached the event loop: ") + internal->text;
+    if (outcome.opened)
+    {
+        // The case showing a state exports, and the export opens.
+        if (outcome.exported != outcome.exportOpened) faults << QStringLiteral("the exported case did not open");
+    }
+    else if (!outcome.dialog(QString::fromLatin1(ROAD_OPEN_ERROR_TITLE)))
+    {
+        faults << QStringLiteral("refused without a box");
+    }
+    // Every box says why, the refusal's too.
+    for (const RoadDialog& dialog : outcome.dialogs)
+    {
+        if (dialog.text.trimmed().isEmpty() || roadBareText(dialog.text))
+            faults << QStringLiteral("a box that does not say why: ") + dialog.title + QStringLiteral(": ") + dialog.text;
+    }
+    return faults;
+}
+
+QStringList roadCostFaults(const RoadOutcome& outcome, const std::function<const RoadOutcome&()>& control)
+{
+    QStringList faults;
+    if (!outcome.costed)
+    {
+        faults << QStringLiteral("the road was not costed: the program counts no allocations");
+        return faults;
+    }
+    for (const RoadStep& step : outcome.steps)
+    {
+        // Within the margins on its own, a step is within them above any control.
+        if (step.peakBytes <= ROAD_PEAK_MARGIN_BYTES && step.allocations <= ROAD_ALLOCATION_MARGIN) continue;
+        const RoadOutcome& measure = control();
+        const int64_t controlPeak = roadControlCost(measure, step.name, &RoadStep::peakBytes);
+        const int64_t controlAllocations = roadControlCost(measure, step.name, &RoadStep::allocations);
+        if (step.peakBytes > controlPeak + ROAD_PEAK_MARGIN_BYTES)
+        {
+            faults << QStringLiteral("%1 held %2 at once, the control's step %3").arg(step.name, roadMiB(step.peakBytes),
+                                                                                    roadMiB(controlPeak));
+        }
+        if (step.allocations > controlAllocations + ROAD_ALLOCATION_MARGIN)
+        {
+            faults << QStringLiteral("%1 allocated %2 blocks, the control's step %3")
+                          .arg(step.name)
+                          .arg(step.allocations)
+                          .arg(controlAllocations);
+        }
+    }
+    return faults;
+}
+
+QString roadCostLine(const RoadOutcome& outcome)
+{
+    const RoadStep* held = nullptr;
+    const RoadStep* allocating = nullptr;
+    for (const RoadStep& step : outcome.steps)
+    {
+        if (!held || step.peakBytes > held->peakBytes) held = &step;
+        if (!allocating || step.allocations > allocating->allocations) allocating = &step;
+    }
+    const RoadStep* slowest = outcome.slowest();
+    if (!slowest) return QStringLiteral("no step");
+    QString line = QStringLiteral("slowest step %1, %2 s of processor time (%3 s elapsed)")
+                       .arg(slowest->name)
+                       .arg(slowest->seconds)
+                       .arg(slowest->wallSeconds);
+    if (outcome.costed)
+    {
+        line += QStringLiteral("; most held: %1, %2; most allocations: %3, %4")
+                    .arg(held->name, roadMiB(held->peakBytes), allocating->name)
+                    .arg(allocating->allocations);
+    }
+    return line;
+}
+
+} // namespace approad
