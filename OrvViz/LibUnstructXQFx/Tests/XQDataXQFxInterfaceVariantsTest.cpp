@@ -23,6 +23,8 @@ struct VariantSource
 {
     std::string name;
     std::vector<unsigned char> bytes;
+    /// The one entry whose further variants are walked (all when empty).
+    std::string only;
 };
 
 std::vector<VariantSource> variantSources()
@@ -48,14 +50,14 @@ std::vector<VariantSource> variantSources()
 
 namespace {
 
-// Walks the variants that variantsOf makes of every source down the whole reader road, each within the bound
-// of its source's own road, and returns how many were walked. The bound: what the untouched container's road
-// allocates, a few times over (a document or value entry rewritten to its bounds backs no more than the
-// original), plus 16 MiB for the reader's own working sets. A figure checked after the allocation it sizes
-// (10^8 or 2^31 - 1 items, an entry of 2^32 - 1 bytes) allocates hundreds of megabytes and breaks it.
-size_t walkVariants(std::vector<VariantSource> const& sources,
-                    std::function<std::vector<xqfxtest::ContainerVariant>(std::vector<unsigned char> const&)> const& variantsOf,
-                    size_t leastPerSource)
+// Walks the variants of every source (the first set, or with further what it leaves out: of the source's
+// only entry where it names one) down the whole reader road, each within the bound of its source's own road,
+// and returns how many were walked. The bound: what the untouched container's road allocates, a few times over
+// (a document or value entry rewritten to its bounds backs no more than the original), plus 16 MiB for the
+// reader's own working sets. A figure checked after the allocation it sizes (10^8 or 2^31 - 1 items, an entry
+// of 2^32 - 1 bytes) allocates hundreds of megabytes and breaks it. The variants are made one at a time, and
+// one whose change was walked already is not made at all.
+size_t walkVariants(std::vector<VariantSource> const& sources, bool further, size_t leastPerSource)
 {
     auto const bound = [](size_t original) { return 4 * original + (size_t(16) << 20); };
     zrf::LogCaptureScope capture("orv.zrf.unstruct");
@@ -78,17 +80,20 @@ size_t walkVariants(std::vector<VariantSource> const& sources,
         };
         size_t originalLargest = 0, originalTotal = 0;
         walk(source.bytes, &originalLargest, &originalTotal);
-        std::vector<xqfxtest::ContainerVariant> const variants = variantsOf(source.bytes);
-        EXPECT_GE(variants.size(), leastPerSource);
-        for (xqfxtest::ContainerVariant const& variant : variants)
-        {
-            if (!walked.insert(variant.key).second) continue;
-            size_t largest = 0, total = 0;
-            walk(variant.bytes, &largest, &total);
-            EXPECT_LE(largest, bound(originalLargest)) << variant.label;
-            EXPECT_LE(total, bound(originalTotal)) << variant.label;
-            ++numVariants;
-        }
+        size_t numOfSource = 0;
+        bool made = false;
+        xqfxtest::VisitContainerVariants(
+            source.bytes, further, source.only, [&](std::string const& key) { return made = walked.insert(key).second; },
+            [&](xqfxtest::ContainerVariant&& variant) {
+                ++numOfSource;
+                if (!made) return;
+                size_t largest = 0, total = 0;
+                walk(variant.bytes, &largest, &total);
+                EXPECT_LE(largest, bound(originalLargest)) << variant.label;
+                EXPECT_LE(total, bound(originalTotal)) << variant.label;
+                ++numVariants;
+            });
+        EXPECT_GE(numOfSource, leastPerSource);
     }
     return numVariants;
 }
@@ -98,7 +103,7 @@ size_t walkVariants(std::vector<VariantSource> const& sources,
 TEST(XQDataXQFxInterfaceVariants, DeclaredFiguresAtTheirBoundsLoadOrFailWithinTheirBytes)
 {
     // The first entry of each kind: each integer of its document, its children, its size once extracted.
-    EXPECT_GT(walkVariants(variantSources(), [](std::vector<unsigned char> const& c) { return xqfxtest::ContainerVariants(c); }, 21), 500u);
+    EXPECT_GT(walkVariants(variantSources(), false, 21), 500u);
 }
 
 TEST(XQDataXQFxInterfaceVariants, FurtherEntriesLargeDocumentsAndStoredSizesLoadOrFailWithinTheirBytes)
@@ -119,16 +124,13 @@ TEST(XQDataXQFxInterfaceVariants, FurtherEntriesLargeDocumentsAndStoredSizesLoad
     size_t const root = padded.find("?>");
     ASSERT_NE(root, std::string::npos);
     padded.insert(root + 2, "\n<!--" + std::string((size_t(1) << 20) + 1, ' ') + "-->");
-    sources.push_back({"fixture A, node document over 1 MiB", xqfxtest::ContainerWithEntryText(sources[0].bytes, nodes, padded)});
     // The padded container differs from fixture A in that document alone: its variants are the ones walked.
-    auto const further = [&](std::vector<unsigned char> const& c) {
-        return xqfxtest::FurtherContainerVariants(c, &c == &sources[1].bytes ? nodes : std::string());
-    };
-    std::vector<xqfxtest::ContainerVariant> const large = further(sources[1].bytes);
+    sources.push_back({"fixture A, node document over 1 MiB", xqfxtest::ContainerWithEntryText(sources[0].bytes, nodes, padded), nodes});
+    std::vector<xqfxtest::ContainerVariant> const large = xqfxtest::FurtherContainerVariants(sources[1].bytes, nodes);
     EXPECT_TRUE(std::any_of(large.begin(), large.end(), [&](xqfxtest::ContainerVariant const& v) {
         return v.label.compare(0, nodes.size() + 1, nodes + " ") == 0 && v.label.find('=') != std::string::npos;
     }));
-    EXPECT_GT(walkVariants(sources, further, 1), 100u);
+    EXPECT_GT(walkVariants(sources, true, 1), 100u);
 }
 
 TEST(XQDataXQFxInterfaceVariants, PositionResultFiguresAtTheirBoundsReadNoEntryTheyDoNotBack)

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -57,17 +58,21 @@ bool variantIsXml(std::string const& name)
     return name.size() > 4 && name.compare(name.size() - 4, 4, ".xml") == 0;
 }
 
-// The archive with the entry at index replaced by a stored entry of the text.
-std::vector<unsigned char> variantReplaced(std::vector<RawZipEntry> entries, size_t index, std::string const& name, std::string const& text)
+// The archive with the entry at index replaced by a stored entry of the text. The entry is swapped in and out
+// again rather than the records copied: a container's entries may hold megabytes, and a variant set makes
+// hundreds of archives of them.
+std::vector<unsigned char> variantReplaced(std::vector<RawZipEntry>* entries, size_t index, std::string const& name, std::string const& text)
 {
     CraftedEntry crafted;
     crafted.name = name;
     crafted.data.assign(text.begin(), text.end());
     crafted.crc = Crc32(crafted.data);
-    std::vector<RawZipEntry> const single = SplitZip(CraftZip({crafted}));
+    std::vector<RawZipEntry> single = SplitZip(CraftZip({crafted}));
     if (single.size() != 1) return {};
-    entries[index] = single[0];
-    return JoinZip(entries);
+    std::swap((*entries)[index], single[0]);
+    std::vector<unsigned char> joined = JoinZip(*entries);
+    std::swap((*entries)[index], single[0]);
+    return joined;
 }
 
 // Each integer attribute (name="digits") of the text at its first place, one per attribute name.
@@ -149,9 +154,9 @@ size_t variantEntryIndex(std::vector<RawZipEntry> const& entries, std::string co
 
 std::vector<unsigned char> ContainerWithEntryText(std::vector<unsigned char> const& container, std::string const& name, std::string const& text)
 {
-    std::vector<RawZipEntry> const entries = SplitZip(container);
+    std::vector<RawZipEntry> entries = SplitZip(container);
     size_t const i = variantEntryIndex(entries, name);
-    return i == entries.size() ? std::vector<unsigned char>() : variantReplaced(entries, i, name, text);
+    return i == entries.size() ? std::vector<unsigned char>() : variantReplaced(&entries, i, name, text);
 }
 
 std::vector<unsigned char> ContainerWithEntrySize(std::vector<unsigned char> const& container, std::string const& name, uint32_t size)
@@ -185,18 +190,24 @@ namespace {
 constexpr size_t kVariantLocalCompressedSize = 18;
 constexpr size_t kVariantCentralCompressedSize = 20;
 
-// The variants of a container: the first set (further false) or what it leaves out (further true).
-std::vector<ContainerVariant> variantsOf(std::vector<unsigned char> const& container, bool further, std::string const& only)
+// Hands the variants of a container to visit one by one: the first set (further false) or what it leaves out
+// (further true). A variant whose key wanted refuses is not made; visit gets it with its bytes empty.
+void variantsOf(std::vector<unsigned char> const& container, bool further, std::string const& only, VariantWanted const& wanted,
+                VariantVisit const& visit)
 {
-    std::vector<ContainerVariant> variants;
-    std::vector<RawZipEntry> const entries = SplitZip(container);
+    std::vector<RawZipEntry> entries = SplitZip(container);
     XQFxZipMemFile* mem = new XQFxZipMemFile;
     mem->addRef();
     XQFxZipArchive archive;
     bool const opened = !entries.empty() && mem->ReplaceContent(container.data(), container.size()) &&
                         archive.Open(mem, XQFxZipArchive::Mode::ReadOnly) && archive.GetNumEntries() == static_cast<int64_t>(entries.size());
     mem->release();
-    if (!opened) return variants;
+    if (!opened) return;
+    auto const emit = [&](std::string const& label, std::string const& key, std::function<std::vector<unsigned char>()> const& make) {
+        ContainerVariant variant{label, {}, key};
+        if (!wanted || wanted(key)) variant.bytes = make();
+        visit(std::move(variant));
+    };
     std::map<std::string, int> kinds;
     for (size_t i = 0; i < entries.size(); ++i)
     {
@@ -208,17 +219,24 @@ std::vector<ContainerVariant> variantsOf(std::vector<unsigned char> const& conta
         std::string const entryKey = ":" + std::to_string(Crc32(entries[i].local)) + ":" + std::to_string(entries[i].local.size());
 
         // The sizes the entry declares, in its directory record and its local record alike: once extracted
-        // (the first set, for the first entry of each kind) and as stored (further, for every entry).
+        // (the first set, for the first entry of each kind) and as stored (further, for every entry). The
+        // records are changed in place and put back after the join.
         auto sizeVariants = [&](size_t localAt, size_t centralAt, char const* what) {
             for (uint32_t size : {0u, 0xffffffffu, 100000000u, 2147483647u})
             {
-                std::vector<RawZipEntry> changed = entries;
-                RawZipEntry& e = changed[i];
-                if (e.local.size() >= 30 && variantLe32(e.local, localAt) == variantLe32(e.central, centralAt))
-                    variantPut32(&e.local, localAt, size);
-                variantPut32(&e.central, centralAt, size);
                 std::string const label = info.name + " " + what + " " + std::to_string(static_cast<int64_t>(static_cast<int32_t>(size)));
-                variants.push_back({label, JoinZip(changed), label + entryKey});
+                emit(label, label + entryKey, [&] {
+                    RawZipEntry& e = entries[i];
+                    uint32_t const local = e.local.size() >= 30 ? variantLe32(e.local, localAt) : 0;
+                    uint32_t const central = variantLe32(e.central, centralAt);
+                    bool const both = e.local.size() >= 30 && local == central;
+                    if (both) variantPut32(&e.local, localAt, size);
+                    variantPut32(&e.central, centralAt, size);
+                    std::vector<unsigned char> joined = JoinZip(entries);
+                    if (both) variantPut32(&e.local, localAt, local);
+                    variantPut32(&e.central, centralAt, central);
+                    return joined;
+                });
             }
         };
         if (further)
@@ -241,23 +259,30 @@ std::vector<ContainerVariant> variantsOf(std::vector<unsigned char> const& conta
         {
             for (std::string const& value : BoundaryValues())
             {
-                std::string changed = text;
-                changed.replace(attributes[a].first, attributes[a].second - attributes[a].first, value);
                 std::string const label = info.name + " " + names[a] + "=" + value;
-                variants.push_back({label, variantReplaced(entries, i, info.name, changed), label + entryKey});
+                emit(label, label + entryKey, [&] {
+                    std::string changed = text;
+                    changed.replace(attributes[a].first, attributes[a].second - attributes[a].first, value);
+                    return variantReplaced(&entries, i, info.name, changed);
+                });
             }
         }
         size_t begin = 0, end = 0;
         if (variantRootChildren(text, &begin, &end))
         {
-            std::string const children = text.substr(begin, end - begin);
-            variants.push_back({info.name + " no children", variantReplaced(entries, i, info.name, text.substr(0, begin) + text.substr(end)),
-                                info.name + " no children" + entryKey});
-            variants.push_back({info.name + " children twice",
-                                variantReplaced(entries, i, info.name, text.substr(0, end) + children + text.substr(end)),
-                                info.name + " children twice" + entryKey});
+            emit(info.name + " no children", info.name + " no children" + entryKey,
+                 [&] { return variantReplaced(&entries, i, info.name, text.substr(0, begin) + text.substr(end)); });
+            emit(info.name + " children twice", info.name + " children twice" + entryKey, [&] {
+                return variantReplaced(&entries, i, info.name, text.substr(0, end) + text.substr(begin, end - begin) + text.substr(end));
+            });
         }
     }
+}
+
+std::vector<ContainerVariant> variantsOf(std::vector<unsigned char> const& container, bool further, std::string const& only)
+{
+    std::vector<ContainerVariant> variants;
+    variantsOf(container, further, only, VariantWanted(), [&](ContainerVariant&& v) { variants.push_back(std::move(v)); });
     return variants;
 }
 
@@ -271,6 +296,12 @@ std::vector<ContainerVariant> ContainerVariants(std::vector<unsigned char> const
 std::vector<ContainerVariant> FurtherContainerVariants(std::vector<unsigned char> const& container, std::string const& only)
 {
     return variantsOf(container, true, only);
+}
+
+void VisitContainerVariants(std::vector<unsigned char> const& container, bool further, std::string const& only, VariantWanted const& wanted,
+                            VariantVisit const& visit)
+{
+    variantsOf(container, further, only, wanted, visit);
 }
 
 PositionResultContainer LargePositionResultContainer(int numItems)

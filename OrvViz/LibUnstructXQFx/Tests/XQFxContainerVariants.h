@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,16 @@ std::vector<ContainerVariant> ContainerVariants(std::vector<unsigned char> const
 /// 2^32 - 1 (-1), 10^8 and 2^31 - 1; with only given, those of the entry of that name alone. Empty when the
 /// bytes are no container the zip layer reads.
 std::vector<ContainerVariant> FurtherContainerVariants(std::vector<unsigned char> const& container, std::string const& only = std::string());
+
+/// Whether a variant of that key is to be made.
+using VariantWanted = std::function<bool(std::string const& key)>;
+/// Takes one variant.
+using VariantVisit = std::function<void(ContainerVariant&& variant)>;
+/// Hands the variants of ContainerVariants (further false) or FurtherContainerVariants (further true, with
+/// only as there) to visit one at a time, in the same order, without holding them all. A variant whose key
+/// wanted refuses is not made: visit gets its label and key with empty bytes. An empty wanted makes all.
+void VisitContainerVariants(std::vector<unsigned char> const& container, bool further, std::string const& only, VariantWanted const& wanted,
+                            VariantVisit const& visit);
 
 /// The text of the container's entry of that name (empty when there is none or it cannot be read).
 std::string ContainerEntryText(std::vector<unsigned char> const& container, std::string const& name);

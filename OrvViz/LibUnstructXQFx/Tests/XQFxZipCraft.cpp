@@ -171,7 +171,12 @@ std::vector<RawZipEntry> SplitZip(std::vector<unsigned char> const& bytes)
 
 std::vector<unsigned char> JoinZip(std::vector<RawZipEntry> const& entries)
 {
+    // Laid out into room for the whole archive: grown record by record, an archive of megabytes was copied
+    // over a dozen times.
+    size_t total = 22;
+    for (RawZipEntry const& e : entries) total += e.local.size() + e.central.size();
     std::vector<unsigned char> out;
+    out.reserve(total);
     const std::vector<unsigned char> cd = zipCraftLayOut(entries, &out);
     const uint64_t cdOffset = out.size();
     out.insert(out.end(), cd.begin(), cd.end());
