@@ -1,9 +1,10 @@
-// Every field of a container's documents (each attribute, each element's text) at a hostile value, all fields of
-// all documents at once, one container per kind of value, taken through the application a user runs: the
-// program's main window opened on the file named on its command line, then the first frame, the panels, a pick,
-// Play, every state, the export and the close. Each container opens or is refused with its reason in the box, no
-// exception leaves a step or reaches the event loop, and the road holds no more memory and makes no more
-// allocations than the untouched container's road, in the same process, within the margin below.
+// Every field of a container's documents (each attribute, each element's text) at a hostile value, two containers
+// per kind of value: all fields of all documents at once, and the fields of every document with which the reader
+// alone still opens the container. Each is taken through the application a user runs: the program's main window
+// opened on the file named on its command line, then the first frame, the panels, a pick, Play, every state, the
+// export and the close. Each container opens or is refused with its reason in the box, no exception leaves a step
+// or reaches the event loop, and the road holds no more memory and makes no more allocations than the untouched
+// container's road, in the same process, within the margin below.
 
 #include "ApplicationRoadSteps.h"
 #include "ViewerTestSupport.h"
@@ -11,6 +12,11 @@
 #include "LibCore/Tests/Support/zrfAllocationHook.h"
 #include "LibUnstructXQFx/Tests/XQFxAttributeSweep.h"
 #include "LibUnstructXQFx/Tests/XQFxReaderFixtures.h"
+
+#include "LibCore/zrfLogCaptureScope.h"
+#include "LibUnstructGrid/Base/XQError.h"
+#include "LibUnstructGrid/Data/XQDatabase.h"
+#include "LibUnstructXQFx/XqfxReader/XQDataXQFxInterface.h"
 
 #include "OrvCore/PtrRef.h"
 #include "OrvVisualization/OpenGLContextGroup.h"
@@ -34,6 +40,8 @@ namespace {
 // all fields together take this, within what the texts of a small container may take, so that the container is
 // read on rather than refused whole.
 constexpr size_t SWEEP_ROAD_BYTES = size_t(16) << 20;
+// The hostile bytes of a document at most when the reader alone tells whether it opens with them.
+constexpr size_t SWEEP_READER_BYTES = size_t(1) << 20;
 
 std::atomic<int64_t> s_sweepLive{0};
 std::atomic<int64_t> s_sweepPeak{0};
@@ -112,6 +120,17 @@ std::string sweepRoadOutcome(const approad::RoadOutcome& outcome)
     return failed;
 }
 
+// Whether the container reader opens the container at the path and reads its metadata.
+bool sweepReaderOpens(const std::string& path)
+{
+    zrf::ref<XQDatabase> database(new XQDatabase(new XQDataXQFxInterface));
+    database->SetFilename(XQString(path.c_str()));
+    XQError error;
+    const bool opened = database->Open(nullptr, &error);
+    database->Close();
+    return opened;
+}
+
 } // namespace
 
 // The parameter: the first and one past the last index of the hostile values the case takes.
@@ -152,40 +171,60 @@ TEST_P(ContainerAttributeSweepRoadTest, EveryFieldOpensOrIsRefusedWithItsReasonW
     {
         const xqfxtest::SweepValue& value = xqfxtest::SweepValues()[index];
         SCOPED_TRACE(value.name);
-        const std::string text = xqfxtest::SweepValueWithin(index, SWEEP_ROAD_BYTES / fields.size());
-        const std::vector<unsigned char> bytes = xqfxtest::SweepContainer(control, fields, text);
-        ASSERT_FALSE(bytes.empty());
-        ++files;
-        const SweepRoadCost cost = sweepTakeRoad(group.get(), save(value.name, bytes));
-        const std::string failed = sweepRoadOutcome(cost.outcome) + sweepRoadJudge(cost, controlCost, text.size() * fields.size());
-        std::cout << "[ sweep    ] " << value.name << " (" << text.size() << " bytes in each field): "
-                  << (cost.outcome.opened ? "opened" : "refused") << ", " << cost.peakBytes << " bytes at the peak, "
-                  << cost.allocations << " allocations" << std::endl;
-        if (failed.empty()) continue;
-        ADD_FAILURE() << "all fields = " << value.name << ":\n" << failed;
-        // Halved until one field fails alone (or no half fails on its own), to name it.
-        std::vector<xqfxtest::SweepField> failing = fields;
-        while (failing.size() > 1)
+        // The fields of each document that the reader still opens with: a field that makes it refuse the file
+        // would end every road at the open.
+        std::vector<xqfxtest::SweepField> opening;
         {
-            const auto middle = failing.begin() + static_cast<std::ptrdiff_t>(failing.size() / 2);
-            std::vector<xqfxtest::SweepField> next;
-            for (const std::vector<xqfxtest::SweepField>& half : {std::vector<xqfxtest::SweepField>(failing.begin(), middle),
-                                                                   std::vector<xqfxtest::SweepField>(middle, failing.end())})
+            zrf::LogCaptureScope quiet("orv.zrf.unstruct");
+            for (const std::vector<xqfxtest::SweepField>& document : xqfxtest::SweepGroups(fields, 0, 0))
             {
-                const std::string halfText = xqfxtest::SweepValueWithin(index, SWEEP_ROAD_BYTES / half.size());
-                ++files;
-                const SweepRoadCost halfCost =
-                    sweepTakeRoad(group.get(), save(value.name + "-part", xqfxtest::SweepContainer(control, half, halfText)));
-                if (!(sweepRoadOutcome(halfCost.outcome) + sweepRoadJudge(halfCost, controlCost, halfText.size() * half.size())).empty())
-                {
-                    next = half;
-                    break;
-                }
+                // A value's shape, not its length, decides whether the reader opens: the shorter value is quicker.
+                const std::string documentText = xqfxtest::SweepValueWithin(index, SWEEP_READER_BYTES / document.size());
+                if (sweepReaderOpens(save(value.name + "-reader", xqfxtest::SweepContainer(control, document, documentText))))
+                    opening.insert(opening.end(), document.begin(), document.end());
             }
-            if (next.empty()) break;
-            failing = next;
         }
-        if (failing.size() == 1) ADD_FAILURE() << "it fails alone: " << failing.front().Label() << " = " << value.name;
+        // Every field at once (the refusal, with its reason), then the fields the reader opens with.
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            const std::vector<xqfxtest::SweepField>& taken = pass == 0 ? fields : opening;
+            if (taken.empty()) continue;
+            const std::string text = xqfxtest::SweepValueWithin(index, SWEEP_ROAD_BYTES / taken.size());
+            const std::vector<unsigned char> bytes = xqfxtest::SweepContainer(control, taken, text);
+            ASSERT_FALSE(bytes.empty());
+            ++files;
+            const std::string fileName = value.name + (pass == 0 ? std::string() : std::string("-opening"));
+            const SweepRoadCost cost = sweepTakeRoad(group.get(), save(fileName, bytes));
+            const std::string failed = sweepRoadOutcome(cost.outcome) + sweepRoadJudge(cost, controlCost, text.size() * taken.size());
+            std::cout << "[ sweep    ] " << fileName << " (" << taken.size() << " fields, " << text.size() << " bytes in each): "
+                      << (cost.outcome.opened ? "opened" : "refused") << ", " << cost.peakBytes << " bytes at the peak, "
+                      << cost.allocations << " allocations" << std::endl;
+            if (failed.empty()) continue;
+            ADD_FAILURE() << taken.size() << " fields = " << value.name << ":\n" << failed;
+            // Halved until one field fails alone (or no half fails on its own), to name it.
+            std::vector<xqfxtest::SweepField> failing = taken;
+            while (failing.size() > 1)
+            {
+                const auto middle = failing.begin() + static_cast<std::ptrdiff_t>(failing.size() / 2);
+                std::vector<xqfxtest::SweepField> next;
+                for (const std::vector<xqfxtest::SweepField>& half : {std::vector<xqfxtest::SweepField>(failing.begin(), middle),
+                                                                       std::vector<xqfxtest::SweepField>(middle, failing.end())})
+                {
+                    const std::string halfText = xqfxtest::SweepValueWithin(index, SWEEP_ROAD_BYTES / half.size());
+                    ++files;
+                    const SweepRoadCost halfCost =
+                        sweepTakeRoad(group.get(), save(value.name + "-part", xqfxtest::SweepContainer(control, half, halfText)));
+                    if (!(sweepRoadOutcome(halfCost.outcome) + sweepRoadJudge(halfCost, controlCost, halfText.size() * half.size())).empty())
+                    {
+                        next = half;
+                        break;
+                    }
+                }
+                if (next.empty()) break;
+                failing = next;
+            }
+            if (failing.size() == 1) ADD_FAILURE() << "it fails alone: " << failing.front().Label() << " = " << value.name;
+        }
     }
     std::cout << "[ sweep    ] " << fields.size() << " fields, " << files << " files" << std::endl;
 }

@@ -21,6 +21,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <string>
@@ -135,9 +136,12 @@ TEST_P(XQDataXQFxInterfaceAttributeSweep, EveryFieldLoadsOrIsRefusedWithinItsCos
     // A long text goes where the writer wrote a text, an array where it wrote numbers or nothing; a text read
     // as a number stops at its first letter, an array read as a text is a text. The values of a few bytes go
     // everywhere.
+    // ORV_SWEEP_FIELDS, when set, keeps the fields whose label holds its text: one field's files again.
+    char const* chosen = std::getenv("ORV_SWEEP_FIELDS");
     std::vector<xqfxtest::SweepField> taking;
     for (xqfxtest::SweepField const& field : fields)
     {
+        if (chosen && *chosen && field.Label().find(chosen) == std::string::npos) continue;
         bool const numbers = field.HoldsNumbers() || field.written.empty();
         if ((GetParam() == xqfxtest::SWEEP_LONG_TEXT && numbers && !field.written.empty()) ||
             (GetParam() == xqfxtest::SWEEP_LONG_ARRAY && !numbers))
