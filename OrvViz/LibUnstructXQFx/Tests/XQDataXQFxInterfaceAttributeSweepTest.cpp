@@ -29,9 +29,9 @@
 
 namespace {
 
-// The hostile bytes one container holds at most: two texts of 8 MiB, which the texts of a small container may
-// take together with room to spare, so that a text just under what the container allows is read on.
-constexpr size_t kSweepGroupBytes = size_t(16) << 20;
+// The hostile bytes one container holds at most: one text of 8 MiB (a field alone, so that the margin its bytes
+// give covers its own copies only), four arrays of 10^6 entries, the fields of a document of the shorter values.
+constexpr size_t kSweepGroupBytes = size_t(8) << 20;
 
 // What one road through a container cost.
 struct SweepCost
