@@ -31,6 +31,8 @@ list(APPEND LIB_TEST_SOURCES
   Tests/XQFxContainerVariants.cpp
   Tests/XQDataXQFxInterfaceVariantsTest.cpp
   Tests/XQDataXQFxInterfaceOutOfMemoryTest.cpp
+  Tests/XQFxAttributeSweep.cpp
+  Tests/XQDataXQFxInterfaceAttributeSweepTest.cpp
   ../LibUnstructGrid/Tests/XQReaderRoad.cpp
   ../LibUnstructGrid/Tests/XQHeapCounter.cpp
   ../LibUnstructGrid/Tests/XQStateLoadFailures.cpp

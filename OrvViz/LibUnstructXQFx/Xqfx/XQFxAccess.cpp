@@ -50,8 +50,19 @@ bool accessInFolder(XQString const& folder, XQString const& asked)
     return folder.Length() == n || (~folder)[n] == L'\\';
 }
 
+// Whether the name is longer than any entry's can be: each of its units takes one byte at least once encoded.
+bool accessBeyondEntryNames(XQString const& name)
+{
+    return static_cast<size_t>(name.Length()) > XQFxZipArchive::MAX_NAME_BYTES;
+}
+
+// The first units of a name that no entry can have, as messages show it: a name read from a damaged document
+// may be megabytes long, and every message naming it would hold it whole.
+constexpr int kAccessShownNameUnits = 256;
+
 XQString accessFill(wchar_t const* before, XQString const& value, wchar_t const* after)
 {
+    if (accessBeyondEntryNames(value)) return XQString(before) + value.Left(kAccessShownNameUnits) + XQString(L"...") + XQString(after);
     return XQString(before) + value + XQString(after);
 }
 
@@ -328,12 +339,14 @@ bool XQFxAccess::IsEncrypted()
 
 int XQFxAccess::InternalFindFile(XQString const& name, LogMode logMode)
 {
-    const XQString native = accessNativeName(name);
     if (IsClosed())
     {
         if (logMode == LOG_ERRORS) ZRF_LOG_ERROR(m_logger, "Archive is not open.");
         return -1;
     }
+    // No entry has a name this long: it is neither copied nor encoded to be looked for.
+    if (accessBeyondEntryNames(name)) return -1;
+    const XQString native = accessNativeName(name);
     if (native.IsBlank())
     {
         if (logMode == LOG_ERRORS) ZRF_LOG_ERROR(m_logger, "No filename specified.");

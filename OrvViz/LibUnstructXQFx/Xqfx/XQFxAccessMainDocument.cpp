@@ -115,22 +115,37 @@ XQString mainDocAttributeText(zrf::XmlElement const* element, char const* name)
     return XQStringFromUtf8(text ? text->data() : nullptr, text ? text->size() : 0);
 }
 
-void mainDocFillDatabase(zrf::XmlElement const* element, XQFxInfoDatabase* info)
+// The listed folder of a database or case. A folder longer than an entry's name can be holds no entry: it is
+// logged and taken as none, so that its documents are not found (without copies of it on the way).
+XQString mainDocFolder(zrf::XmlElement const* element, zrf::Logger* logger)
 {
-    const zrf::String folder = element->getAttributeString("Folder", zrf::String());
-    info->m_xmlFile = XQString(folder) + XQFxAccess::GetPathSeparator() + XQString(L"Database.xml");
+    std::string const* text = zrf::xmlAttributeUtf8(*element, "Folder");
+    if (!text) return XQString();
+    if (text->size() > XQFxZipArchive::MAX_NAME_BYTES)
+    {
+        ZRF_LOG_ERROR(logger, zrf::String("The folder of <%1> ID %2 (%3 bytes) is longer than any entry's name can be")
+                                  .arg(element->name()).arg(element->getAttributeInt("ID", -1)).arg(static_cast<unsigned long>(text->size())));
+        return XQString();
+    }
+    return XQStringFromUtf8(text->data(), text->size());
+}
+
+void mainDocFillDatabase(zrf::XmlElement const* element, XQFxInfoDatabase* info, zrf::Logger* logger)
+{
+    const XQString folder = mainDocFolder(element, logger);
+    info->m_xmlFile = folder + XQFxAccess::GetPathSeparator() + XQString(L"Database.xml");
     info->m_id = element->getAttributeInt("ID", -1);
-    info->m_folder = XQString(folder);
+    info->m_folder = folder;
     info->m_name = mainDocAttributeText(element, "Name");
 }
 
 void mainDocFillCase(zrf::XmlElement const* element, XQFxInfoCase* info, bool withFullDatabase, bool withName,
                      std::string* nameUtf8, zrf::Logger* logger)
 {
-    const zrf::String folder = element->getAttributeString("Folder", zrf::String());
-    info->m_xmlFile = XQString(folder) + XQFxAccess::GetPathSeparator() + XQString(L"Case.xml");
+    const XQString folder = mainDocFolder(element, logger);
+    info->m_xmlFile = folder + XQFxAccess::GetPathSeparator() + XQString(L"Case.xml");
     info->m_id = element->getAttributeInt("ID", -1);
-    info->m_folder = XQString(folder);
+    info->m_folder = folder;
     // A name may be long: it is converted only for a caller that uses it now.
     if (nameUtf8)
     {
@@ -427,7 +442,7 @@ bool XQFxAccess::GetDatabase(int index, XQFxInfoDatabase* info)
     zrf::XmlElement const* databases = GetDatabaseRoot(document.p());
     zrf::XmlElement const* element = databases ? mainDocChildAt(databases, index) : nullptr;
     if (!element) return false;
-    mainDocFillDatabase(element, info);
+    mainDocFillDatabase(element, info, m_logger.p());
     return true;
 }
 
@@ -463,7 +478,7 @@ bool XQFxAccess::GetDatabaseByID(int id, XQFxInfoDatabase* info)
     zrf::ref<zrf::XmlDocument> document;
     zrf::XmlElement const* databases = ReadListingRoot(&document, false);
     if (!databases) return false;
-    if (zrf::XmlElement const* element = mainDocChildWithId(databases, id)) mainDocFillDatabase(element, info);
+    if (zrf::XmlElement const* element = mainDocChildWithId(databases, id)) mainDocFillDatabase(element, info, m_logger.p());
     return true;
 }
 

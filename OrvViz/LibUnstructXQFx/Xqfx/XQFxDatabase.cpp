@@ -253,6 +253,7 @@ bool XQFxDatabase::ParseTOC(XQString const& tocPath)
     {
         const XQString elementName = child->name();
         const int id = child->getAttributeInt("ID", -1);
+        if (!EntryNameFits(*child, "File")) return false;
         const XQString file = child->getAttributeString("File", zrf::String());
         const XQFxBlockType type = GetBlockType(elementName);
         if (file.IsBlank())

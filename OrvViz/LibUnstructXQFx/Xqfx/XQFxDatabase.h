@@ -140,6 +140,10 @@ public:
     bool GetFile(zrf::XmlElement const* parent, XQString* name, int* numItems, XQString* idsName) const;
     bool AddFileInfo(zrf::XmlElement* parent, XQString const& elementName, XQString const& name, int numItems);
     bool GetFileInfo(zrf::XmlElement const* parent, XQString const& elementName, XQString* name, int* numItems) const;
+    /// Whether the entry name in the element's attribute (when it has one) can name an entry of the database's
+    /// folder: a longer one is logged as an error, so that a block naming its data by it fails before the name
+    /// is taken.
+    bool EntryNameFits(zrf::XmlElement const& element, char const* attribute) const;
     /// name + ".txt" or ".dat" by the write-ASCII flag.
     XQString GetFilenameWithExtension(XQString const& name) const;
 

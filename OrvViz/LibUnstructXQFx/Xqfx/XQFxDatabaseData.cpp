@@ -3,6 +3,7 @@
 #include "LibUnstructXQFx/Xqfx/XQFxDatabase.h"
 
 #include "LibCore/zrfCLocale.h"
+#include "LibIo/zrfXmlAttributeUtf8.h"
 #include "LibIo/zrfXmlElement.h"
 #include "LibUnstructGrid/Base/XQFileFunctions.h"
 #include "LibUnstructGrid/Base/XQFloatArray.h"
@@ -11,6 +12,7 @@
 #include "LibUnstructGrid/Base/XQVectorFloatArray.h"
 #include "LibUnstructXQFx/Xqfx/XQFxAccess.h"
 #include "LibUnstructXQFx/Xqfx/XQFxNarrow.h"
+#include "LibUnstructXQFx/Zip/XQFxZipArchive.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -601,10 +603,20 @@ bool XQFxDatabase::GetFile(zrf::XmlElement const* parent, XQString* name, int* n
 {
     zrf::XmlElement const* file = parent ? parent->firstChildElement("File") : nullptr;
     if (!file) return false;
+    if (!EntryNameFits(*file, "Filename") || (idsName && !EntryNameFits(*file, "IDs"))) return false;
     *name = file->getAttributeString("Filename", zrf::String());
     if (idsName) *idsName = file->getAttributeString("IDs", zrf::String());
     if (numItems) *numItems = file->getAttributeInt("NumItems", -1);
     return !name->IsBlank();
+}
+
+bool XQFxDatabase::EntryNameFits(zrf::XmlElement const& element, char const* attribute) const
+{
+    std::string const* text = zrf::xmlAttributeUtf8(element, attribute);
+    if (!text || text->size() + m_folder.Length() + 1 <= XQFxZipArchive::MAX_NAME_BYTES) return true;
+    ZRF_LOG_ERROR(m_logger, zrf::String("The entry named by %1 of <%2> (%3 bytes) is longer than any entry's name can be")
+                                .arg(zrf::String(attribute)).arg(element.name()).arg(static_cast<unsigned long>(text->size())));
+    return false;
 }
 
 bool XQFxDatabase::AddFileInfo(zrf::XmlElement* parent, XQString const& elementName, XQString const& name, int numItems)
@@ -619,7 +631,7 @@ bool XQFxDatabase::AddFileInfo(zrf::XmlElement* parent, XQString const& elementN
 bool XQFxDatabase::GetFileInfo(zrf::XmlElement const* parent, XQString const& elementName, XQString* name, int* numItems) const
 {
     zrf::XmlElement const* info = parent ? parent->firstChildElement(elementName) : nullptr;
-    if (!info) return false;
+    if (!info || !EntryNameFits(*info, "Filename")) return false;
     *name = info->getAttributeString("Filename", zrf::String());
     if (numItems) *numItems = info->getAttributeInt("NumItems", -1);
     return !name->IsBlank();

@@ -652,7 +652,7 @@ bool XQFxZipArchive::AddOwned(std::string const& rawName, unsigned char* data, s
     };
     if (!IsOpen()) return refuse("Archive is not open");
     if (m_mode == Mode::ReadOnly) return refuse("Read-only archive");
-    if (name.empty() || name.size() > 65535 || UnsafeName(name) || numBytes > MAX_ENTRY_SIZE) return refuse("Invalid argument");
+    if (name.empty() || name.size() > MAX_NAME_BYTES || UnsafeName(name) || numBytes > MAX_ENTRY_SIZE) return refuse("Invalid argument");
     if (Find(name) >= 0) return refuse("File already exists");
     zip_source_t* source = zip_source_buffer(m_zip, numBytes ? data : nullptr, numBytes, 0);
     if (!source)

@@ -55,6 +55,8 @@ public:
     };
     static constexpr uint64_t MAX_ENTRIES = 1048576;
     static constexpr uint64_t MAX_ENTRY_SIZE = 2147483647;
+    /// The longest entry name an archive can hold, in bytes: its records give a name's length in 16 bits.
+    static constexpr size_t MAX_NAME_BYTES = 65535;
     /// Bytes of a central directory record without name, extra field and comment.
     static constexpr uint64_t CENTRAL_RECORD_SIZE = 46;
 
@@ -122,7 +124,7 @@ public:
     bool ExtractStream(int64_t index, std::function<bool(unsigned char const* bytes, size_t count)> const& sink);
     /// Adds an entry holding a copy of the bytes at the compression level (-1 default, 0 stored, 1..9
     /// deflate) with the smartness flags, encrypted when a password is set. Backslashes in the name are
-    /// stored as "/". Refuses (Failure::Refused) unsafe names (UnsafeName), names longer than 65535 bytes,
+    /// stored as "/". Refuses (Failure::Refused) unsafe names (UnsafeName), names longer than MAX_NAME_BYTES,
     /// existing names and more than MAX_ENTRY_SIZE bytes.
     bool Add(std::string const& name, unsigned char const* data, size_t numBytes, int level, int smartness);
     /// As Add, taking over a malloc'ed buffer (freed by the layer, also on failure).

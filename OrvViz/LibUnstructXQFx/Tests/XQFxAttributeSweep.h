@@ -1,0 +1,92 @@
+#pragma once
+
+// The sweep over what a container's documents hold: every attribute of every element of every XML document of a
+// container, and the text of every element without elements that holds a text or nothing at all, found by
+// walking a container the project's writer wrote (so that a field the writer learns joins the sweep by itself),
+// and containers that hold hostile values in those fields. Shared by the reader's sweep and the main window's.
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace xqfxtest {
+
+/// One field of a container's documents, at the first place the walk met it.
+struct SweepField
+{
+    /// The kind of document: its entry name with the digits taken out ("Database/Results/Results.xml").
+    std::string kind;
+    /// The entry that holds it.
+    std::string entry;
+    /// The names of the elements from the root to the field's element, joined by "/".
+    std::string path;
+    /// Which of the entry's elements of that path holds it (0 for the first, in document order).
+    int ordinal = 0;
+    /// The attribute's name; empty for the element's text.
+    std::string attribute;
+    /// What the writer wrote there.
+    std::string written;
+
+    /// Whether the writer wrote a number or numbers there (an ID, a count, a list of IDs): texts of any other
+    /// kind in it are not numbers, whatever their length.
+    bool HoldsNumbers() const;
+
+    /// "kind path@attribute" ("kind path#text" for an element's text), unique among the fields of a container.
+    std::string Label() const;
+};
+
+/// The fields of a container's XML documents (entries whose names end in ".xml"), each (kind, path, attribute)
+/// once, in entry and document order. Empty when the bytes are no container the zip layer reads.
+std::vector<SweepField> SweepFields(std::vector<unsigned char> const& container);
+
+/// One kind of hostile value.
+struct SweepValue
+{
+    /// A short name for file names ("int-max", ...).
+    std::string name;
+    /// The value's text as the field holds it (before any XML escaping).
+    std::string text;
+};
+
+/// The names of the hostile values, in the order of SweepValues.
+inline constexpr char const* kSweepValueNames[] = {"text_8MiB_2048_lines", "array_of_1000000", "int_minus_1", "int_0", "int_max",
+                                                   "int_beyond_max", "float_5e_324", "float_1e308", "float_nan", "float_inf"};
+inline constexpr size_t kNumSweepValues = sizeof(kSweepValueNames) / sizeof(kSweepValueNames[0]);
+/// The indices of the long text and of the array.
+inline constexpr size_t SWEEP_LONG_TEXT = 0;
+inline constexpr size_t SWEEP_LONG_ARRAY = 1;
+
+/// The hostile values: a text of 8 MiB in 2,048 lines, an array of 10^6 entries, the integers -1, 0, 2^31 - 1
+/// and 2^31 (just beyond the largest int), the floats 5e-324 (the smallest above 0), 1e308, not a number and
+/// infinity.
+std::vector<SweepValue> const& SweepValues();
+
+/// The hostile value of that index (of SweepValues) made to take mostBytes bytes at most: a text or an array
+/// that would take more is made shorter (a text keeps its 2,048 lines while they hold a letter each); the others
+/// as they are.
+std::string SweepValueWithin(size_t index, size_t mostBytes);
+
+/// A text of numBytes bytes in numLines lines (each but the last ended by a line feed), of letters.
+std::string SweepText(size_t numBytes, int numLines);
+
+/// The container with every field of the list set to the value (at the place it was found); the documents
+/// touched are written again whole, as stored entries. Empty when a field's entry or element is not found.
+std::vector<unsigned char> SweepContainer(std::vector<unsigned char> const& container, std::vector<SweepField> const& fields,
+                                          std::string const& value);
+
+/// The container with every XML document written again whole, every field keeping its value: the measure of
+/// what the rewriting alone changes.
+std::vector<unsigned char> SweepRewritten(std::vector<unsigned char> const& container, std::vector<SweepField> const& fields);
+
+/// The fields split into groups that are written to one container each: the fields of one kind of document
+/// together, as far as the value's bytes of a group stay within mostBytes (a group holds one field at least).
+std::vector<std::vector<SweepField>> SweepGroups(std::vector<SweepField> const& fields, size_t valueBytes, size_t mostBytes);
+
+/// When the environment names a folder in ORV_SWEEP_OUTPUT_DIR, keeps the bytes there under the name; the path
+/// written, or empty.
+std::string KeepSweepFile(std::string const& name, std::vector<unsigned char> const& bytes);
+
+/// A name made of the text fit for a file name (letters and digits kept, anything else "-").
+std::string SweepFileName(std::string const& text);
+
+} // namespace xqfxtest

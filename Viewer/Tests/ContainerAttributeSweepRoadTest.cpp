@@ -1,0 +1,236 @@
+// Every field of a container's documents (each attribute, each element's text) at a hostile value, two containers
+// per kind of value: all fields of all documents at once, and the fields of every document with which the reader
+// alone still opens the container. Each is taken through the application a user runs: the program's main window
+// opened on the file named on its command line, then the first frame, the panels, a pick, Play, every state, the
+// export and the close. Each container opens or is refused with its reason in the box, no exception leaves a step
+// or reaches the event loop, and the road holds no more memory and makes no more allocations than the untouched
+// container's road, in the same process, within the margin below.
+
+#include "ApplicationRoadSteps.h"
+#include "ViewerTestSupport.h"
+
+#include "LibCore/Tests/Support/zrfAllocationHook.h"
+#include "LibUnstructXQFx/Tests/XQFxAttributeSweep.h"
+#include "LibUnstructXQFx/Tests/XQFxReaderFixtures.h"
+
+#include "LibCore/zrfLogCaptureScope.h"
+#include "LibUnstructGrid/Base/XQError.h"
+#include "LibUnstructGrid/Data/XQDatabase.h"
+#include "LibUnstructXQFx/XqfxReader/XQDataXQFxInterface.h"
+
+#include "OrvCore/PtrRef.h"
+#include "OrvVisualization/OpenGLContextGroup.h"
+#include "OrvVisualization/VisualizationComponent.h"
+#include "PlatformIntegration/Qt/OpenGLFunctionsBackend_qt5.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The hostile bytes one container holds at most: the values of a text or an array are made shorter so that
+// all fields together take this, within what the texts of a small container may take, so that the container is
+// read on rather than refused whole.
+constexpr size_t SWEEP_ROAD_BYTES = size_t(16) << 20;
+// The hostile bytes of a document at most when the reader alone tells whether it opens with them.
+constexpr size_t SWEEP_READER_BYTES = size_t(1) << 20;
+
+std::atomic<int64_t> s_sweepLive{0};
+std::atomic<int64_t> s_sweepPeak{0};
+std::atomic<int64_t> s_sweepAllocations{0};
+
+void sweepHeldChanged(std::ptrdiff_t change)
+{
+    const int64_t live = s_sweepLive.fetch_add(static_cast<int64_t>(change)) + static_cast<int64_t>(change);
+    int64_t peak = s_sweepPeak.load();
+    while (live > peak && !s_sweepPeak.compare_exchange_weak(peak, live))
+    {
+    }
+}
+
+void sweepAllocated(const volatile void*, std::size_t)
+{
+    ++s_sweepAllocations;
+}
+
+// What one road cost: the most bytes held at once above those held when it began, and the allocations it made.
+struct SweepRoadCost
+{
+    approad::RoadOutcome outcome;
+    int64_t peakBytes = 0;
+    int64_t allocations = 0;
+};
+
+SweepRoadCost sweepTakeRoad(orv::vis::OpenGLContextGroup* group, const std::string& path)
+{
+    static const bool counted = zrftest::installHeldBytesHook(&sweepHeldChanged) && zrftest::installAllocationHook(&sweepAllocated);
+    EXPECT_TRUE(counted) << "the bytes held and the allocations are not counted";
+    approad::setCommandLineFile(QString::fromStdString(path));
+    SweepRoadCost cost;
+    const int64_t base = s_sweepLive.load();
+    s_sweepPeak = base;
+    const int64_t allocations = s_sweepAllocations.load();
+    cost.outcome = approad::takeApplicationRoad(group);
+    cost.peakBytes = s_sweepPeak.load() - base;
+    cost.allocations = s_sweepAllocations.load() - allocations;
+    return cost;
+}
+
+// The judgement of one road's cost against the control's: empty when it holds, else what passed its bound. The
+// margin: twice the control's peak and four times its allocations, plus 32 times the hostile bytes held at once
+// (a text is inflated, parsed, widened to the reader's and the application's strings and copied to its panels,
+// a few times each) and one allocation per 16 hostile bytes, plus 64 MiB held for the application's working sets.
+// A count taken from a field and allocated before it is checked passes it by gigabytes, a text copied for each
+// item, state or frame by its copies, a text split into pieces of a few bytes each by its allocations.
+std::string sweepRoadJudge(const SweepRoadCost& cost, const SweepRoadCost& control, size_t hostileBytes)
+{
+    std::string failed;
+    const int64_t mostPeak = 2 * control.peakBytes + 32 * static_cast<int64_t>(hostileBytes) + (int64_t(64) << 20);
+    const int64_t mostAllocations = 4 * control.allocations + static_cast<int64_t>(hostileBytes / 16);
+    if (cost.peakBytes > mostPeak)
+        failed += "held " + std::to_string(cost.peakBytes) + " bytes at its peak, beyond " + std::to_string(mostPeak) + "\n";
+    if (cost.allocations > mostAllocations)
+        failed += "made " + std::to_string(cost.allocations) + " allocations, beyond " + std::to_string(mostAllocations) + "\n";
+    return failed;
+}
+
+// What the road must show: the file opens or is refused with its reason in the box, no exception escapes.
+std::string sweepRoadOutcome(const approad::RoadOutcome& outcome)
+{
+    std::string failed;
+    for (const QString& escaped : outcome.escaped) failed += "escaped: " + escaped.toStdString() + "\n";
+    if (const approad::RoadDialog* internal = outcome.dialog(QString::fromLatin1(approad::ROAD_INTERNAL_ERROR_TITLE)))
+        failed += "an exception reached the event loop: " + internal->text.toStdString() + "\n";
+    if (!outcome.opened)
+    {
+        const approad::RoadDialog* refusal = outcome.dialog(QString::fromLatin1(approad::ROAD_OPEN_ERROR_TITLE));
+        if (!refusal)
+            failed += "refused without a box\n";
+        else if (refusal->text.trimmed().isEmpty())
+            failed += "refused without a reason\n";
+    }
+    return failed;
+}
+
+// Whether the container reader opens the container at the path and reads its metadata.
+bool sweepReaderOpens(const std::string& path)
+{
+    zrf::ref<XQDatabase> database(new XQDatabase(new XQDataXQFxInterface));
+    database->SetFilename(XQString(path.c_str()));
+    XQError error;
+    const bool opened = database->Open(nullptr, &error);
+    database->Close();
+    return opened;
+}
+
+} // namespace
+
+// The parameter: the first and one past the last index of the hostile values the case takes.
+class ContainerAttributeSweepRoadTest : public testing::TestWithParam<std::pair<size_t, size_t>>
+{
+};
+
+TEST_P(ContainerAttributeSweepRoadTest, EveryFieldOpensOrIsRefusedWithItsReasonWithinItsCost)
+{
+    viewer_test::makeViewerApplication({});
+    orv::qt::OpenGLFunctionsBackend_qt5 backend;
+    const orv::PtrRef<orv::vis::OpenGLContextGroup> group = orv::vis::VisualizationComponent::createOpenGLContextGroup(&backend);
+
+    const std::vector<unsigned char> written = xqfxfixture::WriteFixtureA(xqfxfixture::FixtureOptions());
+    const std::vector<xqfxtest::SweepField> fields = xqfxtest::SweepFields(written);
+    ASSERT_FALSE(fields.empty());
+    const std::vector<unsigned char> control = xqfxtest::SweepRewritten(written, fields);
+    ASSERT_FALSE(control.empty());
+    QTemporaryDir folder;
+    const auto save = [&](const std::string& name, const std::vector<unsigned char>& bytes) {
+        xqfxtest::KeepSweepFile("road-" + name + ".xqfx", bytes);
+        const std::string path = QDir(folder.path()).filePath(QString::fromStdString(name + ".xqfx")).toStdString();
+        FILE* file = std::fopen(path.c_str(), "wb");
+        const bool saved = file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+        if (file) std::fclose(file);
+        EXPECT_TRUE(saved) << path;
+        return path;
+    };
+
+    const SweepRoadCost controlCost = sweepTakeRoad(group.get(), save("control", control));
+    ASSERT_TRUE(controlCost.outcome.opened);
+    ASSERT_EQ(sweepRoadOutcome(controlCost.outcome), "");
+    std::cout << "[ sweep    ] control: " << controlCost.peakBytes << " bytes at the peak, " << controlCost.allocations
+              << " allocations" << std::endl;
+
+    size_t files = 0;
+    for (size_t index = GetParam().first; index < GetParam().second; ++index)
+    {
+        const xqfxtest::SweepValue& value = xqfxtest::SweepValues()[index];
+        SCOPED_TRACE(value.name);
+        // The fields of each document that the reader still opens with: a field that makes it refuse the file
+        // would end every road at the open.
+        std::vector<xqfxtest::SweepField> opening;
+        {
+            zrf::LogCaptureScope quiet("orv.zrf.unstruct");
+            for (const std::vector<xqfxtest::SweepField>& document : xqfxtest::SweepGroups(fields, 0, 0))
+            {
+                // A value's shape, not its length, decides whether the reader opens: the shorter value is quicker.
+                const std::string documentText = xqfxtest::SweepValueWithin(index, SWEEP_READER_BYTES / document.size());
+                if (sweepReaderOpens(save(value.name + "-reader", xqfxtest::SweepContainer(control, document, documentText))))
+                    opening.insert(opening.end(), document.begin(), document.end());
+            }
+        }
+        // Every field at once (the refusal, with its reason), then the fields the reader opens with.
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            const std::vector<xqfxtest::SweepField>& taken = pass == 0 ? fields : opening;
+            if (taken.empty()) continue;
+            const std::string text = xqfxtest::SweepValueWithin(index, SWEEP_ROAD_BYTES / taken.size());
+            const std::vector<unsigned char> bytes = xqfxtest::SweepContainer(control, taken, text);
+            ASSERT_FALSE(bytes.empty());
+            ++files;
+            const std::string fileName = value.name + (pass == 0 ? std::string() : std::string("-opening"));
+            const SweepRoadCost cost = sweepTakeRoad(group.get(), save(fileName, bytes));
+            const std::string failed = sweepRoadOutcome(cost.outcome) + sweepRoadJudge(cost, controlCost, text.size() * taken.size());
+            std::cout << "[ sweep    ] " << fileName << " (" << taken.size() << " fields, " << text.size() << " bytes in each): "
+                      << (cost.outcome.opened ? "opened" : "refused") << ", " << cost.peakBytes << " bytes at the peak, "
+                      << cost.allocations << " allocations" << std::endl;
+            if (failed.empty()) continue;
+            ADD_FAILURE() << taken.size() << " fields = " << value.name << ":\n" << failed;
+            // Halved until one field fails alone (or no half fails on its own), to name it.
+            std::vector<xqfxtest::SweepField> failing = taken;
+            while (failing.size() > 1)
+            {
+                const auto middle = failing.begin() + static_cast<std::ptrdiff_t>(failing.size() / 2);
+                std::vector<xqfxtest::SweepField> next;
+                for (const std::vector<xqfxtest::SweepField>& half : {std::vector<xqfxtest::SweepField>(failing.begin(), middle),
+                                                                       std::vector<xqfxtest::SweepField>(middle, failing.end())})
+                {
+                    const std::string halfText = xqfxtest::SweepValueWithin(index, SWEEP_ROAD_BYTES / half.size());
+                    ++files;
+                    const SweepRoadCost halfCost =
+                        sweepTakeRoad(group.get(), save(value.name + "-part", xqfxtest::SweepContainer(control, half, halfText)));
+                    if (!(sweepRoadOutcome(halfCost.outcome) + sweepRoadJudge(halfCost, controlCost, halfText.size() * half.size())).empty())
+                    {
+                        next = half;
+                        break;
+                    }
+                }
+                if (next.empty()) break;
+                failing = next;
+            }
+            if (failing.size() == 1) ADD_FAILURE() << "it fails alone: " << failing.front().Label() << " = " << value.name;
+        }
+    }
+    std::cout << "[ sweep    ] " << fields.size() << " fields, " << files << " files" << std::endl;
+}
+
+INSTANTIATE_TEST_SUITE_P(HostileValues, ContainerAttributeSweepRoadTest,
+                         testing::Values(std::make_pair(size_t(0), size_t(5)), std::make_pair(size_t(5), xqfxtest::kNumSweepValues)),
+                         [](const testing::TestParamInfo<std::pair<size_t, size_t>>& info) {
+                             return std::string(xqfxtest::kSweepValueNames[info.param.first]) + "_and_on";
+                         });
