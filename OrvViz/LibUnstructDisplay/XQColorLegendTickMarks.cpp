@@ -2,6 +2,7 @@
 
 #include "LibUnstructDisplay/XQColorLegend.h"
 
+#include "LibCore/zrfShownText.h"
 #include "LibCore/zrfString.h"
 #include "LibRender/zrfOverlayColorLegendContinuousDomain.h"
 #include "LibUnstructGrid/Base/XQZrfConvertApi.h"
@@ -72,7 +73,7 @@ void XQColorLegend::configureOverlayColorLegend(zrf::OverlayColorLegendContinuou
     item->clearCustomMarkers();
     for (size_t i = 0; i < m_markerPositions.size(); ++i) {
         item->addCustomMarker(m_markerPositions[i] != MARKER_ABOVE ? Overlay::MARKER_BELOW : Overlay::MARKER_ABOVE,
-                              XQZrfConvertApi::toColor3ub(m_markerColors[i]), zrf::String(m_markerTexts[i]));
+                              XQZrfConvertApi::toColor3ub(m_markerColors[i]), m_markerShownTexts[i]);
     }
     item->setWidthToFitText();
     item->setNumericScaling(m_userScalingConstant, m_userScalingFactor);
@@ -213,6 +214,7 @@ void XQColorLegend::AddCustomMarker(MarkerPosition position, const XQByteColor& 
     m_markerPositions.push_back(position);
     m_markerColors.push_back(color);
     m_markerTexts.push_back(text);
+    m_markerShownTexts.emplace_back(zrf::ShownText::cut(~text, static_cast<size_t>(std::max(0, text.Length()))));
 }
 
 void XQColorLegend::GetCustomMarker(int index, MarkerPosition* position, XQByteColor* color, XQString* text) const
@@ -234,6 +236,7 @@ void XQColorLegend::ClearCustomMarkers()
     m_markerPositions.clear();
     m_markerColors.clear();
     m_markerTexts.clear();
+    m_markerShownTexts.clear();
 }
 
 bool XQColorLegend::NeedToDrawLegendAboveAndBelow() const
