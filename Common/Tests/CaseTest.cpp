@@ -9,6 +9,8 @@
 #include "CommonTestSupport.h"
 
 #include "OrvUnstructGrid/DataSource.h"
+#include "OrvUnstructGrid/DataSourceDirectory.h"
+#include "OrvUnstructGrid/PartInfo.h"
 #include "OrvUnstructGrid/PartSettings.h"
 
 #include "OrvVisualization/Font.h"
@@ -17,10 +19,13 @@
 #include "OrvCore/PtrRef.h"
 #include "OrvCore/Ray.h"
 
+#include "LibCore/Tests/Support/zrfAllocationHook.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using cmx::Case;
@@ -190,4 +195,56 @@ TEST_F(CaseTest, PartNamesFromTheDirectory)
     EXPECT_TRUE(SXLKTools::partName(directory, 0, 3).isEmpty());
     EXPECT_TRUE(SXLKTools::partName(directory, 1, 0).isEmpty());
     EXPECT_TRUE(SXLKTools::partName(nullptr, 0, 0).isEmpty());
+}
+
+namespace {
+
+thread_local bool caseTestCounting = false;
+thread_local size_t caseTestAllocatedBytes = 0;
+
+void caseTestCountBytes(const volatile void*, size_t bytes)
+{
+    if (caseTestCounting) caseTestAllocatedBytes += bytes;
+}
+
+} // namespace
+
+// A part's name comes from the file and may be of any length: views, panels and reports are handed its first
+// line, read in place from the directory (a list of parts costs what it costs with short names), while the
+// directory keeps the whole name for an export.
+TEST_F(CaseTest, ShownPartNamesAreTheirFirstLineReadInPlace)
+{
+    ASSERT_TRUE(zrftest::installAllocationHook(&caseTestCountBytes)) << "allocations are not counted";
+    PtrRef<Case> c = cmxtest::buildTestCase();
+    ASSERT_TRUE(c.notNull());
+    orv::ug::DataSourceDirectory* directory = c->model()->dataSource()->directory();
+    const std::vector<orv::ug::PartInfo> parts = directory->partInfos(0);
+    ASSERT_EQ(3u, parts.size());
+
+    // 2,048 lines of 4,095 characters: 8 Mi characters.
+    std::wstring name;
+    for (int i = 0; i < 2048; ++i) name += (i ? L"\n" : L"") + std::wstring(4095, static_cast<wchar_t>(L'a' + i % 26));
+    const std::wstring shown = std::wstring(1024, L'a') + L'\u2026';
+    size_t bytes[2] = {0, 0};
+    for (int round = 0; round < 2; ++round)
+    {
+        directory->setPartInfo(0, orv::ug::PartInfo(parts[0].id(), orv::Str(round == 0 ? std::wstring(L"Bar") : name)));
+        caseTestAllocatedBytes = 0;
+        caseTestCounting = true;
+        const std::vector<std::pair<int, orv::Str>> names = SXLKTools::shownPartNames(directory, 0);
+        const orv::Str first = SXLKTools::shownPartName(directory, 0, 0);
+        caseTestCounting = false;
+        bytes[round] = caseTestAllocatedBytes;
+        ASSERT_EQ(3u, names.size());
+        EXPECT_EQ(parts[0].id(), names[0].first);
+        EXPECT_EQ("Plate", names[2].second.toStdString());
+        EXPECT_TRUE(names[0].second == first);
+        EXPECT_TRUE(first.toStdWString() == (round == 0 ? std::wstring(L"Bar") : shown));
+    }
+    // A few copies of the kept line, and none of the whole name (32 MiB).
+    EXPECT_LE(bytes[1], bytes[0] + 8 * (1024 + 1) * sizeof(wchar_t)) << bytes[0];
+    EXPECT_EQ(name.size(), SXLKTools::partName(directory, 0, 0).size());
+    EXPECT_TRUE(SXLKTools::shownPartName(directory, 0, 3).isEmpty());
+    EXPECT_TRUE(SXLKTools::shownPartName(directory, 1, 0).isEmpty());
+    EXPECT_TRUE(SXLKTools::shownPartNames(nullptr, 0).empty());
 }

@@ -219,6 +219,20 @@ PartInfo DataSourceDirectory::findPartInfo(size_t globalGeometryIndex, int partI
     return record ? toPartInfo(*record) : PartInfo();
 }
 
+void DataSourceDirectory::readPartNames(
+    size_t globalGeometryIndex, const std::function<void(int partId, const wchar_t* name, size_t size)>& reader) const
+{
+    XQDatabaseMetaData* metaData = const_cast<DataSourceDirectoryPrivate*>(m_pimpl.get())->xqMetaData();
+    ZRF_ASSERT_RETURN(metaData);
+    const XQDataFEMPartInfoINPArray* parts = directoryPartInfos(metaData, globalGeometryIndex);
+    for (int i = 0; parts && i < parts->GetSize(); ++i)
+    {
+        const XQDataFEMPartInfo* record = (*parts)[i];
+        ZRF_ASSERT(record);
+        if (record) reader(record->m_id, ~record->m_name, static_cast<size_t>(std::max(0, record->m_name.Length())));
+    }
+}
+
 void DataSourceDirectory::setPartInfo(size_t globalGeometryIndex, const PartInfo& info)
 {
     ORV_UG_DIRECTORY_METADATA_VOID();

@@ -38,6 +38,11 @@ public:
     // A default PartInfo when the geometry has no part with the id.
     PartInfo findPartInfo(size_t globalGeometryIndex, int partId) const;
     void setPartInfo(size_t globalGeometryIndex, const PartInfo& info);
+    // Hands each part's id and name to the reader, in the order of partInfos(), the name read in place: a name
+    // may be long, and the reader copies what it keeps of it. The name is valid during the call only. Nothing
+    // for a geometry index out of range (after the failed assertion).
+    void readPartNames(size_t globalGeometryIndex,
+                       const std::function<void(int partId, const wchar_t* name, size_t size)>& reader) const;
     void removeAllPartInfos(size_t globalGeometryIndex);
 
     // Each call copies every state's name; callers after ids or a count take stateIds().
