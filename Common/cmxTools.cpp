@@ -275,3 +275,27 @@ std::vector<std::pair<int, orv::Str>> SXLKTools::shownPartNames(const orv::ug::D
     });
     return names;
 }
+
+std::vector<std::pair<int, orv::Str>> SXLKTools::shownResultNames(const orv::ug::DataSourceDirectory* directory,
+                                                                  orv::ug::ResultType type)
+{
+    std::vector<std::pair<int, orv::Str>> names;
+    if (!directory) return names;
+    directory->readResultNames(type, [&names](int resultId, const wchar_t* name, size_t size) {
+        names.emplace_back(resultId, cmx::ShownText::firstLine(name, size));
+    });
+    return names;
+}
+
+orv::Str SXLKTools::shownResultName(const orv::ug::DataSourceDirectory* directory, orv::ug::ResultType type, int resultId)
+{
+    orv::Str shown;
+    bool found = false;
+    if (!directory) return shown;
+    directory->readResultNames(type, [&](int id, const wchar_t* name, size_t size) {
+        if (found || id != resultId) return;
+        shown = cmx::ShownText::firstLine(name, size);
+        found = true;
+    });
+    return shown;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OrvUnstructGrid/Element.h"
+#include "OrvUnstructGrid/UnstructGridTypes.h"
 
 #include "OrvCore/Color3f.h"
 #include "OrvCore/Str.h"
@@ -71,6 +72,12 @@ public:
     // empty without a directory or for an index at or past the geometry count.
     static std::vector<std::pair<int, orv::Str>> shownPartNames(const orv::ug::DataSourceDirectory* directory,
                                                                size_t geometryIndex);
+    // Each result of the type, in the directory's order, with its id and its name as shown: its first line, read
+    // in place (the directory keeps the whole name). Empty without a directory.
+    static std::vector<std::pair<int, orv::Str>> shownResultNames(const orv::ug::DataSourceDirectory* directory,
+                                                                 orv::ug::ResultType type);
+    // The shown name of the result of the type and id; empty without a directory or such a result.
+    static orv::Str shownResultName(const orv::ug::DataSourceDirectory* directory, orv::ug::ResultType type, int resultId);
 
 private:
     SXLKTools() = delete;

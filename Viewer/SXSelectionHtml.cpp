@@ -660,7 +660,8 @@ QString SXSelectionHtml::resultName(SXResultType type, int resultId) const
         const orv::ug::ResultType kind = type == RESULT_TYPE_SCALAR   ? orv::ug::SCALAR
                                          : type == RESULT_TYPE_VECTOR ? orv::ug::VECTOR
                                                                       : orv::ug::DISPLACEMENT;
-        name = SXShownText::oneRow(directory->findResultInfo(kind, resultId).name());
+        const orv::Str shown = SXLKTools::shownResultName(directory, kind, resultId);
+        name = QString::fromWCharArray(shown.c_str(), static_cast<int>(shown.size()));
     }
     // The name comes from the file: escaped, it reads literally and cannot add markup or links.
     return name.isEmpty() ? selectionHtmlText("N/A") : name.toHtmlEscaped();

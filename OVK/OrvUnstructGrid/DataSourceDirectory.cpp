@@ -587,6 +587,25 @@ std::vector<ResultInfo> DataSourceDirectory::resultInfos(ResultType type) const
     return infos;
 }
 
+void DataSourceDirectory::readResultNames(
+    ResultType type, const std::function<void(int resultId, const wchar_t* name, size_t size)>& reader) const
+{
+    XQDatabaseMetaData* metaData = const_cast<DataSourceDirectoryPrivate*>(m_pimpl.get())->xqMetaData();
+    ZRF_ASSERT_RETURN(metaData);
+    if (!hasResultInfoList(type))
+    {
+        ZRF_ASSERT_MSG(false, "Cannot return result infos - there is no list for this result type.");
+        return;
+    }
+    const XQDataResultInfoINPArray* list = m_pimpl->xqResultInfos(type);
+    for (int i = 0; list && i < list->GetSize(); ++i)
+    {
+        const XQDataResultInfo* record = (*list)[i];
+        ZRF_ASSERT(record);
+        if (record) reader(record->m_id, ~record->m_name, static_cast<size_t>(std::max(0, record->m_name.Length())));
+    }
+}
+
 std::vector<ResultInfo> DataSourceDirectory::scalarResultInfos() const { return resultInfos(SCALAR); }
 std::vector<ResultInfo> DataSourceDirectory::vectorResultInfos() const { return resultInfos(VECTOR); }
 std::vector<ResultInfo> DataSourceDirectory::displacementResultInfos() const { return resultInfos(DISPLACEMENT); }
