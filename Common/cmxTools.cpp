@@ -1,5 +1,7 @@
 #include "cmxTools.h"
 
+#include "cmxShownText.h"
+
 #include "OrvUnstructGrid/DataSourceDirectory.h"
 #include "OrvUnstructGrid/PartInfo.h"
 
@@ -250,4 +252,50 @@ orv::Str SXLKTools::partName(const orv::ug::DataSourceDirectory* directory, size
     if (!directory || geometryIndex >= directory->geometryCountPerState()) return orv::Str();
     const std::vector<orv::ug::PartInfo> infos = directory->partInfos(geometryIndex);
     return partIndex < infos.size() ? infos[partIndex].name() : orv::Str();
+}
+
+orv::Str SXLKTools::shownPartName(const orv::ug::DataSourceDirectory* directory, size_t geometryIndex, size_t partIndex)
+{
+    orv::Str shown;
+    if (!directory || geometryIndex >= directory->geometryCountPerState()) return shown;
+    size_t index = 0;
+    directory->readPartNames(geometryIndex, [&](int, const wchar_t* name, size_t size) {
+        if (index++ == partIndex) shown = cmx::ShownText::firstLine(name, size);
+    });
+    return shown;
+}
+
+std::vector<std::pair<int, orv::Str>> SXLKTools::shownPartNames(const orv::ug::DataSourceDirectory* directory,
+                                                                size_t geometryIndex)
+{
+    std::vector<std::pair<int, orv::Str>> names;
+    if (!directory || geometryIndex >= directory->geometryCountPerState()) return names;
+    directory->readPartNames(geometryIndex, [&names](int partId, const wchar_t* name, size_t size) {
+        names.emplace_back(partId, cmx::ShownText::firstLine(name, size));
+    });
+    return names;
+}
+
+std::vector<std::pair<int, orv::Str>> SXLKTools::shownResultNames(const orv::ug::DataSourceDirectory* directory,
+                                                                  orv::ug::ResultType type)
+{
+    std::vector<std::pair<int, orv::Str>> names;
+    if (!directory) return names;
+    directory->readResultNames(type, [&names](int resultId, const wchar_t* name, size_t size) {
+        names.emplace_back(resultId, cmx::ShownText::firstLine(name, size));
+    });
+    return names;
+}
+
+orv::Str SXLKTools::shownResultName(const orv::ug::DataSourceDirectory* directory, orv::ug::ResultType type, int resultId)
+{
+    orv::Str shown;
+    bool found = false;
+    if (!directory) return shown;
+    directory->readResultNames(type, [&](int id, const wchar_t* name, size_t size) {
+        if (found || id != resultId) return;
+        shown = cmx::ShownText::firstLine(name, size);
+        found = true;
+    });
+    return shown;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OrvUnstructGrid/Element.h"
+#include "OrvUnstructGrid/UnstructGridTypes.h"
 
 #include "OrvCore/Color3f.h"
 #include "OrvCore/Str.h"
@@ -8,6 +9,7 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace orv {
@@ -63,6 +65,19 @@ public:
     // The name of the part at partIndex in the part list of the geometry index; empty without a directory
     // or for an index at or past the geometry or part count.
     static orv::Str partName(const orv::ug::DataSourceDirectory* directory, size_t geometryIndex, size_t partIndex);
+    // The same name as views, panels and reports show it: its first line (ShownText::firstLine), read in place;
+    // the directory keeps the whole name, and an export writes that.
+    static orv::Str shownPartName(const orv::ug::DataSourceDirectory* directory, size_t geometryIndex, size_t partIndex);
+    // Each part of the geometry index, in part-list order, with its id and its name as shown (shownPartName);
+    // empty without a directory or for an index at or past the geometry count.
+    static std::vector<std::pair<int, orv::Str>> shownPartNames(const orv::ug::DataSourceDirectory* directory,
+                                                               size_t geometryIndex);
+    // Each result of the type, in the directory's order, with its id and its name as shown: its first line, read
+    // in place (the directory keeps the whole name). Empty without a directory.
+    static std::vector<std::pair<int, orv::Str>> shownResultNames(const orv::ug::DataSourceDirectory* directory,
+                                                                 orv::ug::ResultType type);
+    // The shown name of the result of the type and id; empty without a directory or such a result.
+    static orv::Str shownResultName(const orv::ug::DataSourceDirectory* directory, orv::ug::ResultType type, int resultId);
 
 private:
     SXLKTools() = delete;

@@ -1,9 +1,8 @@
 #include "SXModelUGPartsVector.h"
 
-#include "SXShownText.h"
+#include "cmxTools.h"
 #include "OrvUnstructGrid/DataSource.h"
 #include "OrvUnstructGrid/DataSourceDirectory.h"
-#include "OrvUnstructGrid/PartInfo.h"
 #include "OrvUnstructGrid/UnstructGridModel.h"
 
 #include <functional>
@@ -28,15 +27,17 @@ SXModelUGPartsVector::SXModelUGPartsVector(orv::ug::UnstructGridModel* model)
     const size_t geometryCount = directory->geometryCountPerState();
     for (size_t geometryIndex = 0; geometryIndex < geometryCount; ++geometryIndex)
     {
-        const std::vector<orv::ug::PartInfo> infos = directory->partInfos(geometryIndex);
-        for (const orv::ug::PartInfo& info : infos)
+        // Each name as the case layer shows it, cut once here; the rows share it on every paint.
+        for (const std::pair<int, orv::Str>& entry : SXLKTools::shownPartNames(directory, geometryIndex))
         {
-            const cmx::Part part(geometryIndex, info.id());
+            const cmx::Part part(geometryIndex, entry.first);
             const int row = static_cast<int>(m_parts.size());
             // A repeated id keeps the row and the name of its first record.
             const auto inserted = m_rows.emplace(part, row);
             const int firstRow = inserted.first->second;
-            m_names.push_back(inserted.second ? SXShownText::oneRow(info.name()) : m_names[firstRow]);
+            const orv::Str& name = entry.second;
+            m_names.push_back(inserted.second ? QString::fromWCharArray(name.c_str(), static_cast<int>(name.size()))
+                                              : m_names[firstRow]);
             m_parts.push_back(part);
         }
     }

@@ -4,7 +4,7 @@
 
 #include "SXApplication.h"
 #include "SXSignalBlocker.h"
-#include "SXShownText.h"
+#include "cmxTools.h"
 #include "SXValueText.h"
 
 #include "cmxCase.h"
@@ -104,13 +104,13 @@ void SXResultsPanel::setup(orv::ug::UnstructGridModel* model)
         const std::vector<int> loaded = cmx::View::getLoadedScalarsForModel(model);
         const orv::ug::DataSource* source = model->dataSource();
         const orv::ug::DataSourceDirectory* directory = source ? source->directory() : nullptr;
-        const std::vector<orv::ug::ResultInfo> infos =
-            directory ? directory->scalarResultInfos() : std::vector<orv::ug::ResultInfo>();
-        for (const orv::ug::ResultInfo& info : infos)
+        // Each name as the case layer shows it, read in place and cut once here.
+        for (const std::pair<int, orv::Str>& entry : SXLKTools::shownResultNames(directory, orv::ug::SCALAR))
         {
-            if (std::find(loaded.begin(), loaded.end(), info.id()) == loaded.end()) continue;
-            QStandardItem* item = new QStandardItem(SXShownText::oneRow(info.name()));
-            item->setData(info.id(), RESULTS_PANEL_ID_ROLE);
+            if (std::find(loaded.begin(), loaded.end(), entry.first) == loaded.end()) continue;
+            const orv::Str& name = entry.second;
+            QStandardItem* item = new QStandardItem(QString::fromWCharArray(name.c_str(), static_cast<int>(name.size())));
+            item->setData(entry.first, RESULTS_PANEL_ID_ROLE);
             item->setEditable(false);
             m_resultsModel->appendRow(item);
         }

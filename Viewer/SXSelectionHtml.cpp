@@ -660,7 +660,8 @@ QString SXSelectionHtml::resultName(SXResultType type, int resultId) const
         const orv::ug::ResultType kind = type == RESULT_TYPE_SCALAR   ? orv::ug::SCALAR
                                          : type == RESULT_TYPE_VECTOR ? orv::ug::VECTOR
                                                                       : orv::ug::DISPLACEMENT;
-        name = SXShownText::oneRow(directory->findResultInfo(kind, resultId).name());
+        const orv::Str shown = SXLKTools::shownResultName(directory, kind, resultId);
+        name = QString::fromWCharArray(shown.c_str(), static_cast<int>(shown.size()));
     }
     // The name comes from the file: escaped, it reads literally and cannot add markup or links.
     return name.isEmpty() ? selectionHtmlText("N/A") : name.toHtmlEscaped();
@@ -669,8 +670,8 @@ QString SXSelectionHtml::resultName(SXResultType type, int resultId) const
 QString SXSelectionHtml::partNameText(const ReportContext& context) const
 {
     const orv::ug::DataSourceDirectory* directory = context.dataSource ? context.dataSource->directory() : nullptr;
-    return SXShownText::oneRow(SXLKTools::partName(directory, m_hitItem.geometryIndex(), context.partIndex))
-        .toHtmlEscaped();
+    const orv::Str name = SXLKTools::shownPartName(directory, m_hitItem.geometryIndex(), context.partIndex);
+    return QString::fromWCharArray(name.c_str(), static_cast<int>(name.size())).toHtmlEscaped();
 }
 
 QString SXSelectionHtml::partLink(const ReportContext& context) const
@@ -729,10 +730,10 @@ QString SXSelectionHtml::objectInfoPart()
         for (const cmx::Part& selected : selection->partIds())
         {
             const size_t index = context.geometry->partIndex(selected.partId());
-            const QString name = index == UNDEFINED_SIZE_T
-                                     ? QString()
-                                     : SXShownText::oneRow(SXLKTools::partName(directory, selected.geometryIndex(), index))
-                                           .toHtmlEscaped();
+            const orv::Str shown = index == UNDEFINED_SIZE_T
+                                       ? orv::Str()
+                                       : SXLKTools::shownPartName(directory, selected.geometryIndex(), index);
+            const QString name = QString::fromWCharArray(shown.c_str(), static_cast<int>(shown.size())).toHtmlEscaped();
             list += QStringLiteral("<tr>\n<td bgcolor=%1>%2</td> <td bgcolor=%3>%4</td> <td bgcolor=%5>%6</td></tr>\n")
                         .arg(QLatin1String(SELECTION_HTML_CELL_ODD), name, QLatin1String(SELECTION_HTML_CELL_EVEN),
                              QString::number(selected.geometryIndex() + 1), QLatin1String(SELECTION_HTML_CELL_ODD),

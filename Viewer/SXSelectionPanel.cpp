@@ -3,7 +3,7 @@
 #include "SXApplication.h"
 #include "SXPersistentSettings.h"
 #include "SXSelectionHtml.h"
-#include "SXShownText.h"
+#include "cmxTools.h"
 
 #include "cmxCase.h"
 
@@ -163,8 +163,9 @@ void SXSelectionPanel::slotSelectionChangedInPartList()
     std::map<std::pair<size_t, int>, QString> names;
     for (size_t geometryIndex = 0; geometryIndex < geometryCount; ++geometryIndex)
     {
-        for (const orv::ug::PartInfo& info : directory->partInfos(geometryIndex))
-            names[std::make_pair(geometryIndex, info.id())] = SXShownText::oneRow(info.name());
+        for (const std::pair<int, orv::Str>& entry : SXLKTools::shownPartNames(directory, geometryIndex))
+            names[std::make_pair(geometryIndex, entry.first)] =
+                QString::fromWCharArray(entry.second.c_str(), static_cast<int>(entry.second.size()));
     }
 
     QString text = heading + SXSelectionHtml::listTableStart() +

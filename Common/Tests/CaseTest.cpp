@@ -9,6 +9,9 @@
 #include "CommonTestSupport.h"
 
 #include "OrvUnstructGrid/DataSource.h"
+#include "OrvUnstructGrid/DataSourceDirectory.h"
+#include "OrvUnstructGrid/PartInfo.h"
+#include "OrvUnstructGrid/ResultInfo.h"
 #include "OrvUnstructGrid/PartSettings.h"
 
 #include "OrvVisualization/Font.h"
@@ -17,10 +20,14 @@
 #include "OrvCore/PtrRef.h"
 #include "OrvCore/Ray.h"
 
+#include "LibCore/Tests/Support/zrfAllocationHook.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using cmx::Case;
@@ -190,4 +197,88 @@ TEST_F(CaseTest, PartNamesFromTheDirectory)
     EXPECT_TRUE(SXLKTools::partName(directory, 0, 3).isEmpty());
     EXPECT_TRUE(SXLKTools::partName(directory, 1, 0).isEmpty());
     EXPECT_TRUE(SXLKTools::partName(nullptr, 0, 0).isEmpty());
+}
+
+namespace {
+
+thread_local bool caseTestCounting = false;
+thread_local size_t caseTestAllocatedBytes = 0;
+
+void caseTestCountBytes(const volatile void*, size_t bytes)
+{
+    if (caseTestCounting) caseTestAllocatedBytes += bytes;
+}
+
+} // namespace
+
+// Part and result names come from the file and may be of any length: views, panels and reports are handed each
+// name's first line, read in place from the directory (a list of them costs what it costs with short names), while
+// the directory keeps the whole name for an export.
+TEST_F(CaseTest, ShownPartAndResultNamesAreTheirFirstLineReadInPlace)
+{
+    ASSERT_TRUE(zrftest::installAllocationHook(&caseTestCountBytes)) << "allocations are not counted";
+    PtrRef<Case> c = cmxtest::buildTestCase();
+    ASSERT_TRUE(c.notNull());
+    orv::ug::DataSourceDirectory* directory = c->model()->dataSource()->directory();
+    const std::vector<orv::ug::PartInfo> parts = directory->partInfos(0);
+    ASSERT_EQ(3u, parts.size());
+    const orv::ug::ResultInfo scalar = directory->findScalarResultInfo(cmxtest::CASE_NODE_SCALAR);
+    ASSERT_EQ(cmxtest::CASE_NODE_SCALAR, scalar.id());
+
+    using Names = std::vector<std::pair<int, orv::Str>>;
+    const struct
+    {
+        const char* name;
+        int id;
+        std::function<void(const orv::Str&)> rename;
+        std::function<Names()> all;
+        std::function<orv::Str()> one;
+        std::function<orv::Str()> whole;
+    } roads[] = {
+        {"part", parts[0].id(),
+         [&](const orv::Str& name) { directory->setPartInfo(0, orv::ug::PartInfo(parts[0].id(), name)); },
+         [&] { return SXLKTools::shownPartNames(directory, 0); },
+         [&] { return SXLKTools::shownPartName(directory, 0, 0); },
+         [&] { return SXLKTools::partName(directory, 0, 0); }},
+        {"scalar result", scalar.id(),
+         [&](const orv::Str& name) {
+             directory->setScalarResultInfo(orv::ug::ResultInfo(orv::ug::SCALAR, scalar.id(), name, scalar.resultMapping()));
+         },
+         [&] { return SXLKTools::shownResultNames(directory, orv::ug::SCALAR); },
+         [&] { return SXLKTools::shownResultName(directory, orv::ug::SCALAR, scalar.id()); },
+         [&] { return directory->findScalarResultInfo(scalar.id()).name(); }},
+    };
+
+    // 2,048 lines of 4,095 characters: 8 Mi characters.
+    std::wstring name;
+    for (int i = 0; i < 2048; ++i) name += (i ? L"\n" : L"") + std::wstring(4095, static_cast<wchar_t>(L'a' + i % 26));
+    const std::wstring shown = std::wstring(1024, L'a') + L'\u2026';
+    for (const auto& road : roads)
+    {
+        SCOPED_TRACE(road.name);
+        size_t bytes[2] = {0, 0};
+        for (int round = 0; round < 2; ++round)
+        {
+            const std::wstring given = round == 0 ? std::wstring(L"Short") : name;
+            road.rename(orv::Str(given));
+            caseTestAllocatedBytes = 0;
+            caseTestCounting = true;
+            const Names names = road.all();
+            const orv::Str one = road.one();
+            caseTestCounting = false;
+            bytes[round] = caseTestAllocatedBytes;
+            const auto entry = std::find_if(names.begin(), names.end(), [&](const std::pair<int, orv::Str>& n) { return n.first == road.id; });
+            ASSERT_TRUE(entry != names.end());
+            EXPECT_TRUE(entry->second == one);
+            EXPECT_TRUE(one.toStdWString() == (round == 0 ? given : shown));
+        }
+        // A few copies of the kept line, and none of the whole name (32 MiB).
+        EXPECT_LE(bytes[1], bytes[0] + 8 * (1024 + 1) * sizeof(wchar_t)) << bytes[0];
+        EXPECT_EQ(name.size(), road.whole().size());
+    }
+    EXPECT_EQ("Plate", SXLKTools::shownPartNames(directory, 0)[2].second.toStdString());
+    EXPECT_TRUE(SXLKTools::shownPartName(directory, 0, 3).isEmpty());
+    EXPECT_TRUE(SXLKTools::shownPartName(directory, 1, 0).isEmpty());
+    EXPECT_TRUE(SXLKTools::shownPartNames(nullptr, 0).empty());
+    EXPECT_TRUE(SXLKTools::shownResultName(directory, orv::ug::SCALAR, 12345).isEmpty());
 }

@@ -16,6 +16,7 @@
 #include "OrvUnstructGrid/ModelSpec.h"
 #include "OrvUnstructGrid/StateInfo.h"
 #include "OrvUnstructGrid/PartSettings.h"
+#include "OrvUnstructGrid/PartInfo.h"
 #include "OrvUnstructGrid/ScalarSettings.h"
 #include "OrvUnstructGrid/UnstructGridModel.h"
 #include "OrvExport/ExportComponent.h"
@@ -483,9 +484,9 @@ TEST(ViewTest, ALongViewTitleIsHandedOnAsTheCaseLayerCutIt)
     EXPECT_EQ(0u, text.find(title.substr(0, 1024) + L"\u2026\n"));
 }
 
-// The case layer cuts what it hands on and keeps the texts where the file keeps them: an export of the shown case
-// writes its state names and its legend title back whole.
-TEST(ViewTest, AnExportWritesLongStateNamesAndLegendTitleBackWhole)
+// The case layer and the settings cut what they hand on and keep the texts where the file keeps them: an export of
+// the shown case writes its state names, part names, legend title and marker descriptions back whole.
+TEST(ViewTest, AnExportWritesLongStateNamesAndLegendTextsBackWhole)
 {
     cmxtest::CaseViewScene shown;
     ASSERT_TRUE(shown.valid());
@@ -496,6 +497,11 @@ TEST(ViewTest, AnExportWritesLongStateNamesAndLegendTitleBackWhole)
     const std::wstring title = viewLongText(L'l', 600);
     for (int id : {1, 2}) model->dataSource()->directory()->setStateInfo(orv::ug::StateInfo(id, orv::Str(name), id));
     model->scalarSettings(cmxtest::CASE_NODE_SCALAR)->setCustomLegendTitle(orv::Str(title));
+    const std::wstring marker = viewLongText(L'm', 600);
+    model->scalarSettings(cmxtest::CASE_NODE_SCALAR)
+        ->addColorMarker(orv::ug::ScalarSettings::ABOVE, orv::Color3f(1.0f, 0.0f, 0.0f), orv::Str(marker));
+    const std::wstring partName = viewLongText(L'p', 600);
+    model->dataSource()->directory()->setPartInfo(0, orv::ug::PartInfo(cmxtest::CASE_BAR, orv::Str(partName)));
     view->updateFromCase();
     view->updateFromCurrentFrame();
     EXPECT_LT(view->stateInfoTextBox()->text().size(), 1100u);
@@ -513,6 +519,8 @@ TEST(ViewTest, AnExportWritesLongStateNamesAndLegendTitleBackWhole)
     const std::vector<orv::ug::StateInfo> states = reopened->dataSource()->directory()->stateInfos();
     ASSERT_EQ(2u, states.size());
     for (const orv::ug::StateInfo& state : states) EXPECT_TRUE(state.name().toStdWString() == name) << state.name().size();
+    const orv::ug::PartInfo part = reopened->dataSource()->directory()->findPartInfo(0, cmxtest::CASE_BAR);
+    EXPECT_TRUE(part.name().toStdWString() == partName) << part.name().size();
 
     orv::PtrRef<orv::PropertySetCollection> properties = new orv::PropertySetCollection;
     orv::PtrRef<orv::ImageResources> images = new orv::ImageResources;
@@ -522,5 +530,8 @@ TEST(ViewTest, AnExportWritesLongStateNamesAndLegendTitleBackWhole)
     const orv::Variant stored = legend->value("custom_legend_title");
     ASSERT_EQ(orv::Variant::STRING, stored.type());
     EXPECT_TRUE(stored.getString().toStdWString() == title) << stored.getString().size();
+    const std::vector<orv::Variant> markers = legend->value("marker_descriptions").getArray();
+    ASSERT_EQ(1u, markers.size());
+    EXPECT_TRUE(markers.front().getString().toStdWString() == marker) << markers.front().getString().size();
     std::remove(path.c_str());
 }

@@ -44,6 +44,7 @@ Curve::Curve() : m_pimpl(new CurvePrivate)
 Curve::Curve(const Str& title, const std::vector<double>& xValues, const std::vector<double>& yValues) : m_pimpl(new CurvePrivate)
 {
     m_pimpl->m_title = title;
+    m_pimpl->m_shownTitle.reset();
     m_pimpl->m_valuesX = xValues;
     m_pimpl->m_valuesY = yValues;
     computeRanges();
@@ -59,6 +60,7 @@ Curve& Curve::operator=(const Curve& other)
     if (this == &other) return *this;
     m_pimpl->m_color = other.m_pimpl->m_color;
     m_pimpl->m_title = other.m_pimpl->m_title;
+    m_pimpl->m_shownTitle = other.m_pimpl->m_shownTitle;
     m_pimpl->m_valuesX = other.m_pimpl->m_valuesX;
     m_pimpl->m_valuesY = other.m_pimpl->m_valuesY;
     computeRanges();
@@ -75,6 +77,7 @@ Str Curve::title() const
 void Curve::setTitle(const Str& title)
 {
     m_pimpl->m_title = title;
+    m_pimpl->m_shownTitle.reset();
 }
 
 Color3f Curve::color() const
@@ -143,6 +146,11 @@ double Curve::yValuesMaximum() const
 const Str& Curve::internal_title() const
 {
     return m_pimpl->m_title;
+}
+
+const CurvePrivate* Curve::internal_private() const
+{
+    return m_pimpl.get();
 }
 
 const std::vector<double>& Curve::internal_xValues() const

@@ -54,6 +54,8 @@ public:
     const std::vector<double>& internal_xValues() const;
     // The title as stored, without a copy.
     const Str& internal_title() const;
+    // The private part, for the plot that draws the curve.
+    const CurvePrivate* internal_private() const;
     const std::vector<double>& internal_yValues() const;
 
 private:

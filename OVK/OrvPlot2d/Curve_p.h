@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OrvPlot2d/DoubleMinMax.h"
+#include "OrvPlot2d/PlotShownText.h"
 
 #include "OrvCore/Color3f.h"
 #include "OrvCore/Str.h"
@@ -20,6 +21,8 @@ public:
     DoubleMinMax m_xRange;
     DoubleMinMax m_yRange;
     Color3f m_color;
+    // m_title as a plot shows it; reset whenever the title changes.
+    PlotShownText m_shownTitle;
 };
 
 } // namespace plt

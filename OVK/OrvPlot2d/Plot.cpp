@@ -1,5 +1,7 @@
 #include "OrvPlot2d/Plot.h"
 
+#include "OrvPlot2d/Curve_p.h"
+
 #include "OrvCore/Color3f.h"
 #include "OrvCore/Convert.h"
 #include "OrvCore/Str.h"
@@ -32,22 +34,11 @@ namespace plt {
 
 namespace {
 
-// What a plot of the size can show of a title from a file (plot, axis and curve titles come from a case's
-// properties): its first lines and characters as a viewport of that size shows them, read no further.
-zrf::String plotShownText(const wchar_t* text, size_t size, const zrf::Vec2ui& plotSize)
+// A curve's title as a plot of the size shows it, cut once per title and size and shared by the frames.
+const zrf::String& plotCurveShownTitle(const Curve& curve, const zrf::Vec2ui& plotSize)
 {
-    const zrf::Vec2ui capacity = zrf::text_drawing::viewportCapacity(plotSize);
-    return zrf::text_drawing::shownText(text, size, capacity.y(), capacity.x());
-}
-
-zrf::String plotShownText(const zrf::String& text, const zrf::Vec2ui& plotSize)
-{
-    return plotShownText(text.c_str(), text.size(), plotSize);
-}
-
-zrf::String plotShownText(const Str& text, const zrf::Vec2ui& plotSize)
-{
-    return plotShownText(text.c_str(), text.size(), plotSize);
+    const Str& title = curve.internal_title();
+    return curve.internal_private()->m_shownTitle.shown(title.c_str(), title.size(), plotSize);
 }
 
 const unsigned int kPlotGlLines = 0x0001;              // GL_LINES
@@ -368,7 +359,7 @@ unsigned int Plot::maxCurveTitleWidth()
 {
     unsigned int width = 0;
     if (m_font.isNull()) return width;
-    for (const Curve& curve : m_curves) width = std::max(width, m_font->textExtent(plotShownText(curve.internal_title(), textViewportSize())).x());
+    for (const Curve& curve : m_curves) width = std::max(width, m_font->textExtent(plotCurveShownTitle(curve, textViewportSize())).x());
     return width;
 }
 
@@ -443,8 +434,8 @@ void Plot::updateViewportsAndDrawableItems()
             B = static_cast<int64_t>(xExt.y()) + 19;
             m_showAxisLabels = true;
 
-            const int64_t xth = m_font->textExtent(plotShownText(m_xAxis.title(), textViewportSize())).y();
-            const int64_t yth = m_font->textExtent(plotShownText(m_yAxis.title(), textViewportSize())).y();
+            const int64_t xth = m_font->textExtent(m_xAxis.shownTitle(textViewportSize())).y();
+            const int64_t yth = m_font->textExtent(m_yAxis.shownTitle(textViewportSize())).y();
             if (L + yth + 90 <= W && B + xth + 90 <= H)
             {
                 L = L + yth + 4;
@@ -452,7 +443,7 @@ void Plot::updateViewportsAndDrawableItems()
                 m_showAxisTitles = true;
                 if (m_drawTitle)
                 {
-                    const int64_t titleHeight = m_font->textExtent(plotShownText(m_title, textViewportSize())).y();
+                    const int64_t titleHeight = m_font->textExtent(m_shownTitle.shown(m_title.c_str(), m_title.size(), textViewportSize())).y();
                     if (B + titleHeight + 90 <= H)
                     {
                         T = titleHeight + 19;
@@ -795,7 +786,7 @@ void Plot::renderMarkerLines(zrf::OpenGLContext* oglContext, const zrf::Vector2<
 
 zrf::String Plot::axisTitleText(const PlotAxis& axis, const DoubleMinMax& valuesRange) const
 {
-    const zrf::String title = plotShownText(axis.title(), textViewportSize());
+    const zrf::String& title = axis.shownTitle(textViewportSize());
     if (!m_showMinMaxOnAxes) return title;
     return zrf::String("%1 (min: %2, max: %3)")
         .arg(title)
@@ -935,7 +926,7 @@ void Plot::renderPlotTitle(zrf::OpenGLContext* oglContext, const zrf::Vector2<in
     const zrf::MatrixState matrixState(*camera);
     zrf::ref<zrf::TextDrawer> drawer = new zrf::TextDrawer(m_font.p());
     drawer->setTextColor(m_axisTextColor);
-    const zrf::String title = plotShownText(m_title, textViewportSize());
+    const zrf::String& title = m_shownTitle.shown(m_title.c_str(), m_title.size(), textViewportSize());
     const zrf::Vec2ui extent = m_font->textExtent(title);
     drawer->addText(title, zrf::Vector2<float>(m_areaLeft, static_cast<float>(size.y()) - 5.0f - static_cast<float>(extent.y()) - 2.0f));
     drawer->render(oglContext, matrixState, software);
@@ -1046,7 +1037,7 @@ void Plot::renderCurveLegend(zrf::OpenGLContext* oglContext, const zrf::Vector2<
     bool anyText = false;
     for (const PlotLegendEntry& entry : entries)
     {
-        const zrf::String title = plotShownText(m_curves[entry.curveIndex].internal_title(), textViewportSize());
+        const zrf::String& title = plotCurveShownTitle(m_curves[entry.curveIndex], textViewportSize());
         if (title.isEmpty()) continue;
         drawer->addText(title, zrf::Vector2<float>(textX + entry.offsetX, entry.y));
         anyText = true;

@@ -4,6 +4,7 @@
 #include "OrvPlot2d/DoubleMinMax.h"
 #include "OrvPlot2d/PlotAxis.h"
 #include "OrvPlot2d/PlotCurveLegend.h"
+#include "OrvPlot2d/PlotShownText.h"
 
 #include "LibCore/zrfArray.h"
 #include "LibCore/zrfColor3f.h"
@@ -64,7 +65,11 @@ public:
     zrf::Font* font() { return m_font.p(); }
 
     const zrf::String& title() const { return m_title; }
-    void setTitle(const zrf::String& title) { m_title = title; }
+    void setTitle(const zrf::String& title)
+    {
+        m_title = title;
+        m_shownTitle.reset();
+    }
 
     const zrf::Color3f& axisColor() const { return m_axisColor; }
     void setAxisColor(const zrf::Color3f& color) { m_axisColor = color; }
@@ -180,6 +185,7 @@ private:
     zrf::Vector2<unsigned int> m_size;
     zrf::ref<zrf::Font> m_font;
     zrf::String m_title;
+    PlotShownText m_shownTitle; // m_title as the plot's size shows it
     bool m_drawTitle;
     bool m_showMinMaxOnAxes;
     PlotAxis m_xAxis;

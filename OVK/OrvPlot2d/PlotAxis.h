@@ -2,6 +2,7 @@
 
 #include "OrvPlot2d/DoubleMinMax.h"
 #include "OrvPlot2d/PlotAxisTransform.h"
+#include "OrvPlot2d/PlotShownText.h"
 
 #include "LibCore/zrfString.h"
 
@@ -46,7 +47,16 @@ public:
     void computeAutoScalingFromRange();
 
     const zrf::String& title() const { return m_title; }
-    void setTitle(const zrf::String& title) { m_title = title; }
+    void setTitle(const zrf::String& title)
+    {
+        m_title = title;
+        m_shownTitle.reset();
+    }
+    // The part of the title a plot of the size shows, cut once per title and size.
+    const zrf::String& shownTitle(const zrf::Vec2ui& viewportSize) const
+    {
+        return m_shownTitle.shown(m_title.c_str(), m_title.size(), viewportSize);
+    }
     const std::vector<zrf::String>& labels() const { return m_labels; }
 
     double tickStep() const { return m_tickStep; }
@@ -68,6 +78,7 @@ private:
     double m_min;
     double m_max;
     zrf::String m_title;
+    PlotShownText m_shownTitle;
     std::vector<zrf::String> m_labels;
     double m_crossesAt;
     double m_tickStep;

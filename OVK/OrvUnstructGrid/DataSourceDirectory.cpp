@@ -219,6 +219,20 @@ PartInfo DataSourceDirectory::findPartInfo(size_t globalGeometryIndex, int partI
     return record ? toPartInfo(*record) : PartInfo();
 }
 
+void DataSourceDirectory::readPartNames(
+    size_t globalGeometryIndex, const std::function<void(int partId, const wchar_t* name, size_t size)>& reader) const
+{
+    XQDatabaseMetaData* metaData = const_cast<DataSourceDirectoryPrivate*>(m_pimpl.get())->xqMetaData();
+    ZRF_ASSERT_RETURN(metaData);
+    const XQDataFEMPartInfoINPArray* parts = directoryPartInfos(metaData, globalGeometryIndex);
+    for (int i = 0; parts && i < parts->GetSize(); ++i)
+    {
+        const XQDataFEMPartInfo* record = (*parts)[i];
+        ZRF_ASSERT(record);
+        if (record) reader(record->m_id, ~record->m_name, static_cast<size_t>(std::max(0, record->m_name.Length())));
+    }
+}
+
 void DataSourceDirectory::setPartInfo(size_t globalGeometryIndex, const PartInfo& info)
 {
     ORV_UG_DIRECTORY_METADATA_VOID();
@@ -571,6 +585,25 @@ std::vector<ResultInfo> DataSourceDirectory::resultInfos(ResultType type) const
         if (xqResInfo) infos.push_back(toResultInfo(*xqResInfo, type, *m_pimpl.get()));
     }
     return infos;
+}
+
+void DataSourceDirectory::readResultNames(
+    ResultType type, const std::function<void(int resultId, const wchar_t* name, size_t size)>& reader) const
+{
+    XQDatabaseMetaData* metaData = const_cast<DataSourceDirectoryPrivate*>(m_pimpl.get())->xqMetaData();
+    ZRF_ASSERT_RETURN(metaData);
+    if (!hasResultInfoList(type))
+    {
+        ZRF_ASSERT_MSG(false, "Cannot return result infos - there is no list for this result type.");
+        return;
+    }
+    const XQDataResultInfoINPArray* list = m_pimpl->xqResultInfos(type);
+    for (int i = 0; list && i < list->GetSize(); ++i)
+    {
+        const XQDataResultInfo* record = (*list)[i];
+        ZRF_ASSERT(record);
+        if (record) reader(record->m_id, ~record->m_name, static_cast<size_t>(std::max(0, record->m_name.Length())));
+    }
 }
 
 std::vector<ResultInfo> DataSourceDirectory::scalarResultInfos() const { return resultInfos(SCALAR); }

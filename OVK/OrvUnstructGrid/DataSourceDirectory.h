@@ -38,6 +38,11 @@ public:
     // A default PartInfo when the geometry has no part with the id.
     PartInfo findPartInfo(size_t globalGeometryIndex, int partId) const;
     void setPartInfo(size_t globalGeometryIndex, const PartInfo& info);
+    // Hands each part's id and name to the reader, in the order of partInfos(), the name read in place: a name
+    // may be long, and the reader copies what it keeps of it. The name is valid during the call only. Nothing
+    // for a geometry index out of range (after the failed assertion).
+    void readPartNames(size_t globalGeometryIndex,
+                       const std::function<void(int partId, const wchar_t* name, size_t size)>& reader) const;
     void removeAllPartInfos(size_t globalGeometryIndex);
 
     // Each call copies every state's name; callers after ids or a count take stateIds().
@@ -86,6 +91,11 @@ public:
     std::vector<ResultInfo> displacementResultInfos() const;
     std::vector<ResultInfo> symmetricTensorResultInfos() const;
     std::vector<ResultInfo> resultInfos(ResultType type) const;
+    // Hands each result's id and name of the type to the reader, in the order of resultInfos(type), the name read
+    // in place: a name may be long, and the reader copies what it keeps of it. The name is valid during the call
+    // only. Nothing for a type without a list (after the failed assertion).
+    void readResultNames(ResultType type,
+                         const std::function<void(int resultId, const wchar_t* name, size_t size)>& reader) const;
     ResultInfo findScalarResultInfo(int id) const;
     ResultInfo findVectorResultInfo(int id) const;
     ResultInfo findDisplacementResultInfo(int id) const;

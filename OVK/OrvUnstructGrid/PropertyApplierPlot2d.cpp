@@ -11,6 +11,7 @@
 #include "OrvPlot2d/MarkerLine.h"
 
 #include "OrvCore/PropertySetCollection.h"
+#include "OrvCore/ShownText.h"
 
 #include "LibCore/zrfLogManager.h"
 #include "LibCore/zrfLogger.h"
@@ -53,6 +54,21 @@ void plotApplierApply(PropertyHandlerReader& reader, Read read, const PropertyHa
 {
     T value{};
     if ((reader.*read)(key, &value)) set(value);
+}
+
+// A plot, axis or curve title as the plot is handed it: the part any plot shows, cut once here (the plot draws
+// and measures it on every frame); the property set keeps the whole title, and an export writes that.
+Str plotApplierShownTitle(const Str& title)
+{
+    return ShownText::cut(title);
+}
+
+// Calls set with the shown part of a title key, when the set holds one.
+template <class Set>
+void plotApplierApplyTitle(PropertyHandlerReader& reader, const PropertyHandlerKey& key, Set set)
+{
+    Str title;
+    if (reader.readString(key, &title)) set(plotApplierShownTitle(title));
 }
 
 } // namespace
@@ -162,13 +178,10 @@ void PropertyApplierPlot2dPrivate::applyPlotKeys(PropertyHandlerReader& reader, 
                               [plot](const Color3f& color) { plot->setBorderColor(color); });
     plotApplierApply<float>(reader, &PropertyHandlerReader::readFloat, plotKey(PlotKeys::BORDER_WIDTH),
                             [plot](float width) { plot->setBorderWidth(width); });
-    plotApplierApply<Str>(reader, &PropertyHandlerReader::readString, plotKey(PlotKeys::TITLE),
-                          [plot](const Str& title) { plot->setTitle(title); });
+    plotApplierApplyTitle(reader, plotKey(PlotKeys::TITLE), [plot](const Str& title) { plot->setTitle(title); });
     plt::AxisSettings* axes = plot->axisSettings();
-    plotApplierApply<Str>(reader, &PropertyHandlerReader::readString, plotKey(PlotKeys::X_AXIS_TITLE),
-                          [axes](const Str& title) { axes->setXAxisTitle(title); });
-    plotApplierApply<Str>(reader, &PropertyHandlerReader::readString, plotKey(PlotKeys::Y_AXIS_TITLE),
-                          [axes](const Str& title) { axes->setYAxisTitle(title); });
+    plotApplierApplyTitle(reader, plotKey(PlotKeys::X_AXIS_TITLE), [axes](const Str& title) { axes->setXAxisTitle(title); });
+    plotApplierApplyTitle(reader, plotKey(PlotKeys::Y_AXIS_TITLE), [axes](const Str& title) { axes->setYAxisTitle(title); });
     plotApplierApply<bool>(reader, &PropertyHandlerReader::readBool, plotKey(PlotKeys::DRAW_LEGEND),
                            [plot](bool on) { plot->setDrawCurveLegend(on); });
     plotApplierApply<Color3f>(reader, &PropertyHandlerReader::readColor, plotKey(PlotKeys::TEXT_COLOR),
@@ -311,7 +324,7 @@ PtrRef<plt::OverlayPlot> PropertyApplierPlot2d::createOverlayPlot(size_t plotInd
         PropertyHandlerReader curveReader(curveSet.set);
         {
             Str title("Curve");
-            curveReader.readString(curveKey(CurveKeys::TITLE), &title);
+            plotApplierApplyTitle(curveReader, curveKey(CurveKeys::TITLE), [&title](const Str& shown) { title = shown; });
             unsigned int dataIndex = 0, xIndex = 0, yIndex = 0;
             if (!curveReader.readUInt(curveKey(CurveKeys::XQFX_PLOT_DATA_INDEX), &dataIndex))
             {

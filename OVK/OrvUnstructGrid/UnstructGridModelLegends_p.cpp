@@ -11,6 +11,7 @@
 
 #include "OrvCore/Color3f.h"
 #include "OrvCore/Constants.h"
+#include "OrvCore/ShownText.h"
 
 #include "LibCore/zrfAssert.h"
 #include "LibRender/zrfOverlayColorLegendContinuousDomain.h"
@@ -75,7 +76,8 @@ XQDataResultInfo* legendScalarResultInfo(XQDatabaseMetaData* metaData, int resul
     return nullptr;
 }
 
-// The name of a set in the metadata, or "Set ID: %1" with its id when it has none.
+// The name of a set in the metadata as the legend shows it, its first line (ShownText::firstLine, read in place:
+// the metadata keeps the whole name, and an export writes that), or "Set ID: %1" with its id when it has none.
 Str legendSetName(const XQDatabaseMetaData* metaData, int setId)
 {
     Str name;
@@ -84,7 +86,7 @@ Str legendSetName(const XQDatabaseMetaData* metaData, int setId)
         const XQDataSetInfo* info = metaData->m_setInfos[i];
         if (info && info->GetID() == setId)
         {
-            name = Convert::toStr(info->m_name);
+            name = ShownText::firstLine(~info->m_name, static_cast<size_t>(std::max(0, info->m_name.Length())));
             break;
         }
     }

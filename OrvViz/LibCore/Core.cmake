@@ -13,6 +13,7 @@ list(APPEND LIB_SOURCES
   zrfLogManager.cpp
   zrfMutex.cpp
   zrfObject.cpp
+  zrfShownText.cpp
   zrfString.cpp
   zrfSystem.cpp
 )

@@ -331,7 +331,7 @@ void OverlayColorLegendContinuousDomain::setTitle(const String& title)
 void OverlayColorLegendContinuousDomain::setTitle(const wchar_t* chars, size_t size)
 {
     std::vector<String> lines;
-    if (chars && size > 0) lines = text_drawing::shownText(chars, size, TITLE_LINES, TITLE_LINE_LENGTH).split(String("\n"));
+    if (chars && size > 0) lines = String(ShownText::cut(chars, size)).split(String("\n"));
     // The legend is configured again on every update of its model, mostly with the title it has.
     if (lines == m_titleLines) return;
     m_titleLines = std::move(lines);

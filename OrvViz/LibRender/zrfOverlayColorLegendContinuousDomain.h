@@ -3,6 +3,7 @@
 #include "LibCore/zrfArray.h"
 #include "LibCore/zrfColor3f.h"
 #include "LibCore/zrfColor3ub.h"
+#include "LibCore/zrfShownText.h"
 #include "LibCore/zrfString.h"
 #include "LibCore/zrfVector2.h"
 #include "LibRender/zrfOverlayItem.h"
@@ -164,12 +165,13 @@ public:
     Font* tickMarksFont() const;
 
     // Split at "\n" into title lines (empty parts dropped); an empty title removes all lines. A legend keeps
-    // the first TITLE_LINES lines of TITLE_LINE_LENGTH characters, a cut marked, and reads no more of the
-    // title than those; the same title again changes nothing, so the lines are measured once per title and font.
+    // the first TITLE_LINES lines of TITLE_LINE_LENGTH characters, a cut marked (ShownText::cut), and reads no
+    // more of the title than those; the same title again changes nothing, so the lines are measured once per
+    // title and font.
     void setTitle(const String& title);
     void setTitle(const wchar_t* chars, size_t size);
-    static constexpr size_t TITLE_LINES = 256;
-    static constexpr size_t TITLE_LINE_LENGTH = 1024;
+    static constexpr size_t TITLE_LINES = ShownText::MAX_LINES;
+    static constexpr size_t TITLE_LINE_LENGTH = ShownText::MAX_LINE_LENGTH;
     // The lines joined by "\n".
     String title() const;
 
@@ -181,6 +183,8 @@ public:
 
     void addCustomMarker(MarkerPosition position, const Color3ub& color, const String& text);
     void clearCustomMarkers();
+    // The texts of the markers as the legend draws them, in the order added.
+    const std::vector<String>& customMarkerLabels() const { return m_customMarkerLabels; }
     // Sum of (box height + vertical margin) over the markers above and below the bar.
     void customMarkerHeights(float* aboveHeight, float* belowHeight) const;
 

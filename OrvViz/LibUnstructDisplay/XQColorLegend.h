@@ -3,6 +3,7 @@
 #include "LibCore/zrfArray.h"
 #include "LibCore/zrfColor3ub.h"
 #include "LibCore/zrfRef.h"
+#include "LibCore/zrfString.h"
 #include "LibCore/zrfVector2.h"
 #include "LibRender/zrfScalarMapperContinuousDomain.h"
 #include "LibUnstructDisplay/XQLegendLevel.h"
@@ -340,10 +341,14 @@ public:
     /// Tick values of an interpolated legend; a non-empty list switches the range-end tick marks off.
     void SetCustomInterpolatedTickMarks(const std::vector<double>& values);
     const std::vector<double>& GetCustomInterpolatedTickMarks() const { return m_customTickMarks; }
+    /// Appends a marker. The legend keeps the whole text (GetCustomMarker gives it back, so that an export writes
+    /// it unchanged) and, cut once here, the part a legend shows (ShownText::cut), which is all it hands on.
     void AddCustomMarker(MarkerPosition position, const XQByteColor& color, const XQString& text);
     int CustomMarkerCount() const { return static_cast<int>(m_markerPositions.size()); }
-    /// The marker at the index (not validated); each output optional.
+    /// The marker at the index (not validated); each output optional. The text is the whole one.
     void GetCustomMarker(int index, MarkerPosition* position, XQByteColor* color, XQString* text) const;
+    /// The part of the marker's text a legend shows (not validated).
+    const zrf::String& CustomMarkerShownText(int index) const { return m_markerShownTexts[static_cast<size_t>(index)]; }
     void ClearCustomMarkers();
     /// The markers' charge on the model's work account; once the frame set has charged it
     /// (XQFrameSet::ChargeColorMarkers), adding and clearing markers keep it equal to what they hold.
@@ -493,6 +498,7 @@ private:
     std::vector<XQByteColor> m_markerColors;
     std::vector<XQString> m_markerTexts;
     XQWorkCharge m_markerCharge{XQWorkBudget::LEGEND_MARKERS};
+    std::vector<zrf::String> m_markerShownTexts; // m_markerTexts cut for showing
     float m_markerBoxHeight;
     float m_markerVerticalMargin;
     std::vector<double> m_customTickMarks;

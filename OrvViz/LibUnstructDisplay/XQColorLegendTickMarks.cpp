@@ -2,6 +2,7 @@
 
 #include "LibUnstructDisplay/XQColorLegend.h"
 
+#include "LibCore/zrfShownText.h"
 #include "LibCore/zrfString.h"
 #include "LibRender/zrfOverlayColorLegendContinuousDomain.h"
 #include "LibUnstructGrid/Base/XQZrfConvertApi.h"
@@ -74,7 +75,7 @@ void XQColorLegend::configureOverlayColorLegend(zrf::OverlayColorLegendContinuou
     item->clearCustomMarkers();
     for (size_t i = 0; i < m_markerPositions.size(); ++i) {
         item->addCustomMarker(m_markerPositions[i] != MARKER_ABOVE ? Overlay::MARKER_BELOW : Overlay::MARKER_ABOVE,
-                              XQZrfConvertApi::toColor3ub(m_markerColors[i]), zrf::String(m_markerTexts[i]));
+                              XQZrfConvertApi::toColor3ub(m_markerColors[i]), m_markerShownTexts[i]);
     }
     item->setWidthToFitText();
     item->setNumericScaling(m_userScalingConstant, m_userScalingFactor);
@@ -218,6 +219,7 @@ void XQColorLegend::AddCustomMarker(MarkerPosition position, const XQByteColor& 
     if (XQWorkBudget* budget = m_markerCharge.GetBudget()) {
         m_markerCharge.Set(budget, static_cast<int64_t>(m_markerPositions.size()) * XQWorkBudget::LEGEND_MARKER_UNITS);
     }
+    m_markerShownTexts.emplace_back(zrf::ShownText::cut(~text, static_cast<size_t>(std::max(0, text.Length()))));
 }
 
 void XQColorLegend::GetCustomMarker(int index, MarkerPosition* position, XQByteColor* color, XQString* text) const
@@ -240,6 +242,7 @@ void XQColorLegend::ClearCustomMarkers()
     m_markerColors.clear();
     m_markerTexts.clear();
     m_markerCharge.Set(m_markerCharge.GetBudget(), 0);
+    m_markerShownTexts.clear();
 }
 
 bool XQColorLegend::NeedToDrawLegendAboveAndBelow() const

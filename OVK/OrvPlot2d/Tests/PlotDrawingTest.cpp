@@ -8,6 +8,8 @@
 
 #include "LibCore/zrfAssert.h"
 #include "LibCore/zrfLogCaptureScope.h"
+#include "LibCore/zrfShownText.h"
+#include "LibCore/Tests/Support/zrfAllocationHook.h"
 #include "LibRender/zrfFixedAtlasFont.h"
 #include "LibRender/zrfOpenGLCapabilities.h"
 #include "LibRender/zrfOpenGLContext.h"
@@ -502,4 +504,64 @@ TEST_F(PlotDrawingTest, TitlesOfAnyLengthCostAFrameWhatThePlotShows)
     EXPECT_EQ(longTitle.size(), plot->curve(0)->title().size());
     // The plot's background shows left of its area.
     EXPECT_TRUE(plotDrawingColorNear(image, PLOT_X + 5, PLOT_Y + 150, PLOT_BACKGROUND, 3));
+}
+
+namespace {
+
+thread_local bool plotCounting = false;
+thread_local size_t plotAllocatedBytes = 0;
+thread_local size_t plotAllocations = 0;
+
+void plotCountAllocation(const volatile void*, size_t bytes)
+{
+    if (!plotCounting) return;
+    plotAllocatedBytes += bytes;
+    ++plotAllocations;
+}
+
+} // namespace
+
+// A plot is handed its titles as the case's properties are cut (256 lines of 1,024 characters at most): each
+// title is cut to what the plot shows once, when it or the plot's size changes, and the frames after share that
+// cut, so that a frame with such titles allocates what a frame with short ones does.
+TEST_F(PlotDrawingTest, LongTitlesAreCutOnceAndCostAFrameWhatShortOnesDo)
+{
+    ASSERT_TRUE(zrftest::installAllocationHook(&plotCountAllocation)) << "allocations are not counted";
+    std::wstring handed;
+    for (int i = 0; i < 2048; ++i) handed += (i ? L"\n" : L"") + std::wstring(4095, static_cast<wchar_t>(L'a' + i % 26));
+    handed = zrf::ShownText::cut(handed.c_str(), handed.size());
+    zrf::ref<Plot> plot = addPlot();
+    plot->setDrawCurveLegend(true);
+    plot->addCurve("", {0.0, 1.0}, {0.0, 1.0});
+    plot->updateAxis(false);
+    for (int i = 0; i < 3; ++i) m_window->render();
+    const auto frameBytes = [this] {
+        plotAllocatedBytes = 0;
+        plotAllocations = 0;
+        plotCounting = true;
+        m_window->render();
+        plotCounting = false;
+        return plotAllocatedBytes;
+    };
+    size_t first[2] = {0, 0};
+    size_t later[2] = {0, 0};
+    size_t again[2] = {0, 0};
+    for (int round = 0; round < 2; ++round)
+    {
+        const std::wstring title = round == 0 ? std::wstring(L"T") : handed;
+        plot->setTitle(zrf::String(title));
+        plot->xAxis().setTitle(zrf::String(title));
+        plot->yAxis().setTitle(zrf::String(title));
+        plot->curve(0)->setTitle(orv::Str(title));
+        first[round] = frameBytes();
+        later[round] = frameBytes();
+        again[round] = frameBytes();
+    }
+    // The frame after the titles change cuts the four of them (tens of kilobytes each); the frames after it share
+    // those cuts and allocate alike.
+    EXPECT_GT(first[1], later[1] + 64 * 1024) << later[1];
+    EXPECT_LE(std::max(later[1], again[1]) - std::min(later[1], again[1]), 16u * 1024u);
+    // A frame with the long titles allocates what one with short titles does (it shows less of them, as they do not
+    // fit), far from a copy of the titles handed (a megabyte each).
+    EXPECT_LE(later[1], later[0] + 64 * 1024) << later[0];
 }

@@ -6,10 +6,12 @@
 #include "GridSetsFixture.h"
 
 #include "OrvUnstructGrid/Convert.h"
+#include "OrvUnstructGrid/DataSourceDirectory.h"
 #include "OrvUnstructGrid/ModelSettings.h"
 #include "OrvUnstructGrid/OverlayColorLegend.h"
 #include "OrvUnstructGrid/PartSettings.h"
 #include "OrvUnstructGrid/ScalarSettings.h"
+#include "OrvUnstructGrid/SetInfo.h"
 #include "OrvUnstructGrid/UnstructGridModel_p.h"
 
 #include "OrvVisualization/Font.h"
@@ -33,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
 
 using namespace orv;
 using namespace orv::ug;
@@ -231,6 +234,29 @@ TEST(ColorSourceTest, OverlappingSetsGiveTheLastSetsIndexAndACategoryPerSet)
     EXPECT_EQ(categories->categoryColor(0), legendTestColor(legend->GetUndefinedColor()));
     EXPECT_EQ(categories->categoryColor(1), legendTestColor(frameSet->GetSetAttributes(0)->GetColor()));
     EXPECT_EQ(categories->categoryColor(2), legendTestColor(frameSet->GetSetAttributes(1)->GetColor()));
+}
+
+// A set's name comes from the file and may be of any length: the category legend, which shows one row per set, is
+// handed the name's first line, cut once where the legend is filled; the directory keeps the whole name, and an
+// export writes that.
+TEST(ColorSourceTest, SetNamesReachTheCategoryLegendAsTheirFirstLine)
+{
+    LegendModel m(true);
+    ASSERT_TRUE(m.source.notNull());
+    // 2,048 lines of 4,095 characters: 8 Mi characters.
+    std::wstring name;
+    for (int i = 0; i < 2048; ++i) name += (i ? L"\n" : L"") + std::wstring(4095, static_cast<wchar_t>(L'a' + i % 26));
+    DataSourceDirectory* directory = m.source->directory();
+    directory->setSetInfo(SetInfo(first_picture_sets::LEFT_SET_ID, Str(name), Str()));
+    m.model->modelSpec().setModelColorSource(ModelSpec::SETS);
+    ASSERT_TRUE(legendGenerate(*m.model, -1));
+
+    vis::OverlayCategoryLegend* categories = legendTestCategoryLegend(*m.model);
+    ASSERT_NE(categories, nullptr);
+    ASSERT_EQ(categories->categoryCount(), 3u);
+    EXPECT_TRUE(categories->categoryText(1).toStdWString() == std::wstring(1024, L'a') + L'\u2026');
+    EXPECT_EQ(categories->categoryText(2), Str("Set ID: 7"));
+    EXPECT_EQ(name.size(), directory->findSetInfo(first_picture_sets::LEFT_SET_ID).name().size());
 }
 
 TEST(ColorSourceTest, SetsWithoutSetsGiveOneLevelAndAnInvalidRangeUnderNoSet)

@@ -12,6 +12,7 @@
 #include "OrvUnstructGrid/MirrorSettings.h"
 #include "OrvUnstructGrid/ModeShapeAnimation.h"
 #include "OrvUnstructGrid/ModelSpec.h"
+#include "OrvUnstructGrid/OverlayColorLegendPropertyHandler.h"
 #include "OrvUnstructGrid/PartSettings.h"
 #include "OrvUnstructGrid/PartSettingsTexture.h"
 #include "OrvUnstructGrid/ParticleTraceGroup.h"
@@ -19,6 +20,7 @@
 #include "OrvUnstructGrid/PropertyApplierPlot2d.h"
 #include "OrvUnstructGrid/PropertyApplierXQFx.h"
 #include "OrvUnstructGrid/ScalarSettings.h"
+#include "OrvUnstructGrid/ScalarSettings_p.h"
 #include "OrvUnstructGrid/UnstructGridModel.h"
 #include "OrvUnstructGrid/VectorSettings.h"
 
@@ -42,6 +44,9 @@
 #include "OrvCore/Vec3d.h"
 
 #include "LibCore/zrfLogCaptureScope.h"
+#include "LibRender/zrfFixedAtlasFont.h"
+#include "LibRender/zrfOverlayColorLegendContinuousDomain.h"
+#include "LibUnstructDisplay/XQColorLegend.h"
 #include "LibUnstructXQFx/Tests/XQFxReaderFixtures.h"
 
 #include <gtest/gtest.h>
@@ -528,5 +533,128 @@ TEST(PropertyApplierTest, ContourLevelCountsAreBoundedByTheModelNotWhereTheyAreR
         EXPECT_TRUE(model->boundingBox().isValid());
         const std::string refusal = "The contour lines ask for " + std::to_string(row.stored) + " levels";
         EXPECT_EQ(row.refusedByTheModel, ugErrorLogged(capture, refusal.c_str()));
+    }
+}
+
+namespace {
+
+// 2,048 lines of 4,095 characters, 8 Mi characters in all; line i is of the i-th letter, counted round from a.
+std::wstring applierLongText()
+{
+    std::wstring text;
+    text.reserve(2048u * 4096u);
+    for (int i = 0; i < 2048; ++i)
+    {
+        if (i > 0) text += L'\n';
+        text.append(4095, static_cast<wchar_t>(L'a' + i % 26));
+    }
+    return text;
+}
+
+// What a plot or a legend is handed of that text: its first 256 lines, each of 1,024 characters and marked as cut.
+std::wstring applierShownLongText()
+{
+    std::wstring shown;
+    for (int i = 0; i < 256; ++i)
+    {
+        if (i > 0) shown += L'\n';
+        shown.append(1024, static_cast<wchar_t>(L'a' + i % 26));
+        shown += L'\u2026';
+    }
+    return shown;
+}
+
+// One road of a text from a case's property sets to what shows it.
+struct ApplierTextRoad
+{
+    const char* name;
+    // Applies a set holding the text where the road starts; gives what the plot or the legend is handed, and
+    // what an export of the case writes.
+    std::function<void(const Str& text, Str* shown, Str* exported)> deliver;
+};
+
+} // namespace
+
+// Titles of plots, axes and curves and the descriptions of legend markers come from a case's properties and may be
+// of any length. Each is cut once where the applier or the settings take it, so that the plot and the legend hold
+// (and measure and draw on every frame) a text of the bound at most; the property sets and the settings keep the
+// whole text, and an export writes that back unchanged.
+TEST(PropertyApplierTest, TextsFromPropertiesReachPlotsAndLegendsCutAndAreExportedWhole)
+{
+    PlotApplierTestSource plots;
+    ASSERT_TRUE(plots.source.notNull());
+    // A grid model over the first-picture file, in the component the plots' source started.
+    PtrRef<DataSourceXQF> legendSource = gridmodeltest::openFirstPictureSource();
+    ASSERT_TRUE(legendSource.notNull());
+    PtrRef<UnstructGridModel> legendModel = new UnstructGridModel;
+    legendModel->setDataSource(legendSource.get());
+
+    // A plot whose set holds the text under the keyword, with one curve whose set holds it under curveKeyword.
+    const auto plotRoad = [&plots](const char* keyword, const char* curveKeyword,
+                                   const std::function<Str(plt::OverlayPlot&)>& handed) {
+        return [&plots, keyword, curveKeyword, handed](const Str& text, Str* shown, Str* exported) {
+            PtrRef<PropertySet> plotSet = ugTestSet("overlay_plot", {{"context_overlay_plot_id", Variant(1)}});
+            UgTestValues curveValues = plotTestIndexes(0, 0, 1);
+            PtrRef<PropertySet> curveSet = plotTestCurve(1, curveValues);
+            PropertySet* holder = curveKeyword ? curveSet.get() : plotSet.get();
+            holder->setValue(Str(curveKeyword ? curveKeyword : keyword), Variant(text));
+            PtrRef<plt::OverlayPlot> plot = plots.plot({plotSet, curveSet}, 0);
+            ASSERT_TRUE(plot.notNull());
+            ASSERT_EQ(1u, plot->curveCount());
+            *shown = handed(*plot);
+            // Plot sets have no build half: an export writes the case's sets as they stand.
+            *exported = holder->value(Str(curveKeyword ? curveKeyword : keyword)).getString();
+        };
+    };
+    const ApplierTextRoad roads[] = {
+        {"plot title", plotRoad("plot_title", nullptr, [](plt::OverlayPlot& p) { return p.title(); })},
+        {"x axis title",
+         plotRoad("x_axis_title", nullptr, [](plt::OverlayPlot& p) { return p.axisSettings()->xAxisTitle(); })},
+        {"y axis title",
+         plotRoad("y_axis_title", nullptr, [](plt::OverlayPlot& p) { return p.axisSettings()->yAxisTitle(); })},
+        {"curve title", plotRoad(nullptr, "plot_title", [](plt::OverlayPlot& p) { return p.curve(0)->title(); })},
+        {"marker description",
+         [&legendModel](const Str& text, Str* shown, Str* exported) {
+             ScalarSettings* settings = legendModel->scalarSettings(first_picture::NODE_SCALAR);
+             ASSERT_NE(nullptr, settings);
+             settings->clearColorMarkers();
+             PtrRef<PropertySetCollection> collection = applierTestCollection({ugTestSet(
+                 "overlay_color_legend", {{"context_result_id", Variant(first_picture::NODE_SCALAR)},
+                                          {"marker_position", Variant(std::vector<Variant>{Variant(Str("above"))})},
+                                          {"marker_colors", Variant(std::vector<Variant>{Variant(Color3f(1, 0, 0))})},
+                                          {"marker_descriptions", Variant(std::vector<Variant>{Variant(text)})}})});
+             const std::vector<std::string> messages = ugTestMessages(
+                 [&] { PropertyApplierXQFx(collection.get(), nullptr).applyToModel(legendModel.get()); });
+             EXPECT_TRUE(messages.empty()) << messages.front();
+             ASSERT_EQ(1u, settings->colorMarkerCount());
+             // What the drawn legend is handed when it is configured.
+             zrf::ref<zrf::OverlayColorLegendContinuousDomain> drawn =
+                 new zrf::OverlayColorLegendContinuousDomain(new zrf::FixedAtlasFont(zrf::FixedAtlasFont::STANDARD));
+             settings->internal_private()->legend()->configureOverlayColorLegend(drawn.p());
+             ASSERT_FALSE(drawn->customMarkerLabels().empty());
+             *shown = Str(drawn->customMarkerLabels().front().toStdWString());
+             // The export builds the legend's set from the settings.
+             PtrRef<PropertySet> built = ugTestSet("overlay_color_legend", {});
+             OverlayColorLegendPropertyHandler(built.get()).buildProperties(*settings);
+             const std::vector<Variant> descriptions = built->value(Str("marker_descriptions")).getArray();
+             ASSERT_EQ(1u, descriptions.size());
+             *exported = descriptions.front().getString();
+         }},
+    };
+
+    const std::wstring longText = applierLongText();
+    const std::wstring shownLongText = applierShownLongText();
+    for (const ApplierTextRoad& road : roads)
+    {
+        SCOPED_TRACE(road.name);
+        Str shown;
+        Str exported;
+        road.deliver(Str(L"Short"), &shown, &exported);
+        EXPECT_TRUE(shown == Str(L"Short") && exported == Str(L"Short"));
+        road.deliver(Str(longText), &shown, &exported);
+        EXPECT_EQ(shownLongText.size(), shown.size());
+        EXPECT_TRUE(shown.toStdWString() == shownLongText);
+        EXPECT_EQ(longText.size(), exported.size());
+        EXPECT_TRUE(exported.toStdWString() == longText);
     }
 }

@@ -1,10 +1,9 @@
-#include "cmxShownText.h"
+#include "LibCore/zrfShownText.h"
 
 #include <algorithm>
 #include <cwchar>
-#include <string>
 
-namespace cmx {
+namespace zrf {
 
 namespace {
 
@@ -12,10 +11,12 @@ const wchar_t SHOWN_TEXT_MARK = L'\u2026';
 
 // The first maxLines lines of the text, each of at most maxLineLength characters and all of them of at most
 // maxLength, marked where cut. The text is read up to the end of the last line kept, and no further.
-orv::Str shownTextLines(const wchar_t* text, size_t size, size_t maxLines, size_t maxLineLength, size_t maxLength)
+std::wstring shownTextLines(const wchar_t* text, size_t size, size_t maxLines, size_t maxLineLength, size_t maxLength)
 {
-    if (!text || size == 0) return orv::Str();
     std::wstring shown;
+    if (!text || size == 0) return shown;
+    // The most a text of this size can give: all it keeps, a line break and a mark for each line.
+    shown.reserve(std::min(size, maxLength) + 2 * std::min(size, maxLines));
     size_t start = 0;
     for (size_t line = 0; start < size; ++line)
     {
@@ -32,39 +33,39 @@ orv::Str shownTextLines(const wchar_t* text, size_t size, size_t maxLines, size_
         shown += L'\n';
         start = end + 1;
     }
-    return orv::Str(shown);
+    return shown;
 }
 
 } // namespace
 
-orv::Str ShownText::cut(const wchar_t* text, size_t size)
+std::wstring ShownText::cut(const wchar_t* text, size_t size)
 {
     return shownTextLines(text, size, MAX_LINES, MAX_LINE_LENGTH, MAX_LINES * MAX_LINE_LENGTH);
 }
 
-orv::Str ShownText::cut(const orv::Str& text)
-{
-    return cut(text.c_str(), text.size());
-}
-
-orv::Str ShownText::cutWrapped(const wchar_t* text, size_t size)
+std::wstring ShownText::cutWrapped(const wchar_t* text, size_t size)
 {
     return shownTextLines(text, size, MAX_LINES, MAX_LINES * MAX_LINE_LENGTH, MAX_LINES * MAX_LINE_LENGTH);
 }
 
-orv::Str ShownText::cutWrapped(const orv::Str& text)
-{
-    return cutWrapped(text.c_str(), text.size());
-}
-
-orv::Str ShownText::firstLine(const wchar_t* text, size_t size)
+std::wstring ShownText::firstLine(const wchar_t* text, size_t size)
 {
     return shownTextLines(text, size, 1, MAX_LINE_LENGTH, MAX_LINE_LENGTH);
 }
 
-orv::Str ShownText::firstLine(const orv::Str& text)
+bool ShownText::fits(const wchar_t* text, size_t size)
 {
-    return firstLine(text.c_str(), text.size());
+    if (!text) return true;
+    size_t start = 0;
+    for (size_t line = 0; start < size; ++line)
+    {
+        if (line == MAX_LINES) return false;
+        const size_t looked = std::min(size - start, MAX_LINE_LENGTH + 1);
+        const wchar_t* const found = std::wmemchr(text + start, L'\n', looked);
+        if (!found) return size - start <= MAX_LINE_LENGTH;
+        start = static_cast<size_t>(found - text) + 1;
+    }
+    return true;
 }
 
-} // namespace cmx
+} // namespace zrf
