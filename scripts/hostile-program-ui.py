@@ -8,7 +8,8 @@
 #                                          coordinates: play, pause, start (Skip to Start), states (the state list's combo box, near its
 #                                          left end, which does not move when the list widens) and case (the name
 #                                          of the first case in the Cases panel).
-#        hostile-program-ui.py PID boxes   prints the titles of the message boxes that show, one a line, and
+#        hostile-program-ui.py PID boxes   prints the titles of the message boxes that show, each with the start
+#                                          of its message in brackets, one a line, and
 #                                          presses each one's OK button (or its first).
 # Needs Debian's python3-pyatspi; the program must run with accessibility on (QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1)
 # on a session bus whose accessibility bus is up.
@@ -104,7 +105,9 @@ def boxes(app):
         x, y, w, h = extents(window)
         if w <= 0 or h <= 0:
             continue
-        print(window.name)
+        label = find_depth_first(window, lambda node: node.getRoleName() == 'label' and node.name.strip(), 4)
+        text = ' '.join(label.name.split())[:160] if label is not None else ''
+        print(window.name + (' (' + text + ')' if text else ''))
         button = find_depth_first(window, lambda node: node.getRoleName() == 'push button' and node.name == 'OK', 4)
         if button is None:
             button = find_depth_first(window, lambda node: node.getRoleName() == 'push button', 4)

@@ -21,7 +21,7 @@
 # The folder defaults to the first of ../shared/hostile and ../../shared/hostile that exists; the control must be
 # in it (any folder with a copy of the control will do, the sweep's output for one). A file or a step that keeps
 # the program busy for BUSY_LIMIT seconds (default 120) is reported as busy, with its figures at that moment, and
-# its later steps are skipped.
+# its later steps are skipped. With LOG_FOLDER set, the program's log of each file is kept there as FILE.log.
 # Needs xwininfo (x11-utils), xdotool, dbus-run-session (dbus), the accessibility bus (at-spi2-core) and
 # python3-pyatspi, all from Debian: scripts/setup-deps.sh installs them.
 set -euo pipefail
@@ -41,6 +41,7 @@ BUSY_LIMIT=${BUSY_LIMIT:-120}
 IDLE_WINDOW=${IDLE_WINDOW:-1.0}
 IDLE_CPU=${IDLE_CPU:-0.02}
 PLAY_SECONDS=${PLAY_SECONDS:-2}
+LOG_FOLDER=${LOG_FOLDER:-}
 PYTHON=/usr/bin/python3
 UI="$PYTHON scripts/hostile-program-ui.py"
 BUS_LAUNCHER=/usr/libexec/at-spi-bus-launcher
@@ -159,7 +160,7 @@ step() {
 # Starts the program on the file and prints "cpu peak state" once it is idle (or busy past the limit), then a line
 # "STEP cpu-added peak-added state" for each step.
 measure() {
-  local file=$1 home pid state names cpu peak line
+  local file=$1 home pid state names cpu peak line boxes
   home=$(mktemp -d)
   mkdir -p "$home/config" "$home/system" "$home/data"
   XDG_CONFIG_HOME="$home/config" XDG_CONFIG_DIRS="$home/system" XDG_DATA_HOME="$home/data" \
@@ -178,7 +179,8 @@ measure() {
   echo "$cpu $peak $state: ${names:-no window}"
   if [ "$state" = idle ]; then
     # Boxes of the open are closed first: they hold the main window.
-    $UI "$pid" boxes >/dev/null 2>&1 || true
+    boxes=$($UI "$pid" boxes 2>/dev/null | paste -sd '|' -)
+    echo "open - - ${boxes:+boxes: $boxes}"
     declare -A AT=()
     while read -r what x y; do
       [ -n "$what" ] && AT[$what]="$x $y"
@@ -194,6 +196,9 @@ measure() {
   fi
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
+  if [ -n "$LOG_FOLDER" ]; then
+    find "$home/data" -name '*Log.txt' -exec cp {} "$LOG_FOLDER/$(basename "$file").log" \; 2>/dev/null || true
+  fi
   rm -rf "$home"
 }
 
@@ -234,8 +239,9 @@ for file in "$FOLDER"/*.xqf "$FOLDER"/*.xqfx; do
     above_peak=$(awk -v a="$peak" -v b="$control_peak" 'BEGIN { printf "%.0f", a - b }')
   fi
   # Each step as "processor seconds/peak MB" added above the control's same step; "-" when it did not run.
-  columns=()
   notes=""
+  columns=()
+  [ -n "${STEP_STATE[open]:-}" ] && notes+="; open ${STEP_STATE[open]}"
   for name in play states case; do
     if [ -n "${STEP_CPU[$name]:-}" ] && [ "${STEP_CPU[$name]}" != - ]; then
       read -r ccpu cpeak <<<"${CONTROL_STEP[$name]}"
