@@ -8,7 +8,7 @@
 #
 # Then, on an opened file, it does what a user does next, one step at a time, each waiting for idle again and
 # measured as the processor time and peak resident size it adds, printed above the control's step:
-#   play   - the Animation tool bar's Play, PLAY_SECONDS (default 2) of playing, then its Pause and Skip to Start;
+#   play   - the Animation tool bar's Play, PLAY_SECONDS (default 1) of playing, then its Pause and Skip to Start;
 #   states - the state list (the tool bar's "Current Time Step" box) opened and its last state chosen;
 #   case   - a double click on the first case in the Cases panel (selects it and shows it again).
 # Boxes that show are noted with the step and closed with their OK button. The widgets are found through the
@@ -40,7 +40,7 @@ CONTROL=text-node-entry-control.xqfx
 BUSY_LIMIT=${BUSY_LIMIT:-120}
 IDLE_WINDOW=${IDLE_WINDOW:-1.0}
 IDLE_CPU=${IDLE_CPU:-0.02}
-PLAY_SECONDS=${PLAY_SECONDS:-2}
+PLAY_SECONDS=${PLAY_SECONDS:-1}
 LOG_FOLDER=${LOG_FOLDER:-}
 PYTHON=/usr/bin/python3
 UI="$PYTHON scripts/hostile-program-ui.py"
