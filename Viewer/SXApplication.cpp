@@ -446,19 +446,23 @@ bool SXApplication::open(const QString& fileName, QString* errorMessage)
     QString password;
     if (!getFilePassword(fileName, &password, errorMessage)) return false;
 
+    // An open moves the working folder to the file's folder, and the case layer opens the file again by the name it
+    // was given (when a case is shown again): a name relative to the folder the program started in would then name
+    // nothing, so the file is named by its absolute path.
+    const QString path = QFileInfo(fileName).absoluteFilePath();
     cmx::Case* opened = nullptr;
     orv::Str errorText;
     {
         SXWaitCursor waitCursor;
         SXProgressScope progress(m_progressControl, "Opening file...");
-        opened = m_viewerInstance->open(sxToStr(fileName), sxToStr(password), &errorText, nullptr, m_progressControl);
+        opened = m_viewerInstance->open(sxToStr(path), sxToStr(password), &errorText, nullptr, m_progressControl);
     }
     if (!opened)
     {
         if (errorMessage) *errorMessage = failureText(errorText);
         return false;
     }
-    QDir::setCurrent(QFileInfo(fileName).absolutePath());
+    QDir::setCurrent(QFileInfo(path).absolutePath());
     m_animationControl->clearAnimation();
     Q_EMIT caseSelected(*opened);
     announceReadErrors(fileName);

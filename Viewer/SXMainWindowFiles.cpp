@@ -72,10 +72,13 @@ void SXMainWindow::openFile(const QString& fileName)
     // The new widget takes its size now, so that the view is fitted to the area it shows.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 
+    // The open makes the file's folder the working folder: the recent files keep the file by a name that still
+    // names it then.
+    const QString path = QFileInfo(fileName).absoluteFilePath();
     QString errorText;
-    if (app->open(fileName, &errorText))
+    if (app->open(path, &errorText))
     {
-        setCurrentFile(fileName);
+        setCurrentFile(path);
         m_casePanel->showPanelIfMultipleCases();
         updateViewportsSubMenu();
         return;

@@ -8,6 +8,7 @@ PKGS=(
   libfreetype-dev fonts-dejavu-core zlib1g-dev libbz2-dev libjpeg-dev libtinyxml-dev libzip-dev libssl-dev 7zip
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils locales
+  xdotool dbus at-spi2-core python3-pyatspi
 )
 # --bench: also the peer library that scripts/bench-render-fps.sh compares the frame rate with.
 if [ "${1:-}" = "--bench" ]; then

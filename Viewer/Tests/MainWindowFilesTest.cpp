@@ -29,9 +29,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QDir>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -299,6 +301,32 @@ TEST(MainWindowFilesTest, RecentFilesKeepOneEntryPerFileAndShowFive)
 
     scene.action("&Reopen Last File")->trigger();
     EXPECT_EQ(window.windowTitle(), QString("other1.xqf - Orvane 3D Viewer"));
+}
+
+TEST(MainWindowFilesTest, AFileNamedRelativeToTheStartFolderIsReopenedAfterTheOpenMovesTheFolder)
+{
+    MainWindowScene scene;
+    SXMainWindow& window = scene.window();
+    const QString plate = scene.copy(platefile::plateFile(), "plate.xqf");
+    QDir::setCurrent(QDir::rootPath());
+    const QString relative = QDir::root().relativeFilePath(plate);
+    ASSERT_TRUE(QFileInfo(relative).isRelative());
+    window.openFile(relative);
+    ASSERT_EQ(window.windowTitle(), QString("plate.xqf - Orvane 3D Viewer"));
+    ASSERT_NE(QDir::currentPath(), QDir::rootPath());
+    const QStringList recent = SXApplication::instance()->persistentSettings()->recentFiles();
+    ASSERT_FALSE(recent.isEmpty());
+    EXPECT_EQ(recent.front(), plate);
+
+    scene.action("&Close")->trigger();
+    QString title;
+    QString text;
+    mainWindowRecordMessage(&title, &text);
+    scene.action("&Reopen Last File")->trigger();
+    EXPECT_TRUE(title.isEmpty()) << text.toStdString();
+    EXPECT_EQ(window.windowTitle(), QString("plate.xqf - Orvane 3D Viewer"));
+    EXPECT_EQ(SXApplication::instance()->caseManager()->numFiles(), 1u);
+    QDir::setCurrent(QDir::rootPath());
 }
 
 TEST(MainWindowFilesTest, CopyPutsTheViewOnTheClipboardAndAFailedCopyKeepsIt)

@@ -15,6 +15,9 @@
 #include "LibUnstructGrid/Tests/XqfResultTestFiles.h"
 #include "LibUnstructGrid/Tests/XqfTestFiles.h"
 
+#include "LibCore/zrfPropertySet.h"
+#include "LibCore/zrfPropertySetCollection.h"
+
 #include "OrvUnstructGrid/HitItem.h"
 #include "OrvUnstructGrid/ModelSpec.h"
 #include "OrvUnstructGrid/UnstructGridModel.h"
@@ -235,6 +238,31 @@ TEST(OperationsTest, OpenAndAddAnnounceTheCaseOrExplainTheFailure)
     EXPECT_EQ(cases->numFiles(), 0u);
     EXPECT_EQ(cases->numCases(), 0u);
     EXPECT_EQ(scene.announced.size(), 2u);
+}
+
+TEST(OperationsTest, AFileNamedRelativeToTheStartFolderIsFoundAgainAfterTheOpenMovesTheFolder)
+{
+    // A case with stored view settings: showing it again sets the view up from the file, which is opened anew.
+    zrf::ref<zrf::PropertySetCollection> sets(new zrf::PropertySetCollection);
+    zrf::ref<zrf::PropertySet> viewer(new zrf::PropertySet("viewer"));
+    viewer->setValue("view_title", zrf::Variant(zrf::String("Titled")));
+    sets->addPropertySet(viewer.p());
+    const std::string container = casefiles::container({{"Titled", "", 0, sets.p()}}, std::string());
+    ASSERT_FALSE(container.empty());
+
+    OperationsTestScene scene;
+    QDir::setCurrent(QDir::rootPath());
+    const QString relative = QDir::root().relativeFilePath(QFileInfo(QString::fromStdString(container)).absoluteFilePath());
+    ASSERT_TRUE(QFileInfo(relative).isRelative());
+    QString message;
+    ASSERT_TRUE(scene.app->open(relative, &message)) << message.toStdString();
+    ASSERT_NE(QDir::currentPath(), QDir::rootPath());
+
+    bool selected = false;
+    EXPECT_NO_THROW(selected = scene.app->selectCase(0));
+    EXPECT_TRUE(selected);
+    EXPECT_EQ(scene.announced.size(), 2u);
+    QDir::setCurrent(QDir::rootPath());
 }
 
 TEST(OperationsTest, DamagedBlockFilesOpenWithAWarningNamingTheFileAndTheFirstError)
