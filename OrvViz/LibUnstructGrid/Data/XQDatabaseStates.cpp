@@ -20,6 +20,7 @@
 #include "LibUnstructGrid/Data/XQDataElementResult.h"
 #include "LibUnstructGrid/Data/XQDataFEMModel.h"
 #include "LibUnstructGrid/Data/XQDataScalarResult.h"
+#include "LibUnstructGrid/Data/XQDataSetManager.h"
 #include "LibUnstructGrid/Data/XQDataState.h"
 #include "LibUnstructGrid/Data/XQDataTensorResult.h"
 #include "LibUnstructGrid/Data/XQDataTransformations.h"
