@@ -4,6 +4,10 @@
 #include "LibRender/zrfClippingUniformSetController.h"
 #include "LibRender/zrfRenderState_FF.h"
 
+#include "LibCore/zrfLogManager.h"
+#include "LibCore/zrfLogger.h"
+#include "LibCore/zrfString.h"
+
 namespace orv {
 namespace vis {
 
@@ -17,10 +21,31 @@ MarkupClippingData::~MarkupClippingData() = default;
 
 void MarkupClippingData::configureFromViewClipping(const zrf::ClipPlaneSet& planes)
 {
-    *m_clipPlaneSet = planes;
-    m_uniformSetController->setFromClipPlaneSet(planes);
+    // A view may hold any number of planes, the shaders clip with at most twelve: the parts and the labels'
+    // anchor tests take the first twelve alike, and the view's drawing goes on.
+    const size_t limit = static_cast<size_t>(zrf::ClippingUniformSetController::MAX_NUM_CLIPPING_PLANES);
+    const size_t count = planes.planeCount();
+    if (count > limit)
+    {
+        zrf::ClipPlaneSet kept;
+        for (size_t i = 0; i < limit; ++i) kept.addPlane(planes.plane(i));
+        kept.setMustBeBehindAllPlanesToClip(planes.mustBeBehindAllPlanesToClip());
+        *m_clipPlaneSet = kept;
+        // Once for each count offered, not on every frame.
+        if (count != m_offeredPlaneCount)
+        {
+            zrf::Logger* logger = ZRF_LOGGER(zrf::String("orv.comp.Visualization"));
+            ZRF_LOG_WARNING(logger, zrf::String("Too many clip planes (%1), only the first 12 are used").arg(static_cast<int>(count)));
+        }
+    }
+    else
+    {
+        *m_clipPlaneSet = planes;
+    }
+    m_offeredPlaneCount = count;
+    m_uniformSetController->setFromClipPlaneSet(*m_clipPlaneSet);
     m_renderStateClipPlanes->removeAllPlanes();
-    for (size_t i = 0; i < planes.planeCount(); ++i) m_renderStateClipPlanes->addPlane(planes.plane(i));
+    for (size_t i = 0; i < m_clipPlaneSet->planeCount(); ++i) m_renderStateClipPlanes->addPlane(m_clipPlaneSet->plane(i));
 }
 
 void MarkupClippingData::applyCameraTransformationToUniforms(const zrf::Camera& camera)

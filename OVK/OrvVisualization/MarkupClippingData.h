@@ -5,6 +5,8 @@
 #include "LibCore/zrfObject.h"
 #include "LibCore/zrfRef.h"
 
+#include <cstddef>
+
 namespace zrf {
 class Camera;
 class ClipPlaneSet;
@@ -24,7 +26,8 @@ public:
     MarkupClippingData();
     ~MarkupClippingData() override;
 
-    // Copies the planes into the shared set, the uniform controller and the fixed-function state.
+    // Copies the planes into the shared set, the uniform controller and the fixed-function state: the first
+    // twelve of more (logged once for each count).
     void configureFromViewClipping(const zrf::ClipPlaneSet& planes);
     // Brings the clip uniforms to the eye space of the camera.
     void applyCameraTransformationToUniforms(const zrf::Camera& camera);
@@ -39,6 +42,8 @@ private:
     zrf::ref<zrf::ClipPlaneSet> m_clipPlaneSet;
     zrf::ref<zrf::ClippingUniformSetController> m_uniformSetController;
     zrf::ref<zrf::RenderStateClipPlanes_FF> m_renderStateClipPlanes;
+    // The planes offered last, so that a cut is logged when the count changes only.
+    size_t m_offeredPlaneCount = 0;
 };
 
 } // namespace vis

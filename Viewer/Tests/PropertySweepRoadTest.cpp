@@ -89,11 +89,6 @@ enum class SweepKind
     REPEATS, // every class's set (at plain values) up to ten thousand times
 };
 
-// Files whose faults are known and not yet mended. Every class's set repeated as often as a container's properties
-// hold (312 times each): an internal error reaches the event loop on the road, and the open makes about 2,100
-// blocks a set; halves of the classes pass, so that no one class is named.
-const char* const SWEEP_OPEN_FILES[] = {"repeats"};
-
 // The variants of the numbers: each kind's values at the cuts, taken in turn.
 constexpr int SWEEP_NUMBER_VARIANTS = 4;
 
@@ -663,14 +658,6 @@ TEST_P(PropertySweepRoadTest, EveryFieldHostileTakesTheRoadWithinTheControlsCost
     const SweepGroup& group = sweepGroups()[GetParam()];
     const QStringList faults = takeSweepRoad(group, true);
     if (faults.isEmpty()) return;
-    // A file whose fault is known and not yet mended: its faults are printed (above) and recorded, not judged.
-    for (const char* open : SWEEP_OPEN_FILES)
-    {
-        if (group.name != open) continue;
-        RecordProperty("openFaults", faults.join(QStringLiteral("; ")).toStdString());
-        std::cout << "[ open     ] " << group.name << ": " << faults.size() << " known faults, not judged" << std::endl;
-        return;
-    }
     // Split in halves until the fields that fail alone are named.
     if (!splitSweepGroup(group))
     {

@@ -23,6 +23,7 @@
 #include "OrvCore/Plane.h"
 #include "OrvCore/Ray.h"
 
+#include "LibCore/zrfAssert.h"
 #include "LibRender/zrfCamera.h"
 #include "LibRender/zrfShaderProgram.h"
 #include "LibViewing/zrfEffect.h"
@@ -342,6 +343,48 @@ TEST_F(MarkupModelTest, ViewClippingCutsPartsUnlessIgnored)
     pixelOf(Vec3d(1, 0, 0), &x, &y);
     EXPECT_GT(image.pixel(x, y)[2], 200);
     view->removeModel(ignoring.get());
+}
+
+// A view may hold more planes than the shaders clip with: the frame draws with the first twelve, the labels'
+// anchors tested against the same twelve.
+TEST_F(MarkupModelTest, ViewClippingOfMoreThanTwelvePlanesDrawsWithTheFirstTwelve)
+{
+    const zrf::Assert::ScopedFailedAction throwing(zrf::Assert::THROW_EXCEPTION);
+    PtrRef<MarkupPartTriangles> square = MarkupPartTriangles::create(modelTestQuad(-2, -2, 2, 2, 0), Color3f(0, 1, 0), 1.0f, 0.0f, 0.0f);
+    square->setLighting(false);
+    PtrRef<MarkupPartLabels> labels = new MarkupPartLabels;
+    labels->add(Vec3d(-2.5, 2.5, 0), "L");
+    labels->add(Vec3d(1.5, 2.5, 0), "R");
+    model->addPart(square.get());
+    model->addPart(labels.get());
+    // The first keeps x < 0, eleven keep everything in sight, the rest would clip it all.
+    orv::Plane plane;
+    plane.setFromPointAndNormal(Vec3d(0, 0, 0), Vec3d(-1, 0, 0));
+    view->clipping()->addPlane(plane);
+    for (int i = 1; i < 12; ++i)
+    {
+        plane.setFromPointAndNormal(Vec3d(0, 0, -20 - i), Vec3d(0, 0, 1));
+        view->clipping()->addPlane(plane);
+    }
+    for (int i = 0; i < 300; ++i)
+    {
+        plane.setFromPointAndNormal(Vec3d(0, 0, 20), Vec3d(0, 0, 1));
+        view->clipping()->addPlane(plane);
+    }
+    zrf::TestImage image;
+    ASSERT_NO_THROW(image = frame());
+    int x = 0;
+    int y = 0;
+    pixelOf(Vec3d(-1, 0, 0), &x, &y);
+    EXPECT_GT(image.pixel(x, y)[1], 200);
+    pixelOf(Vec3d(1, 0, 0), &x, &y);
+    EXPECT_TRUE(ImageCompare::pixelNear(image, x, y, MODEL_TEST_BACKGROUND, 3));
+    EXPECT_TRUE(labelBoxAt(image, Vec3d(-2.5, 2.5, 0)));
+    EXPECT_FALSE(labelBoxAt(image, Vec3d(1.5, 2.5, 0)));
+    // And again on the next frame, as the view hands the planes on every one.
+    ASSERT_NO_THROW(image = frame());
+    pixelOf(Vec3d(-1, 0, 0), &x, &y);
+    EXPECT_GT(image.pixel(x, y)[1], 200);
 }
 
 TEST_F(MarkupModelTest, ClippingSwitchedWithoutAContextReachesThePartsAtTheNextUpdate)
