@@ -3,13 +3,15 @@
 // alone still opens the container. Each is taken through the application a user runs: the program's main window
 // opened on the file named on its command line, then the first frame, the panels, a pick, Play, every state, the
 // export and the close. Each container opens or is refused with its reason in the box, no exception leaves a step
-// or reaches the event loop, and the road holds no more memory and makes no more allocations than the untouched
-// container's road, in the same process, within the margin below.
+// or reaches the event loop, every box says why, an export opens again, and each step holds no more memory and
+// makes no more allocations than the untouched container's same step, in the same process, within the road's
+// margins and what the hostile bytes may take.
 
 #include "ApplicationRoadSteps.h"
+#include "RoadChecks.h"
+#include "RoadHeapMeter.h"
 #include "ViewerTestSupport.h"
 
-#include "LibCore/Tests/Support/zrfAllocationHook.h"
 #include "LibUnstructXQFx/Tests/XQFxAttributeSweep.h"
 #include "LibUnstructXQFx/Tests/XQFxReaderFixtures.h"
 
@@ -28,7 +30,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdint>
 #include <iostream>
 #include <string>
@@ -43,81 +44,30 @@ constexpr size_t SWEEP_ROAD_BYTES = size_t(16) << 20;
 // The hostile bytes of a document at most when the reader alone tells whether it opens with them.
 constexpr size_t SWEEP_READER_BYTES = size_t(1) << 20;
 
-std::atomic<int64_t> s_sweepLive{0};
-std::atomic<int64_t> s_sweepPeak{0};
-std::atomic<int64_t> s_sweepAllocations{0};
+// What the hostile bytes a container holds may cost on top of the road's margins: 32 bytes held per hostile
+// byte (a text is inflated, parsed, widened to the reader's and the application's strings and copied to its
+// panels, a few times each) and one allocation per 16. A count taken from a field and allocated before it is
+// checked passes it by gigabytes, a text copied for each item, state or frame by its copies, a text split into
+// pieces of a few bytes each by its allocations.
+constexpr int64_t SWEEP_HELD_PER_HOSTILE_BYTE = 32;
+constexpr int64_t SWEEP_HOSTILE_BYTES_PER_ALLOCATION = 16;
 
-void sweepHeldChanged(std::ptrdiff_t change)
+approad::RoadOutcome sweepTakeRoad(orv::vis::OpenGLContextGroup* group, const std::string& path)
 {
-    const int64_t live = s_sweepLive.fetch_add(static_cast<int64_t>(change)) + static_cast<int64_t>(change);
-    int64_t peak = s_sweepPeak.load();
-    while (live > peak && !s_sweepPeak.compare_exchange_weak(peak, live))
-    {
-    }
-}
-
-void sweepAllocated(const volatile void*, std::size_t)
-{
-    ++s_sweepAllocations;
-}
-
-// What one road cost: the most bytes held at once above those held when it began, and the allocations it made.
-struct SweepRoadCost
-{
-    approad::RoadOutcome outcome;
-    int64_t peakBytes = 0;
-    int64_t allocations = 0;
-};
-
-SweepRoadCost sweepTakeRoad(orv::vis::OpenGLContextGroup* group, const std::string& path)
-{
-    static const bool counted = zrftest::installHeldBytesHook(&sweepHeldChanged) && zrftest::installAllocationHook(&sweepAllocated);
-    EXPECT_TRUE(counted) << "the bytes held and the allocations are not counted";
     approad::setCommandLineFile(QString::fromStdString(path));
-    SweepRoadCost cost;
-    const int64_t base = s_sweepLive.load();
-    s_sweepPeak = base;
-    const int64_t allocations = s_sweepAllocations.load();
-    cost.outcome = approad::takeApplicationRoad(group);
-    cost.peakBytes = s_sweepPeak.load() - base;
-    cost.allocations = s_sweepAllocations.load() - allocations;
-    return cost;
+    return approad::takeApplicationRoad(group, approad::roadHeapMeter());
 }
 
-// The judgement of one road's cost against the control's: empty when it holds, else what passed its bound. The
-// margin: twice the control's peak and four times its allocations, plus 32 times the hostile bytes held at once
-// (a text is inflated, parsed, widened to the reader's and the application's strings and copied to its panels,
-// a few times each) and one allocation per 16 hostile bytes, plus 64 MiB held for the application's working sets.
-// A count taken from a field and allocated before it is checked passes it by gigabytes, a text copied for each
-// item, state or frame by its copies, a text split into pieces of a few bytes each by its allocations.
-std::string sweepRoadJudge(const SweepRoadCost& cost, const SweepRoadCost& control, size_t hostileBytes)
+// What the road of a container that holds that many hostile bytes shows wrong: the checks every road passes,
+// and its cost within the road's margins of the control's, widened by what its hostile bytes may take.
+QStringList sweepRoadFaults(const approad::RoadOutcome& outcome, const approad::RoadOutcome& control, size_t hostileBytes)
 {
-    std::string failed;
-    const int64_t mostPeak = 2 * control.peakBytes + 32 * static_cast<int64_t>(hostileBytes) + (int64_t(64) << 20);
-    const int64_t mostAllocations = 4 * control.allocations + static_cast<int64_t>(hostileBytes / 16);
-    if (cost.peakBytes > mostPeak)
-        failed += "held " + std::to_string(cost.peakBytes) + " bytes at its peak, beyond " + std::to_string(mostPeak) + "\n";
-    if (cost.allocations > mostAllocations)
-        failed += "made " + std::to_string(cost.allocations) + " allocations, beyond " + std::to_string(mostAllocations) + "\n";
-    return failed;
-}
-
-// What the road must show: the file opens or is refused with its reason in the box, no exception escapes.
-std::string sweepRoadOutcome(const approad::RoadOutcome& outcome)
-{
-    std::string failed;
-    for (const QString& escaped : outcome.escaped) failed += "escaped: " + escaped.toStdString() + "\n";
-    if (const approad::RoadDialog* internal = outcome.dialog(QString::fromLatin1(approad::ROAD_INTERNAL_ERROR_TITLE)))
-        failed += "an exception reached the event loop: " + internal->text.toStdString() + "\n";
-    if (!outcome.opened)
-    {
-        const approad::RoadDialog* refusal = outcome.dialog(QString::fromLatin1(approad::ROAD_OPEN_ERROR_TITLE));
-        if (!refusal)
-            failed += "refused without a box\n";
-        else if (refusal->text.trimmed().isEmpty())
-            failed += "refused without a reason\n";
-    }
-    return failed;
+    QStringList faults = approad::roadFaults(outcome);
+    approad::RoadAllowance allowance;
+    allowance.peakBytes = SWEEP_HELD_PER_HOSTILE_BYTE * static_cast<int64_t>(hostileBytes);
+    allowance.allocations = static_cast<int64_t>(hostileBytes) / SWEEP_HOSTILE_BYTES_PER_ALLOCATION;
+    faults << approad::roadCostFaults(outcome, [&control]() -> const approad::RoadOutcome& { return control; }, allowance);
+    return faults;
 }
 
 // Whether the container reader opens the container at the path and reads its metadata.
@@ -160,11 +110,11 @@ TEST_P(ContainerAttributeSweepRoadTest, EveryFieldOpensOrIsRefusedWithItsReasonW
         return path;
     };
 
-    const SweepRoadCost controlCost = sweepTakeRoad(group.get(), save("control", control));
-    ASSERT_TRUE(controlCost.outcome.opened);
-    ASSERT_EQ(sweepRoadOutcome(controlCost.outcome), "");
-    std::cout << "[ sweep    ] control: " << controlCost.peakBytes << " bytes at the peak, " << controlCost.allocations
-              << " allocations" << std::endl;
+    const approad::RoadOutcome controlRoad = sweepTakeRoad(group.get(), save("control", control));
+    ASSERT_TRUE(controlRoad.opened);
+    ASSERT_TRUE(controlRoad.costed) << "the bytes held and the allocations are not counted";
+    ASSERT_EQ(approad::roadFaults(controlRoad).join(QLatin1Char('\n')).toStdString(), "");
+    std::cout << "[ sweep    ] control: " << approad::roadCostLine(controlRoad).toStdString() << std::endl;
 
     size_t files = 0;
     for (size_t index = GetParam().first; index < GetParam().second; ++index)
@@ -194,13 +144,12 @@ TEST_P(ContainerAttributeSweepRoadTest, EveryFieldOpensOrIsRefusedWithItsReasonW
             ASSERT_FALSE(bytes.empty());
             ++files;
             const std::string fileName = value.name + (pass == 0 ? std::string() : std::string("-opening"));
-            const SweepRoadCost cost = sweepTakeRoad(group.get(), save(fileName, bytes));
-            const std::string failed = sweepRoadOutcome(cost.outcome) + sweepRoadJudge(cost, controlCost, text.size() * taken.size());
+            const approad::RoadOutcome road = sweepTakeRoad(group.get(), save(fileName, bytes));
+            const QStringList failed = sweepRoadFaults(road, controlRoad, text.size() * taken.size());
             std::cout << "[ sweep    ] " << fileName << " (" << taken.size() << " fields, " << text.size() << " bytes in each): "
-                      << (cost.outcome.opened ? "opened" : "refused") << ", " << cost.peakBytes << " bytes at the peak, "
-                      << cost.allocations << " allocations" << std::endl;
-            if (failed.empty()) continue;
-            ADD_FAILURE() << taken.size() << " fields = " << value.name << ":\n" << failed;
+                      << (road.opened ? "opened" : "refused") << ", " << approad::roadCostLine(road).toStdString() << std::endl;
+            if (failed.isEmpty()) continue;
+            ADD_FAILURE() << taken.size() << " fields = " << value.name << ":\n" << failed.join(QLatin1Char('\n')).toStdString();
             // Halved until one field fails alone (or no half fails on its own), to name it.
             std::vector<xqfxtest::SweepField> failing = taken;
             while (failing.size() > 1)
@@ -212,9 +161,9 @@ TEST_P(ContainerAttributeSweepRoadTest, EveryFieldOpensOrIsRefusedWithItsReasonW
                 {
                     const std::string halfText = xqfxtest::SweepValueWithin(index, SWEEP_ROAD_BYTES / half.size());
                     ++files;
-                    const SweepRoadCost halfCost =
+                    const approad::RoadOutcome halfRoad =
                         sweepTakeRoad(group.get(), save(value.name + "-part", xqfxtest::SweepContainer(control, half, halfText)));
-                    if (!(sweepRoadOutcome(halfCost.outcome) + sweepRoadJudge(halfCost, controlCost, halfText.size() * half.size())).empty())
+                    if (!sweepRoadFaults(halfRoad, controlRoad, halfText.size() * half.size()).isEmpty())
                     {
                         next = half;
                         break;

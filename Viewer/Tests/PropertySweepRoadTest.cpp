@@ -484,15 +484,12 @@ QStringList sweepFaults(const approad::RoadOutcome& outcome, const SweepContent&
                         orv::vis::OpenGLContextGroup* group)
 {
     QStringList faults = approad::roadFaults(outcome);
-    approad::RoadOutcome allowed = outcome;
-    // What the file's values may cost is taken off each step before it is held against the control.
-    for (approad::RoadStep& step : allowed.steps)
-    {
-        step.peakBytes = std::max<int64_t>(0, step.peakBytes - SWEEP_HELD_PER_VALUE_BYTE * content.valueBytes);
-        step.allocations = std::max<int64_t>(
-            0, step.allocations - SWEEP_ALLOCATIONS_PER_ENTRY * content.entries - SWEEP_ALLOCATIONS_PER_SET * content.repeatedSets);
-    }
-    faults << approad::roadCostFaults(allowed, [group]() -> const approad::RoadOutcome& { return sweepControl(group); });
+    // What the file's values may cost widens the margins each step is held to against the control.
+    approad::RoadAllowance allowance;
+    allowance.peakBytes = SWEEP_HELD_PER_VALUE_BYTE * content.valueBytes;
+    allowance.allocations = SWEEP_ALLOCATIONS_PER_ENTRY * content.entries + SWEEP_ALLOCATIONS_PER_SET * content.repeatedSets;
+    faults << approad::roadCostFaults(outcome, [group]() -> const approad::RoadOutcome& { return sweepControl(group); },
+                                      allowance);
     return faults;
 }
 

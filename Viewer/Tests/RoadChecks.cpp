@@ -64,7 +64,8 @@ QStringList roadFaults(const RoadOutcome& outcome)
     return faults;
 }
 
-QStringList roadCostFaults(const RoadOutcome& outcome, const std::function<const RoadOutcome&()>& control)
+QStringList roadCostFaults(const RoadOutcome& outcome, const std::function<const RoadOutcome&()>& control,
+                           const RoadAllowance& allowance)
 {
     QStringList faults;
     if (!outcome.costed)
@@ -72,19 +73,21 @@ QStringList roadCostFaults(const RoadOutcome& outcome, const std::function<const
         faults << QStringLiteral("the road was not costed: the program counts no allocations");
         return faults;
     }
+    const int64_t peakMargin = ROAD_PEAK_MARGIN_BYTES + allowance.peakBytes;
+    const int64_t allocationMargin = ROAD_ALLOCATION_MARGIN + allowance.allocations;
     for (const RoadStep& step : outcome.steps)
     {
         // Within the margins on its own, a step is within them above any control.
-        if (step.peakBytes <= ROAD_PEAK_MARGIN_BYTES && step.allocations <= ROAD_ALLOCATION_MARGIN) continue;
+        if (step.peakBytes <= peakMargin && step.allocations <= allocationMargin) continue;
         const RoadOutcome& measure = control();
         const int64_t controlPeak = roadControlCost(measure, step.name, &RoadStep::peakBytes);
         const int64_t controlAllocations = roadControlCost(measure, step.name, &RoadStep::allocations);
-        if (step.peakBytes > controlPeak + ROAD_PEAK_MARGIN_BYTES)
+        if (step.peakBytes > controlPeak + peakMargin)
         {
             faults << QStringLiteral("%1 held %2 at once, the control's step %3").arg(step.name, roadMiB(step.peakBytes),
                                                                                     roadMiB(controlPeak));
         }
-        if (step.allocations > controlAllocations + ROAD_ALLOCATION_MARGIN)
+        if (step.allocations > controlAllocations + allocationMargin)
         {
             faults << QStringLiteral("%1 allocated %2 blocks, the control's step %3")
                           .arg(step.name)

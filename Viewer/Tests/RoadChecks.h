@@ -23,8 +23,16 @@ constexpr int64_t ROAD_PEAK_MARGIN_BYTES = int64_t(256) << 20;
 // The most blocks a step may allocate beyond what the control's same step allocates: a step of the control or of
 // any handed-over file makes fewer than 300,000 (most of them the window's and the renderer's own), reading a
 // file a few per value it holds. A block per character of a large text, or a copy of a large array per frame,
-// per part or per set passes it. (A test that writes large values adds what they may take, see the sweep.)
+// per part or per set passes it. (A test that writes large values adds what they may take, see RoadAllowance.)
 constexpr int64_t ROAD_ALLOCATION_MARGIN = int64_t(1) << 22;
+
+// What a file's own values may cost on top of the margins: a file that holds large hostile values may hold a
+// few copies of them at once and make a few blocks per entry while it reads them.
+struct RoadAllowance
+{
+    int64_t peakBytes = 0;
+    int64_t allocations = 0;
+};
 
 // A text that says only that something failed: the case layer's text of an error code, or the application's
 // text of a failure without any.
@@ -36,8 +44,10 @@ QStringList roadFaults(const RoadOutcome& outcome);
 
 // The steps whose cost passes the control's same step's (a case's step: the control's first case's; a step the
 // control did not take: its costliest) by more than the margins. The control is asked for only when a step
-// passes a margin on its own; it must have been costed.
-QStringList roadCostFaults(const RoadOutcome& outcome, const std::function<const RoadOutcome&()>& control);
+// passes a margin on its own; it must have been costed. The allowance widens the margins by what the file's own
+// values may cost.
+QStringList roadCostFaults(const RoadOutcome& outcome, const std::function<const RoadOutcome&()>& control,
+                           const RoadAllowance& allowance = RoadAllowance());
 
 // A line that tells what the road of a file cost: its costliest step by bytes held and by allocations, its
 // slowest by processor time.

@@ -164,8 +164,13 @@ TEST_P(XQDataXQFxInterfaceAttributeSweep, EveryFieldLoadsOrIsRefusedWithinItsCos
     size_t files = 0;
     std::string slowest;
     double slowestSeconds = 0.0;
+    // Where the time goes: making the containers, and their roads.
+    double makingSeconds = 0.0;
+    double roadSeconds = 0.0;
     auto const walk = [&](std::vector<xqfxtest::SweepField> const& group) {
+        auto const making = std::chrono::steady_clock::now();
         std::vector<unsigned char> const bytes = xqfxtest::SweepContainer(control, group, value.text);
+        makingSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - making).count();
         if (bytes.empty())
         {
             ADD_FAILURE() << group.front().Label() << ": not written";
@@ -178,6 +183,7 @@ TEST_P(XQDataXQFxInterfaceAttributeSweep, EveryFieldLoadsOrIsRefusedWithinItsCos
         xqfxtest::KeepSweepFile("reader-" + value.name + "-" + name + ".xqfx", bytes);
         std::string const failed = sweepJudge(sweepRoad(bytes, path), controlCost, value.text.size() * group.size());
         double const seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        roadSeconds += seconds;
         if (seconds > slowestSeconds)
         {
             slowestSeconds = seconds;
@@ -202,7 +208,8 @@ TEST_P(XQDataXQFxInterfaceAttributeSweep, EveryFieldLoadsOrIsRefusedWithinItsCos
                           << ") = " << value.name << ":\n" << failed;
     }
     std::cout << "[ sweep    ] " << value.name << ": " << taking.size() << " of " << fields.size() << " fields, " << files
-              << " files; the slowest, " << slowest << ", took " << slowestSeconds << " s" << std::endl;
+              << " files, made in " << makingSeconds << " s and taken in " << roadSeconds << " s; the slowest, " << slowest
+              << ", took " << slowestSeconds << " s" << std::endl;
 }
 
 INSTANTIATE_TEST_SUITE_P(HostileValues, XQDataXQFxInterfaceAttributeSweep, testing::Range(size_t(0), xqfxtest::kNumSweepValues),

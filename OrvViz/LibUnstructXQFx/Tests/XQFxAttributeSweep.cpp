@@ -64,24 +64,26 @@ void sweepWalk(zrf::XmlElement* root, std::function<void(zrf::XmlElement*, std::
     walk(root, std::string());
 }
 
-// The value as the text of an attribute or an element holds it.
-std::string sweepEscaped(std::string const& value)
+// Appends the value as the text of an attribute or an element holds it: the runs without a character to escape
+// whole, so that a value of megabytes is not taken a character at a time.
+void sweepAppendEscaped(std::string* text, std::string const& value)
 {
-    std::string escaped;
-    escaped.reserve(value.size() + value.size() / 16);
-    for (char c : value)
+    static char const kEscaped[] = "&<>\"\n";
+    size_t at = 0;
+    for (size_t place = value.find_first_of(kEscaped); place != std::string::npos; place = value.find_first_of(kEscaped, at))
     {
-        switch (c)
+        text->append(value, at, place - at);
+        switch (value[place])
         {
-        case '&': escaped += "&amp;"; break;
-        case '<': escaped += "&lt;"; break;
-        case '>': escaped += "&gt;"; break;
-        case '"': escaped += "&quot;"; break;
-        case '\n': escaped += "&#x0A;"; break;
-        default: escaped.push_back(c);
+        case '&': *text += "&amp;"; break;
+        case '<': *text += "&lt;"; break;
+        case '>': *text += "&gt;"; break;
+        case '"': *text += "&quot;"; break;
+        default: *text += "&#x0A;"; break;
         }
+        at = place + 1;
     }
-    return escaped;
+    text->append(value, at, std::string::npos);
 }
 
 // The container with the fields of each entry set, each to the value that value(field) gives.
@@ -114,7 +116,9 @@ std::vector<unsigned char> sweepSet(std::vector<unsigned char> const& container,
         if (found.size() != entryFields.size()) return {};
         std::string const written = sweepText(*document);
         std::string text;
-        text.reserve(written.size());
+        size_t valueBytes = 0;
+        for (std::string const& v : values) valueBytes += v.size() + v.size() / 8;
+        text.reserve(written.size() + valueBytes);
         std::string const token(kSweepToken);
         size_t at = 0;
         size_t replaced = 0;
@@ -126,7 +130,7 @@ std::vector<unsigned char> sweepSet(std::vector<unsigned char> const& container,
             size_t const index = std::strtoul(written.substr(number, end - number).c_str(), nullptr, 10);
             if (index >= values.size()) return {};
             text.append(written, at, place - at);
-            text += sweepEscaped(values[index]);
+            sweepAppendEscaped(&text, values[index]);
             at = end + 1;
             ++replaced;
         }

@@ -63,11 +63,11 @@ bool variantIsXml(std::string const& name)
 // hundreds of archives of them.
 std::vector<unsigned char> variantReplaced(std::vector<RawZipEntry>* entries, size_t index, std::string const& name, std::string const& text)
 {
-    CraftedEntry crafted;
-    crafted.name = name;
-    crafted.data.assign(text.begin(), text.end());
-    crafted.crc = Crc32(crafted.data);
-    std::vector<RawZipEntry> single = SplitZip(CraftZip({crafted}));
+    std::vector<CraftedEntry> crafted(1);
+    crafted[0].name = name;
+    crafted[0].data.assign(text.begin(), text.end());
+    crafted[0].crc = Crc32(crafted[0].data);
+    std::vector<RawZipEntry> single = SplitZip(CraftZip(crafted));
     if (single.size() != 1) return {};
     std::swap((*entries)[index], single[0]);
     std::vector<unsigned char> joined = JoinZip(*entries);

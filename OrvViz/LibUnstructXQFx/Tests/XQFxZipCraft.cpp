@@ -77,7 +77,11 @@ uint32_t Crc32(std::vector<unsigned char> const& bytes)
 
 std::vector<unsigned char> CraftZip(std::vector<CraftedEntry> const& entries, uint64_t claimedCount)
 {
+    // Laid out into room for the whole archive, so that an entry of megabytes is copied once.
+    size_t total = 22;
+    for (CraftedEntry const& e : entries) total += 30 + 46 + 28 + 2 * e.name.size() + e.data.size();
     std::vector<unsigned char> out;
+    out.reserve(total);
     std::vector<unsigned char> cd;
     for (CraftedEntry const& e : entries)
     {
