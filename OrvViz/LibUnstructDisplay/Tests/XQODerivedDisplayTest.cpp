@@ -86,6 +86,20 @@ XQFeatureExtractionResult* DdSquare(double y, double x0, double x1, double z0, d
     return r;
 }
 
+// DdSquare with a contour scalar rising along x (0 at x0, 10 at x1).
+XQFeatureExtractionResult* DdContourSquare(const std::vector<double>& scalars = {})
+{
+    XQFeatureExtractionResult* square = DdSquare(5, 0, 10, 0, 10, scalars);
+    square->m_contourLinesScalarResult = new XQDataPartScalarResult;
+    XQRealArray values;
+    for (double v : {0.0, 10.0, 10.0, 0.0}) {
+        values.AddGrow(v);
+    }
+    square->m_contourLinesScalarResult->CopyResults(values);
+    square->m_contourLinesScalarResult->SetResultMapping(XQFEM_RESMAPPING_NODES);
+    return square;
+}
+
 void DdAddVectors(XQFeatureExtractionResult* r, const XQVector& v)
 {
     r->m_mapVectorResult = new XQDataPartVectorResult;
@@ -307,14 +321,7 @@ TEST_F(DerivedDisplay, CutPlaneContourLinesFollowTheContourScalarWithoutTheSurfa
     const int index = AddPlane(1, false, XQVector(0, 5, 0), XQVector(0, 1, 0));
     m_frameSet->GetCutPlaneManager()->GetParameters(index)->SetContourLinesID(DD_SCALAR);
     // A constant mapped scalar and a contour scalar rising along x: only the latter has lines.
-    XQFeatureExtractionResult* square = DdSquare(5, 0, 10, 0, 10, {1, 1, 1, 1});
-    square->m_contourLinesScalarResult = new XQDataPartScalarResult;
-    XQRealArray values;
-    for (double v : {0.0, 10.0, 10.0, 0.0}) {
-        values.AddGrow(v);
-    }
-    square->m_contourLinesScalarResult->CopyResults(values);
-    square->m_contourLinesScalarResult->SetResultMapping(XQFEM_RESMAPPING_NODES);
+    XQFeatureExtractionResult* square = DdContourSquare({1, 1, 1, 1});
     auto display = PlaneDisplay(index, square);
     XQCutPlaneAttributes attributes;
     attributes.planeSurfaceVisible = false;
@@ -337,18 +344,6 @@ TEST_F(DerivedDisplay, ContourSegmentsOfPlanesAndIsosurfacesAreChargedOnTheAccou
     zrf::ref<XQScalarSettings> scalarSettings = new XQScalarSettings;
     scalarSettings->SetResultID(DD_SCALAR);
     m_frameSet->AddScalarSettings(scalarSettings.p());
-    // A square whose contour scalar rises along x.
-    const auto contourSquare = [] {
-        XQFeatureExtractionResult* square = DdSquare(5, 0, 10, 0, 10);
-        square->m_contourLinesScalarResult = new XQDataPartScalarResult;
-        XQRealArray values;
-        for (double v : {0.0, 10.0, 10.0, 0.0}) {
-            values.AddGrow(v);
-        }
-        square->m_contourLinesScalarResult->CopyResults(values);
-        square->m_contourLinesScalarResult->SetResultMapping(XQFEM_RESMAPPING_NODES);
-        return square;
-    };
     XQWorkBudget* budget = m_frameSet->GetWorkBudget();
     const int64_t all = XQWorkBudget::ModelUnits(XQFrameWork());
     const auto check = [&](XQWorkBudget::Count kind, const std::function<size_t()>& update) {
@@ -379,7 +374,7 @@ TEST_F(DerivedDisplay, ContourSegmentsOfPlanesAndIsosurfacesAreChargedOnTheAccou
         SCOPED_TRACE("cutting plane");
         const int index = AddPlane(1, false, XQVector(0, 5, 0), XQVector(0, 1, 0));
         m_frameSet->GetCutPlaneManager()->GetParameters(index)->SetContourLinesID(DD_SCALAR);
-        std::unique_ptr<XQDisplayCutPlane> display = PlaneDisplay(index, contourSquare());
+        std::unique_ptr<XQDisplayCutPlane> display = PlaneDisplay(index, DdContourSquare());
         XQCutPlaneAttributes attributes;
         attributes.planeSurfaceVisible = false;
         check(XQWorkBudget::CUTTING_PLANE_CONTOUR_SEGMENTS, [&] {
@@ -396,7 +391,7 @@ TEST_F(DerivedDisplay, ContourSegmentsOfPlanesAndIsosurfacesAreChargedOnTheAccou
         params.SetContourLinesID(DD_SCALAR);
         auto display = std::make_unique<XQDisplayIsoSurface>();
         display->SetComputedParameters(params);
-        display->AddFeatureExtractionResults(contourSquare());
+        display->AddFeatureExtractionResults(DdContourSquare());
         XQIsoSurfaceAttributes attributes;
         attributes.surfaceGeometryVisible = false;
         check(XQWorkBudget::ISOSURFACE_CONTOUR_SEGMENTS, [&] {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LibRender/zrfOpenGLCapabilities.h"
 #include "LibUnstructDisplay/XQOFrame.h"
 #include "LibUnstructDisplay/XQOFrameSet.h"
 #include "LibUnstructGrid/Base/XQProgress.h"
@@ -11,6 +12,7 @@
 #include "LibUnstructGrid/Data/XQDataScalarResult.h"
 #include "LibUnstructGrid/Data/XQDataStateInfo.h"
 #include "LibUnstructGrid/Data/XQDataVectorResult.h"
+#include "LibUnstructGrid/Data/XQDatabase.h"
 #include "LibUnstructGrid/Data/XQDatabaseMetaData.h"
 #include "LibUnstructGrid/Data/XQFEMGeometrySpec.h"
 #include "LibUnstructGrid/Data/XQFEMResultSpec.h"
@@ -207,5 +209,21 @@ private:
 
     Content m_content;
 };
+
+// Opens the content through a database and gives it a frame set on OpenGL 3.3 capabilities (no frames yet).
+// False when the database does not open.
+inline bool OpenFrameSet(const Content& content, zrf::ref<XQDatabase>* database, zrf::ref<XQFrameSet>* frameSet)
+{
+    *database = new XQDatabase(new Reader(content));
+    if (!(*database)->Open(nullptr, nullptr)) {
+        return false;
+    }
+    *frameSet = new XQFrameSet;
+    zrf::OpenGLCapabilities capabilities;
+    capabilities.configureDesktopOpenGLSupport(3, 3, true);
+    (*frameSet)->ConfigureRenderingCapabilities(capabilities);
+    (*frameSet)->SetDatabase(database->p());
+    return true;
+}
 
 } // namespace displayRoad

@@ -95,13 +95,7 @@ protected:
     // Opens the plate and gives it a frame set on OpenGL 3.3 capabilities.
     void OpenPlate()
     {
-        m_database = new XQDatabase(new displayRoad::Reader(m_content));
-        ASSERT_TRUE(m_database->Open(nullptr, nullptr));
-        m_frameSet = new XQFrameSet;
-        zrf::OpenGLCapabilities capabilities;
-        capabilities.configureDesktopOpenGLSupport(3, 3, true);
-        m_frameSet->ConfigureRenderingCapabilities(capabilities);
-        m_frameSet->SetDatabase(m_database.p());
+        ASSERT_TRUE(displayRoad::OpenFrameSet(m_content, &m_database, &m_frameSet));
     }
 
     // Opens the plate and generates twelve mode-shape frames of one mode, displacements shown.

@@ -121,13 +121,7 @@ protected:
         content.cellsX = 4;
         content.cellsY = 2;
         content.numStates = states;
-        m_database = new XQDatabase(new displayRoad::Reader(content));
-        ASSERT_TRUE(m_database->Open(nullptr, nullptr));
-        m_frameSet = new XQFrameSet;
-        zrf::OpenGLCapabilities capabilities;
-        capabilities.configureDesktopOpenGLSupport(3, 3, true);
-        m_frameSet->ConfigureRenderingCapabilities(capabilities);
-        m_frameSet->SetDatabase(m_database.p());
+        ASSERT_TRUE(displayRoad::OpenFrameSet(content, &m_database, &m_frameSet));
         if (configure) {
             configure(m_frameSet.p());
         }
