@@ -138,6 +138,20 @@ protected:
         return p[0] > 200 && p[1] > 200 && p[2] > 150;
     }
 
+    // The green square of -2..2 and its labels cut by a plane that keeps x < 0: the left half and its label
+    // drawn, the right half and its label not.
+    void expectKeptLeftOfX0(const zrf::TestImage& image)
+    {
+        int x = 0;
+        int y = 0;
+        pixelOf(Vec3d(-1, 0, 0), &x, &y);
+        EXPECT_GT(image.pixel(x, y)[1], 200);
+        pixelOf(Vec3d(1, 0, 0), &x, &y);
+        EXPECT_TRUE(ImageCompare::pixelNear(image, x, y, MODEL_TEST_BACKGROUND, 3));
+        EXPECT_TRUE(labelBoxAt(image, Vec3d(-2.5, 2.5, 0)));
+        EXPECT_FALSE(labelBoxAt(image, Vec3d(1.5, 2.5, 0)));
+    }
+
     PtrRef<orv::Instance> m_instance;
     PtrRef<orv::vis::OpenGLContextGroup> m_group;
     std::unique_ptr<TestViewer> viewer;
@@ -319,14 +333,7 @@ TEST_F(MarkupModelTest, ViewClippingCutsPartsUnlessIgnored)
     view->clipping()->addPlane(plane);
     image = frame();
     EXPECT_EQ(zrf::String("MarkupPart:TrianglesClip"), square->internal_zrfPart()->effect()->shaderProgram()->programName());
-    int x = 0;
-    int y = 0;
-    pixelOf(Vec3d(-1, 0, 0), &x, &y);
-    EXPECT_GT(image.pixel(x, y)[1], 200);
-    pixelOf(Vec3d(1, 0, 0), &x, &y);
-    EXPECT_TRUE(ImageCompare::pixelNear(image, x, y, MODEL_TEST_BACKGROUND, 3));
-    EXPECT_TRUE(labelBoxAt(image, Vec3d(-2.5, 2.5, 0)));
-    EXPECT_FALSE(labelBoxAt(image, Vec3d(1.5, 2.5, 0)));
+    expectKeptLeftOfX0(image);
 
     // Ignored, a clipping view changes no part.
     PtrRef<MarkupModel> ignoring = new MarkupModel;
@@ -340,6 +347,8 @@ TEST_F(MarkupModelTest, ViewClippingCutsPartsUnlessIgnored)
     EXPECT_FALSE(ignoring->internal_detectAndConfigureViewClippingInModel(*view, viewer->internal_zrfOpenGLContext()));
     EXPECT_FALSE(ignoring->internal_preRenderUpdateModel(*view, viewer->internal_zrfOpenGLContext()));
     EXPECT_EQ(zrf::String("MarkupPart:UnlitTrianglesNoClip"), whole->internal_zrfPart()->effect()->shaderProgram()->programName());
+    int x = 0;
+    int y = 0;
     pixelOf(Vec3d(1, 0, 0), &x, &y);
     EXPECT_GT(image.pixel(x, y)[2], 200);
     view->removeModel(ignoring.get());
@@ -373,18 +382,10 @@ TEST_F(MarkupModelTest, ViewClippingOfMoreThanTwelvePlanesDrawsWithTheFirstTwelv
     }
     zrf::TestImage image;
     ASSERT_NO_THROW(image = frame());
-    int x = 0;
-    int y = 0;
-    pixelOf(Vec3d(-1, 0, 0), &x, &y);
-    EXPECT_GT(image.pixel(x, y)[1], 200);
-    pixelOf(Vec3d(1, 0, 0), &x, &y);
-    EXPECT_TRUE(ImageCompare::pixelNear(image, x, y, MODEL_TEST_BACKGROUND, 3));
-    EXPECT_TRUE(labelBoxAt(image, Vec3d(-2.5, 2.5, 0)));
-    EXPECT_FALSE(labelBoxAt(image, Vec3d(1.5, 2.5, 0)));
+    expectKeptLeftOfX0(image);
     // And again on the next frame, as the view hands the planes on every one.
     ASSERT_NO_THROW(image = frame());
-    pixelOf(Vec3d(-1, 0, 0), &x, &y);
-    EXPECT_GT(image.pixel(x, y)[1], 200);
+    expectKeptLeftOfX0(image);
 }
 
 TEST_F(MarkupModelTest, ClippingSwitchedWithoutAContextReachesThePartsAtTheNextUpdate)
