@@ -50,22 +50,10 @@ bool sweepLoadFirstState(XQDatabase& database)
 {
     XQDatabaseMetaData const* meta = database.GetMetaData();
     if (meta->m_stateInfos.GetSize() == 0) return false;
-    XQResultIDArray scalars, vectors;
     // A sectioned result is asked for by its first section.
-    for (int i = 0; i < meta->m_scalarInfos.GetSize(); ++i)
-    {
-        XQDataResultInfo const* info = meta->m_scalarInfos[i];
-        scalars.AddGrow(XQResultID(info->m_id, info->m_sectionIDs.GetNumItems() > 0 ? info->m_sectionIDs[0] : -1));
-    }
-    for (int i = 0; i < meta->m_vectorInfos.GetSize(); ++i) vectors.AddGrow(XQResultID(meta->m_vectorInfos[i]->m_id, -1));
-    XQIntArray displacements;
-    for (int i = 0; i < meta->m_displacementInfos.GetSize(); ++i) displacements.AddGrow(meta->m_displacementInfos[i]->m_id);
-    XQStateSpec request;
-    request.m_pScalarResultIDs = &scalars;
-    request.m_pVectorResultIDs = &vectors;
-    request.m_pDisplacementResultIDs = &displacements;
+    const xqfxfixture::EveryResultRequest request(*meta, true);
     XQError error;
-    return database.AddState(meta->m_stateInfos[0]->m_id, request, false, nullptr, &error);
+    return database.AddState(meta->m_stateInfos[0]->m_id, request.spec, false, nullptr, &error);
 }
 
 // The reader's road through the container: open, the metadata and the first state with every result.

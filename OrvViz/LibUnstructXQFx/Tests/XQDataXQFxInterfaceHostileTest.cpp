@@ -57,20 +57,12 @@ struct HostileRoad
     bool LoadStates()
     {
         XQDatabaseMetaData const* meta = database->GetMetaData();
-        XQResultIDArray scalars, vectors;
-        for (int i = 0; i < meta->m_scalarInfos.GetSize(); ++i) scalars.AddGrow(XQResultID(meta->m_scalarInfos[i]->m_id, -1));
-        for (int i = 0; i < meta->m_vectorInfos.GetSize(); ++i) vectors.AddGrow(XQResultID(meta->m_vectorInfos[i]->m_id, -1));
-        XQIntArray displacements;
-        for (int i = 0; i < meta->m_displacementInfos.GetSize(); ++i) displacements.AddGrow(meta->m_displacementInfos[i]->m_id);
-        XQStateSpec request;
-        request.m_pScalarResultIDs = &scalars;
-        request.m_pVectorResultIDs = &vectors;
-        request.m_pDisplacementResultIDs = &displacements;
+        const xqfxfixture::EveryResultRequest request(*meta, false);
         bool loaded = true;
         for (int s = 0; s < meta->m_stateInfos.GetSize(); ++s)
         {
             XQError error;
-            loaded = database->AddState(meta->m_stateInfos[s]->m_id, request, false, nullptr, &error) && loaded;
+            loaded = database->AddState(meta->m_stateInfos[s]->m_id, request.spec, false, nullptr, &error) && loaded;
         }
         return loaded;
     }

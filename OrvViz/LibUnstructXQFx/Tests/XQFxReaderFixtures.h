@@ -69,7 +69,12 @@
 // parts listed directly under each state).
 
 #include "LibUnstructGrid/Base/XQError.h"
+#include "LibUnstructGrid/Base/XQIntArray.h"
+#include "LibUnstructGrid/Base/XQResultIDArray.h"
 #include "LibUnstructGrid/Base/XQVectorFloatArray.h"
+#include "LibUnstructGrid/Data/XQDataResultInfo.h"
+#include "LibUnstructGrid/Data/XQDatabaseMetaData.h"
+#include "LibUnstructGrid/Data/XQStateSpec.h"
 #include "LibUnstructXQFx/XqfxReader/XQDataXQFxInterface.h"
 
 #include <functional>
@@ -229,5 +234,32 @@ inline constexpr int B_FIRST_CASE_ID = 1;
 inline constexpr int B_SECOND_CASE_ID = 2;
 /// Scalar 1 of database 2 per element index e (0, 1).
 inline float BSecondPressure(int state, int e) { return static_cast<float>(state + e); }
+
+/// A state request of every result the metadata lists: its scalars (a sectioned one by its first section when
+/// firstSection, else by none), vectors and displacements.
+struct EveryResultRequest
+{
+    EveryResultRequest(XQDatabaseMetaData const& meta, bool firstSection)
+    {
+        for (int i = 0; i < meta.m_scalarInfos.GetSize(); ++i)
+        {
+            XQDataResultInfo const* info = meta.m_scalarInfos[i];
+            const bool sectioned = firstSection && info->m_sectionIDs.GetNumItems() > 0;
+            scalars.AddGrow(XQResultID(info->m_id, sectioned ? info->m_sectionIDs[0] : -1));
+        }
+        for (int i = 0; i < meta.m_vectorInfos.GetSize(); ++i) vectors.AddGrow(XQResultID(meta.m_vectorInfos[i]->m_id, -1));
+        for (int i = 0; i < meta.m_displacementInfos.GetSize(); ++i) displacements.AddGrow(meta.m_displacementInfos[i]->m_id);
+        spec.m_pScalarResultIDs = &scalars;
+        spec.m_pVectorResultIDs = &vectors;
+        spec.m_pDisplacementResultIDs = &displacements;
+    }
+    EveryResultRequest(EveryResultRequest const&) = delete;
+    EveryResultRequest& operator=(EveryResultRequest const&) = delete;
+
+    XQResultIDArray scalars;
+    XQResultIDArray vectors;
+    XQIntArray displacements;
+    XQStateSpec spec;
+};
 
 } // namespace xqfxfixture
