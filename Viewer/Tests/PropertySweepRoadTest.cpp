@@ -654,13 +654,10 @@ TEST_P(PropertySweepRoadTest, EveryFieldHostileTakesTheRoadWithinTheControlsCost
 {
     const SweepGroup& group = sweepGroups()[GetParam()];
     const QStringList faults = takeSweepRoad(group, true);
-    if (faults.isEmpty()) return;
-    // Split in halves until the fields that fail alone are named.
-    if (!splitSweepGroup(group))
-    {
-        for (const QString& fault : faults)
-            ADD_FAILURE() << group.name << " (its fields together, no part alone): " << fault.toStdString();
-    }
+    // A file that fails is split in halves until the fields that fail alone are named with their faults.
+    if (!faults.isEmpty()) splitSweepGroup(group);
+    EXPECT_TRUE(faults.isEmpty()) << group.name << " (its fields together): "
+                                  << faults.join(QStringLiteral("; ")).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Vocabulary, PropertySweepRoadTest, testing::ValuesIn(sweepIndices()), sweepCaseName);
