@@ -53,19 +53,4 @@ std::wstring ShownText::firstLine(const wchar_t* text, size_t size)
     return shownTextLines(text, size, 1, MAX_LINE_LENGTH, MAX_LINE_LENGTH);
 }
 
-bool ShownText::fits(const wchar_t* text, size_t size)
-{
-    if (!text) return true;
-    size_t start = 0;
-    for (size_t line = 0; start < size; ++line)
-    {
-        if (line == MAX_LINES) return false;
-        const size_t looked = std::min(size - start, MAX_LINE_LENGTH + 1);
-        const wchar_t* const found = std::wmemchr(text + start, L'\n', looked);
-        if (!found) return size - start <= MAX_LINE_LENGTH;
-        start = static_cast<size_t>(found - text) + 1;
-    }
-    return true;
-}
-
 } // namespace zrf

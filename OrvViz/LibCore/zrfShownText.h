@@ -26,10 +26,6 @@ public:
     static std::wstring cutWrapped(const wchar_t* text, size_t size);
     // A name shown in a list or on one row: its first line, cut and marked in the same way.
     static std::wstring firstLine(const wchar_t* text, size_t size);
-
-    // Whether cut() gives the text back unchanged: it has at most MAX_LINES lines of at most MAX_LINE_LENGTH
-    // characters. Reads no further than cut() does.
-    static bool fits(const wchar_t* text, size_t size);
 };
 
 } // namespace zrf

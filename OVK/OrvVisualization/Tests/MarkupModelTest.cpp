@@ -138,6 +138,19 @@ protected:
         return p[0] > 200 && p[1] > 200 && p[2] > 150;
     }
 
+    // An unlit green square of -2..2 in z = 0 with a label beyond each upper corner, added to the model.
+    PtrRef<MarkupPartTriangles> addLabelledSquare()
+    {
+        PtrRef<MarkupPartTriangles> square = MarkupPartTriangles::create(modelTestQuad(-2, -2, 2, 2, 0), Color3f(0, 1, 0), 1.0f, 0.0f, 0.0f);
+        square->setLighting(false);
+        PtrRef<MarkupPartLabels> labels = new MarkupPartLabels;
+        labels->add(Vec3d(-2.5, 2.5, 0), "L");
+        labels->add(Vec3d(1.5, 2.5, 0), "R");
+        model->addPart(square.get());
+        model->addPart(labels.get());
+        return square;
+    }
+
     // The green square of -2..2 and its labels cut by a plane that keeps x < 0: the left half and its label
     // drawn, the right half and its label not.
     void expectKeptLeftOfX0(const zrf::TestImage& image)
@@ -317,13 +330,7 @@ TEST_F(MarkupModelTest, LineAndGlyphPicksReportTheirSubIndex)
 
 TEST_F(MarkupModelTest, ViewClippingCutsPartsUnlessIgnored)
 {
-    PtrRef<MarkupPartTriangles> square = MarkupPartTriangles::create(modelTestQuad(-2, -2, 2, 2, 0), Color3f(0, 1, 0), 1.0f, 0.0f, 0.0f);
-    square->setLighting(false);
-    PtrRef<MarkupPartLabels> labels = new MarkupPartLabels;
-    labels->add(Vec3d(-2.5, 2.5, 0), "L");
-    labels->add(Vec3d(1.5, 2.5, 0), "R");
-    model->addPart(square.get());
-    model->addPart(labels.get());
+    PtrRef<MarkupPartTriangles> square = addLabelledSquare();
     zrf::TestImage image = frame();
     EXPECT_TRUE(labelBoxAt(image, Vec3d(1.5, 2.5, 0)));
 
@@ -359,13 +366,7 @@ TEST_F(MarkupModelTest, ViewClippingCutsPartsUnlessIgnored)
 TEST_F(MarkupModelTest, ViewClippingOfMoreThanTwelvePlanesDrawsWithTheFirstTwelve)
 {
     const zrf::Assert::ScopedFailedAction throwing(zrf::Assert::THROW_EXCEPTION);
-    PtrRef<MarkupPartTriangles> square = MarkupPartTriangles::create(modelTestQuad(-2, -2, 2, 2, 0), Color3f(0, 1, 0), 1.0f, 0.0f, 0.0f);
-    square->setLighting(false);
-    PtrRef<MarkupPartLabels> labels = new MarkupPartLabels;
-    labels->add(Vec3d(-2.5, 2.5, 0), "L");
-    labels->add(Vec3d(1.5, 2.5, 0), "R");
-    model->addPart(square.get());
-    model->addPart(labels.get());
+    addLabelledSquare();
     // The first keeps x < 0, eleven keep everything in sight, the rest would clip it all.
     orv::Plane plane;
     plane.setFromPointAndNormal(Vec3d(0, 0, 0), Vec3d(-1, 0, 0));
