@@ -59,6 +59,10 @@ function(orv_add_test target)
   target_link_libraries(${target} PRIVATE ${ARG_LINKS} OrvTestMain OrvTestSupport GTest::gtest GTest::gmock Threads::Threads)
   orv_test_code_options(${target})
   target_link_options(${target} PRIVATE -no-pie)
+  if(ORV_SANITIZE)
+    # The test support's dlopen, which keeps the software OpenGL driver loaded, must be the one the libraries call.
+    target_link_options(${target} PRIVATE -Wl,--export-dynamic-symbol=dlopen)
+  endif()
   set(includeFile "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake")
   file(GENERATE OUTPUT "${includeFile}" CONTENT
 "set(ORV_SUITES_TARGET \"${target}\")

@@ -5,11 +5,13 @@
 # than the list.
 #
 # Consecutive suites join one entry until it holds ORV_SUITES_GROUP_CASES cases: a process's start and its
-# leak check at exit cost about half a second under the sanitizers, more than many small suites take, while
-# entries of a dozen cases still share the processors of a small machine evenly.
+# leak check at exit cost half a second to two seconds of processor time under the sanitizers (the leak check
+# reads the sanitizer runtime's debug information to match its suppressions), more than many small suites take,
+# while entries of two dozen cases still share the processors of a small machine evenly once ctest knows their
+# costs (test.sh gives a fresh build folder the project's record of them).
 
 if(NOT DEFINED ORV_SUITES_GROUP_CASES)
-  set(ORV_SUITES_GROUP_CASES 12)
+  set(ORV_SUITES_GROUP_CASES 24)
 endif()
 
 set(_orvSuitesList "${ORV_SUITES_EXECUTABLE}.suite-cases")

@@ -115,13 +115,15 @@ std::vector<std::string> selectedTestNames()
     return names;
 }
 
-// Sets up the sanitizers' symbolizer (reading the symbols of the executable and its libraries) once, for
-// every child to inherit.
+// Sets up the sanitizers' symbolizer once, for every child to inherit: it reads the symbols of the executable
+// and of the sanitizer runtime, whose allocation function is the first frame of every stack the leak check
+// matches against its suppressions.
 void prepareSymbolizer()
 {
 #ifdef ORV_CORE_TEST_SANITIZED
     char text[256];
     __sanitizer_symbolize_pc(reinterpret_cast<void*>(&prepareSymbolizer), "%f", text, sizeof(text));
+    __sanitizer_symbolize_pc(reinterpret_cast<void*>(&__sanitizer_symbolize_pc), "%f", text, sizeof(text));
 #endif
 }
 
