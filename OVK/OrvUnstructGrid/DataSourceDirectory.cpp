@@ -455,6 +455,8 @@ std::vector<SetInfo> DataSourceDirectory::setInfos() const
     ORV_UG_DIRECTORY_METADATA(std::vector<SetInfo>());
     std::vector<SetInfo> infos;
     const XQDataSetInfoINPArray& sets = metaData->m_setInfos;
+    // A set's name may be long: the infos are not copied again as the list grows.
+    infos.reserve(static_cast<size_t>(std::max(sets.GetSize(), 0)));
     for (int i = 0; i < sets.GetSize(); ++i)
     {
         if (sets[i])
@@ -465,7 +467,15 @@ std::vector<SetInfo> DataSourceDirectory::setInfos() const
 
 SetInfo DataSourceDirectory::findSetInfo(int setId) const
 {
-    return findDirectoryInfoById(setInfos(), setId);
+    ORV_UG_DIRECTORY_METADATA(SetInfo());
+    // Only the set asked for is converted: names may be long, and sets are looked up one by one.
+    const XQDataSetInfoINPArray& sets = metaData->m_setInfos;
+    for (int i = 0; i < sets.GetSize(); ++i)
+    {
+        if (sets[i] && sets[i]->m_id == setId)
+            return SetInfo(sets[i]->m_id, Convert::toStr(sets[i]->m_name), Convert::toStr(sets[i]->m_description));
+    }
+    return SetInfo();
 }
 
 void DataSourceDirectory::setSetInfo(const SetInfo& info)

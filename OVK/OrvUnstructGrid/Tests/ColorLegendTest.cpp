@@ -245,7 +245,12 @@ TEST(ColorSourceTest, SetNamesReachTheCategoryLegendAsTheirFirstLine)
     ASSERT_TRUE(m.source.notNull());
     // 2,048 lines of 4,095 characters: 8 Mi characters.
     std::wstring name;
-    for (int i = 0; i < 2048; ++i) name += (i ? L"\n" : L"") + std::wstring(4095, static_cast<wchar_t>(L'a' + i % 26));
+    name.reserve(2048u * 4096u);
+    for (int i = 0; i < 2048; ++i)
+    {
+        if (i > 0) name += L'\n';
+        name.append(4095, static_cast<wchar_t>(L'a' + i % 26));
+    }
     DataSourceDirectory* directory = m.source->directory();
     directory->setSetInfo(SetInfo(first_picture_sets::LEFT_SET_ID, Str(name), Str()));
     m.model->modelSpec().setModelColorSource(ModelSpec::SETS);

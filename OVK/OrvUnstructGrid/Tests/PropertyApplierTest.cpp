@@ -642,8 +642,9 @@ TEST(PropertyApplierTest, TextsFromPropertiesReachPlotsAndLegendsCutAndAreExport
          }},
     };
 
-    const std::wstring longText = applierLongText();
-    const std::wstring shownLongText = applierShownLongText();
+    // The texts are made once and compared as they stand: each copy of the long one is 32 MiB.
+    const Str longText(applierLongText());
+    const Str shownLongText(applierShownLongText());
     for (const ApplierTextRoad& road : roads)
     {
         SCOPED_TRACE(road.name);
@@ -651,10 +652,10 @@ TEST(PropertyApplierTest, TextsFromPropertiesReachPlotsAndLegendsCutAndAreExport
         Str exported;
         road.deliver(Str(L"Short"), &shown, &exported);
         EXPECT_TRUE(shown == Str(L"Short") && exported == Str(L"Short"));
-        road.deliver(Str(longText), &shown, &exported);
+        road.deliver(longText, &shown, &exported);
         EXPECT_EQ(shownLongText.size(), shown.size());
-        EXPECT_TRUE(shown.toStdWString() == shownLongText);
+        EXPECT_TRUE(shown == shownLongText);
         EXPECT_EQ(longText.size(), exported.size());
-        EXPECT_TRUE(exported.toStdWString() == longText);
+        EXPECT_TRUE(exported == longText);
     }
 }

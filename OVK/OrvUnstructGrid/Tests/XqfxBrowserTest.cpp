@@ -45,7 +45,10 @@ Str xqfxBrowserText(const orv::PropertySet& set, const char* key)
 
 TEST(XqfxBrowser, EncryptionAndPassword)
 {
-    const std::string locked = xqfxsourcetest::SaveTemp(xqfxfixture::WriteFixtureA(xqfxBrowserOptions(true)), "xqfx-browser-locked");
+    // The protected container is written once: the browser reads it from disk and from memory.
+    std::vector<unsigned char> bytes = xqfxfixture::WriteFixtureA(xqfxBrowserOptions(true));
+    ASSERT_FALSE(bytes.empty());
+    const std::string locked = xqfxsourcetest::SaveTemp(bytes, "xqfx-browser-locked");
     const std::string plain = xqfxsourcetest::SaveTemp(xqfxfixture::WriteFixtureA(xqfxBrowserOptions(false)), "xqfx-browser-plain");
     const std::string notZip = xqfxsourcetest::SaveTemp(std::vector<unsigned char>(64, 'z'), "xqfx-browser-not-zip");
     EXPECT_FALSE(XQFxFileBrowser::isEncrypted(Str(XqfTestFiles::TempPath("xqfx-browser-missing", ".xqfx"))));
@@ -70,7 +73,6 @@ TEST(XqfxBrowser, EncryptionAndPassword)
     EXPECT_FALSE(browser.caseDescriptionHtml(0).isEmpty());
 
     // A memory file is opened without the stored password.
-    std::vector<unsigned char> bytes = xqfxfixture::WriteFixtureA(xqfxBrowserOptions(true));
     PtrRef<XQFxMemoryFile> memory = new XQFxMemoryFile;
     memory->setFromRawData(bytes.data(), bytes.size());
     ASSERT_TRUE(browser.initialize(memory.get()));
