@@ -359,6 +359,9 @@ TEST(HostileRoadTest, DisplacementsNoBoxCanHoldKeepTheCameraAndFrustum)
 TEST(HostileRoadTest, CaseWhoseStatesPartlyFailPlaysAndExports)
 {
     constexpr int PARTLY_FAILING_DISPLACEMENT = 2;
+    // The second file replaces the first in the same instance.
+    InstanceScene scene;
+    ASSERT_TRUE(scene.valid());
     for (const std::vector<int>& order : {std::vector<int>{1, 7, 2}, std::vector<int>{7, 1, 2}})
     {
         const bool failingFirst = order.front() == 7;
@@ -388,8 +391,6 @@ TEST(HostileRoadTest, CaseWhoseStatesPartlyFailPlaysAndExports)
         });
         ASSERT_TRUE(written);
 
-        InstanceScene scene;
-        ASSERT_TRUE(scene.valid());
         cmx::ViewerInstance& instance = scene.instance();
         cmx::Case* shown = instance.open(orv::Str(path), orv::Str(), nullptr, nullptr, nullptr);
         ASSERT_NE(nullptr, shown);
