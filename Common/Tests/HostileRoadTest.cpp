@@ -89,12 +89,10 @@ void hostileRoadAnimate(InstanceScene& scene, cmx::Case* shown)
     cmxtest::instancePlayAndChooseEachState(scene.instance(), shown, [&scene] { hostileRoadDraw(scene); });
 }
 
-// The whole road of one file, for each of its cases; false when the open refused it.
-bool hostileRoadTake(const std::string& path, const std::string& exportStem)
+// The whole road of one file, for each of its cases, in the scene's instance (whose open replaces what it
+// showed before, as the application's does); false when the open refused it.
+bool hostileRoadTake(InstanceScene& scene, const std::string& path, const std::string& exportStem)
 {
-    InstanceScene scene;
-    EXPECT_TRUE(scene.valid());
-    if (!scene.valid()) return false;
     cmx::ViewerInstance& instance = scene.instance();
     orv::Str errorText;
     bool errorLogged = false;
@@ -213,13 +211,16 @@ struct HostileRoadFile
     HostileRoadOpen open;
 };
 
+// The files are opened one after another in one instance, as a user opens them in one run of the application.
 void expectEachFileTakesTheRoad(std::initializer_list<HostileRoadFile> files)
 {
+    InstanceScene scene;
+    ASSERT_TRUE(scene.valid());
     for (const HostileRoadFile& file : files)
     {
         SCOPED_TRACE(file.name);
         bool opened = false;
-        EXPECT_NO_THROW(opened = hostileRoadTake(hostileRoadDataFile(file.name), "cmx-road-export"));
+        EXPECT_NO_THROW(opened = hostileRoadTake(scene, hostileRoadDataFile(file.name), "cmx-road-export"));
         if (file.open != HostileRoadOpen::EITHER) EXPECT_EQ(file.open == HostileRoadOpen::SHOWS, opened);
     }
 }
@@ -302,6 +303,9 @@ TEST(HostileRoadTest, DisplacementsNoBoxCanHoldKeepTheCameraAndFrustum)
         {"infinity", std::numeric_limits<float>::infinity(), false},
         {"NaN", std::numeric_limits<float>::quiet_NaN(), false},
     };
+    // Each file replaces the one before in the same instance.
+    InstanceScene scene;
+    ASSERT_TRUE(scene.valid());
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -316,8 +320,6 @@ TEST(HostileRoadTest, DisplacementsNoBoxCanHoldKeepTheCameraAndFrustum)
         const std::string path = XqfTestFiles::TempPath("cmx-road-displacement");
         ASSERT_TRUE(hostileRoadWriteDisplacement(path, values, ids, c.strayRecord));
 
-        InstanceScene scene;
-        ASSERT_TRUE(scene.valid());
         cmx::ViewerInstance& instance = scene.instance();
         cmx::Case* shown = hostileRoadShowDisplacement(scene, path);
         ASSERT_NE(nullptr, shown);
@@ -357,6 +359,9 @@ TEST(HostileRoadTest, DisplacementsNoBoxCanHoldKeepTheCameraAndFrustum)
 TEST(HostileRoadTest, CaseWhoseStatesPartlyFailPlaysAndExports)
 {
     constexpr int PARTLY_FAILING_DISPLACEMENT = 2;
+    // The second file replaces the first in the same instance.
+    InstanceScene scene;
+    ASSERT_TRUE(scene.valid());
     for (const std::vector<int>& order : {std::vector<int>{1, 7, 2}, std::vector<int>{7, 1, 2}})
     {
         const bool failingFirst = order.front() == 7;
@@ -386,8 +391,6 @@ TEST(HostileRoadTest, CaseWhoseStatesPartlyFailPlaysAndExports)
         });
         ASSERT_TRUE(written);
 
-        InstanceScene scene;
-        ASSERT_TRUE(scene.valid());
         cmx::ViewerInstance& instance = scene.instance();
         cmx::Case* shown = instance.open(orv::Str(path), orv::Str(), nullptr, nullptr, nullptr);
         ASSERT_NE(nullptr, shown);

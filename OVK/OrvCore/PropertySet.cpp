@@ -1,6 +1,7 @@
 #include "OrvCore/PropertySet.h"
 
 #include "OrvCore/PropertySet_p.h"
+#include "OrvCore/Variant_p.h"
 
 namespace orv {
 
@@ -29,7 +30,8 @@ Str PropertySet::classType() const
 
 void PropertySet::setValue(const Str& key, Variant value)
 {
-    m_pimpl->m_values[key] = value;
+    // The value is the caller's copy already: it is taken over, not copied again.
+    VariantPrivate::swap(m_pimpl->m_values[key], value);
 }
 
 Variant PropertySet::value(const Str& key) const

@@ -2,6 +2,8 @@
 
 #include "OrvCore/Variant.h"
 
+#include <utility>
+
 namespace orv {
 
 VariantPrivate::VariantPrivate()
@@ -22,6 +24,18 @@ Variant VariantPrivate::fromZrf(const zrf::Variant& variant)
     Variant result;
     result.m_pimpl->m_variant = variant;
     return result;
+}
+
+Variant VariantPrivate::fromZrf(zrf::Variant&& variant)
+{
+    Variant result;
+    result.m_pimpl->m_variant = std::move(variant);
+    return result;
+}
+
+void VariantPrivate::swap(Variant& a, Variant& b)
+{
+    std::swap(a.m_pimpl->m_variant, b.m_pimpl->m_variant);
 }
 
 } // namespace orv

@@ -15,6 +15,10 @@ public:
 
     static const zrf::Variant& toZrf(const Variant& variant);
     static Variant fromZrf(const zrf::Variant& variant);
+    // Takes the value over without copying it (a text or an array may be large); the variant given is left invalid.
+    static Variant fromZrf(zrf::Variant&& variant);
+    // Exchanges the values of the two variants without copying either.
+    static void swap(Variant& a, Variant& b);
 
     zrf::Variant m_variant;
 };

@@ -628,7 +628,18 @@ ResultInfo DataSourceDirectory::findResultInfo(ResultType type, int id) const
         ZRF_ASSERT_MSG(false, "Cannot find result info - result type does not have a list of result infos");
         return ResultInfo();
     }
-    return findDirectoryInfoById(resultInfos(type), id);
+    // Only the record found is converted: names may be long, and a list of copies of every info would copy
+    // them all to hand back one.
+    ORV_UG_DIRECTORY_METADATA(ResultInfo());
+    (void)metaData;
+    const XQDataResultInfoINPArray* list = m_pimpl->xqResultInfos(type);
+    for (int i = 0; list && i < list->GetSize(); ++i)
+    {
+        const XQDataResultInfo* xqResInfo = (*list)[i];
+        ZRF_ASSERT(xqResInfo);
+        if (xqResInfo && xqResInfo->m_id == id) return toResultInfo(*xqResInfo, type, *m_pimpl.get());
+    }
+    return ResultInfo();
 }
 
 ResultInfo DataSourceDirectory::findResultInfo(ResultType type, const Str& idString) const

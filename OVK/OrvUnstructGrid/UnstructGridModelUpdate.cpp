@@ -90,8 +90,11 @@ void gridUpdateLogError(zrf::Logger* logger, const char* message)
 
 XQIntArray gridUpdateToIntArray(const std::vector<int>& ids)
 {
+    // All ids in one allocation: appended one by one, the array grows by 1,024 items at most each time, and a
+    // list of a million states would be copied about a thousand times.
     XQIntArray array;
-    for (int id : ids) array.AddGrow(id);
+    const int count = ids.size() < static_cast<size_t>(INT_MAX) ? static_cast<int>(ids.size()) : INT_MAX;
+    if (count > 0) array.AddGrow(ids.data(), count);
     return array;
 }
 
