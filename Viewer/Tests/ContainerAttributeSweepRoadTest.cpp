@@ -99,6 +99,7 @@ TEST_P(ContainerAttributeSweepRoadTest, EveryFieldOpensOrIsRefusedWithItsReasonW
     ASSERT_FALSE(fields.empty());
     const std::vector<unsigned char> control = xqfxtest::SweepRewritten(written, fields);
     ASSERT_FALSE(control.empty());
+    xqfxtest::SweepMaker maker(control);
     QTemporaryDir folder;
     const auto save = [&](const std::string& name, const std::vector<unsigned char>& bytes) {
         xqfxtest::KeepSweepFile("road-" + name + ".xqfx", bytes);
@@ -130,7 +131,7 @@ TEST_P(ContainerAttributeSweepRoadTest, EveryFieldOpensOrIsRefusedWithItsReasonW
             {
                 // A value's shape, not its length, decides whether the reader opens: the shorter value is quicker.
                 const std::string documentText = xqfxtest::SweepValueWithin(index, SWEEP_READER_BYTES / document.size());
-                if (sweepReaderOpens(save(value.name + "-reader", xqfxtest::SweepContainer(control, document, documentText))))
+                if (sweepReaderOpens(save(value.name + "-reader", maker.Container(document, documentText))))
                     opening.insert(opening.end(), document.begin(), document.end());
             }
         }
@@ -140,7 +141,7 @@ TEST_P(ContainerAttributeSweepRoadTest, EveryFieldOpensOrIsRefusedWithItsReasonW
             const std::vector<xqfxtest::SweepField>& taken = pass == 0 ? fields : opening;
             if (taken.empty()) continue;
             const std::string text = xqfxtest::SweepValueWithin(index, SWEEP_ROAD_BYTES / taken.size());
-            const std::vector<unsigned char> bytes = xqfxtest::SweepContainer(control, taken, text);
+            const std::vector<unsigned char>& bytes = maker.Container(taken, text);
             ASSERT_FALSE(bytes.empty());
             ++files;
             const std::string fileName = value.name + (pass == 0 ? std::string() : std::string("-opening"));
@@ -162,7 +163,7 @@ TEST_P(ContainerAttributeSweepRoadTest, EveryFieldOpensOrIsRefusedWithItsReasonW
                     const std::string halfText = xqfxtest::SweepValueWithin(index, SWEEP_ROAD_BYTES / half.size());
                     ++files;
                     const approad::RoadOutcome halfRoad =
-                        sweepTakeRoad(group.get(), save(value.name + "-part", xqfxtest::SweepContainer(control, half, halfText)));
+                        sweepTakeRoad(group.get(), save(value.name + "-part", maker.Container(half, halfText)));
                     if (!sweepRoadFaults(halfRoad, controlRoad, halfText.size() * half.size()).isEmpty())
                     {
                         next = half;

@@ -13,6 +13,7 @@
 #include "LibUnstructGrid/Data/XQStateSpec.h"
 #include "LibUnstructGrid/Tests/XQHeapCounter.h"
 #include "LibUnstructXQFx/Tests/XQFxAttributeSweep.h"
+#include "LibUnstructXQFx/Tests/XQFxContainerVariants.h"
 #include "LibUnstructXQFx/Tests/XQFxReaderFixtures.h"
 #include "LibUnstructXQFx/Tests/XQFxZipTestFiles.h"
 #include "LibUnstructXQFx/XqfxReader/XQDataXQFxInterface.h"
@@ -24,6 +25,7 @@
 #include <cstdlib>
 #include <exception>
 #include <iostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -155,9 +157,10 @@ TEST_P(XQDataXQFxInterfaceAttributeSweep, EveryFieldLoadsOrIsRefusedWithinItsCos
     // Where the time goes: making the containers, and their roads.
     double makingSeconds = 0.0;
     double roadSeconds = 0.0;
+    xqfxtest::SweepMaker maker(control);
     auto const walk = [&](std::vector<xqfxtest::SweepField> const& group) {
         auto const making = std::chrono::steady_clock::now();
-        std::vector<unsigned char> const bytes = xqfxtest::SweepContainer(control, group, value.text);
+        std::vector<unsigned char> const& bytes = maker.Container(group, value.text);
         makingSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - making).count();
         if (bytes.empty())
         {
@@ -202,3 +205,74 @@ TEST_P(XQDataXQFxInterfaceAttributeSweep, EveryFieldLoadsOrIsRefusedWithinItsCos
 
 INSTANTIATE_TEST_SUITE_P(HostileValues, XQDataXQFxInterfaceAttributeSweep, testing::Range(size_t(0), xqfxtest::kNumSweepValues),
                          [](testing::TestParamInfo<size_t> const& info) { return std::string(xqfxtest::kSweepValueNames[info.param]); });
+
+// The containers the sweep makes, one maker for all of them, read back through the zip layer (which checks each
+// entry's checksum) and libzip: the fields taken hold the value, every other field what the writer wrote, the
+// entries of no field taken their bytes as they were. A long value first, so that the shorter ones after it are
+// laid out in the buffer it grew.
+TEST(XQFxSweepMaker, EachFieldTakenHoldsTheValueAndEveryOtherEntryIsKept)
+{
+    std::vector<unsigned char> const written = xqfxfixture::WriteFixtureA(xqfxfixture::FixtureOptions());
+    std::vector<xqfxtest::SweepField> const fields = xqfxtest::SweepFields(written);
+    ASSERT_GT(fields.size(), 2u);
+    std::vector<unsigned char> const control = xqfxtest::SweepRewritten(written, fields);
+    ASSERT_FALSE(control.empty());
+    ASSERT_EQ(xqfxtest::SweepFields(control).size(), fields.size());
+    std::vector<xqfxtest::RawZipEntry> const controlEntries = xqfxtest::SplitZip(control);
+    std::vector<std::string> const names = xqfxtest::ContainerEntryNames(control);
+
+    std::vector<xqfxtest::SweepField> attribute, text, document, twoEntries;
+    for (xqfxtest::SweepField const& field : fields)
+    {
+        if (attribute.empty() && !field.attribute.empty()) attribute.push_back(field);
+        if (text.empty() && field.attribute.empty() && !field.written.empty()) text.push_back(field);
+        if (field.entry == fields.front().entry) document.push_back(field);
+    }
+    twoEntries = {fields.front(), fields.back()};
+    ASSERT_NE(fields.front().entry, fields.back().entry);
+    ASSERT_FALSE(attribute.empty());
+    ASSERT_FALSE(text.empty());
+    struct Case
+    {
+        char const* what;
+        std::vector<xqfxtest::SweepField> fields;
+        std::string value;
+    };
+    std::vector<Case> const cases = {{"an attribute, a long value", attribute, xqfxtest::SweepText(100000, 1)},
+                                     {"an attribute, the characters to escape", attribute, "a&b<c>\"d e"},
+                                     {"an element's text", text, "a&b<c>\"d e"},
+                                     {"every field of a document", document, "-1"},
+                                     {"fields of two entries", twoEntries, "2147483648"}};
+    xqfxtest::SweepMaker maker(control);
+    ASSERT_TRUE(maker.IsValid());
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<unsigned char> const& made = maker.Container(c.fields, c.value);
+        ASSERT_FALSE(made.empty());
+        EXPECT_EQ(xqfxtest::ListEncryptionWithLibzip(made).size(), names.size());
+        ASSERT_EQ(xqfxtest::ContainerEntryNames(made), names);
+        std::vector<xqfxtest::SweepField> const madeFields = xqfxtest::SweepFields(made);
+        ASSERT_EQ(madeFields.size(), fields.size());
+        std::set<std::string> taken, touched;
+        for (xqfxtest::SweepField const& field : c.fields)
+        {
+            taken.insert(field.Label());
+            touched.insert(field.entry);
+        }
+        for (size_t i = 0; i < fields.size(); ++i)
+        {
+            ASSERT_EQ(madeFields[i].Label(), fields[i].Label());
+            std::string const& expected = taken.count(fields[i].Label()) ? c.value : fields[i].written;
+            // Compared whole, shown by their first 64 bytes.
+            EXPECT_TRUE(madeFields[i].written == expected)
+                << fields[i].Label() << ": " << madeFields[i].written.size() << " bytes \"" << madeFields[i].written.substr(0, 64) << "\", not "
+                << expected.size() << " bytes \"" << expected.substr(0, 64) << "\"";
+        }
+        std::vector<xqfxtest::RawZipEntry> const madeEntries = xqfxtest::SplitZip(made);
+        ASSERT_EQ(madeEntries.size(), controlEntries.size());
+        for (size_t i = 0; i < names.size(); ++i)
+            if (!touched.count(names[i])) EXPECT_TRUE(madeEntries[i].local == controlEntries[i].local) << names[i];
+    }
+    EXPECT_TRUE(maker.Container({fields.front(), {"kind", "no such entry", "x", 0, "y", ""}}, "1").empty());
+}

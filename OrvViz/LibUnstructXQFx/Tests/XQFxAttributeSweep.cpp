@@ -5,13 +5,18 @@
 #include "LibIo/zrfXmlDocument.h"
 #include "LibIo/zrfXmlElement.h"
 #include "LibUnstructXQFx/Tests/XQFxContainerVariants.h"
+#include "LibUnstructXQFx/Tests/XQFxZipCraft.h"
+
+#include <zlib.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <deque>
 #include <map>
 #include <set>
 
@@ -86,26 +91,80 @@ void sweepAppendEscaped(std::string* text, std::string const& value)
     text->append(value, at, std::string::npos);
 }
 
-// The container with the fields of each entry set, each to the value that value(field) gives.
-std::vector<unsigned char> sweepSet(std::vector<unsigned char> const& container, std::vector<SweepField> const& fields,
-                                    std::function<std::string(SweepField const&, zrf::XmlElement const&)> const& value)
+// The little-endian fields of the zip records.
+void sweepPut16(std::vector<unsigned char>* out, uint32_t v)
 {
-    std::map<std::string, std::vector<SweepField const*>> byEntry;
-    for (SweepField const& field : fields) byEntry[field.entry].push_back(&field);
-    std::vector<unsigned char> bytes = container;
-    for (auto const& [entry, entryFields] : byEntry)
+    out->push_back(static_cast<unsigned char>(v));
+    out->push_back(static_cast<unsigned char>(v >> 8));
+}
+
+void sweepPut32(std::vector<unsigned char>* out, uint32_t v)
+{
+    sweepPut16(out, v & 0xffff);
+    sweepPut16(out, v >> 16);
+}
+
+void sweepPatch32(std::vector<unsigned char>* out, size_t at, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i) (*out)[at + static_cast<size_t>(i)] = static_cast<unsigned char>(v >> (8 * i));
+}
+
+// Offsets in a local and a central record.
+constexpr size_t kSweepLocalCrc = 14;
+constexpr size_t kSweepLocalCompressedSize = 18;
+constexpr size_t kSweepLocalSize = 22;
+constexpr size_t kSweepLocalHeader = 30;
+constexpr size_t kSweepCentralOffset = 42;
+constexpr size_t kSweepCentralHeader = 46;
+constexpr size_t kSweepEndRecord = 22;
+
+} // namespace
+
+struct SweepMaker::Private
+{
+    // A document written again: its text with the values' places marked, and the escaped value of each place.
+    struct Document
     {
-        zrf::ref<zrf::XmlDocument> document = sweepParse(ContainerEntryText(bytes, entry));
-        if (document.isNull()) return {};
+        std::string written;
+        std::vector<std::string const*> values;
+    };
+
+    std::vector<unsigned char> container;
+    std::vector<RawZipEntry> entries;
+    std::vector<std::string> names;
+    std::map<std::string, size_t> indexOf;
+    // The entries' texts, read once each when a field first asks for them.
+    std::map<size_t, std::string> texts;
+    // The last value taken and its escaped text.
+    std::string value;
+    std::string escaped;
+    bool escapedKnown = false;
+    // The containers made and their directories, in buffers kept for the next.
+    std::vector<unsigned char> bytes;
+    std::vector<unsigned char> directory;
+
+    std::string const& Text(size_t index)
+    {
+        auto found = texts.find(index);
+        if (found == texts.end()) found = texts.emplace(index, ContainerEntryText(container, names[index])).first;
+        return found->second;
+    }
+
+    // The document of the entry with the fields set, each to what value(field, element) gives (escaped); false
+    // when a field is not found.
+    bool Written(size_t index, std::vector<SweepField const*> const& fields,
+                 std::function<std::string const*(SweepField const&, zrf::XmlElement const&)> const& value, Document* document)
+    {
+        zrf::ref<zrf::XmlDocument> parsed = sweepParse(Text(index));
+        if (parsed.isNull()) return false;
         // Each field's place holds the token and its number; the values follow the numbers.
-        std::vector<std::string> values;
         std::set<SweepField const*> found;
-        sweepWalk(document->getRootElement(zrf::String()), [&](zrf::XmlElement* element, std::string const& path, int ordinal) {
-            for (SweepField const* field : entryFields)
+        sweepWalk(parsed->getRootElement(zrf::String()), [&](zrf::XmlElement* element, std::string const& path, int ordinal) {
+            for (SweepField const* field : fields)
             {
                 if (field->path != path || field->ordinal != ordinal) continue;
-                zrf::String const token = zrf::String(kSweepToken) + zrf::String(static_cast<int>(values.size())) + zrf::String("Z");
-                values.push_back(value(*field, *element));
+                zrf::String const token = zrf::String(kSweepToken) + zrf::String(static_cast<int>(document->values.size())) + zrf::String("Z");
+                document->values.push_back(value(*field, *element));
                 if (field->attribute.empty())
                     element->setValueText(token);
                 else
@@ -113,36 +172,166 @@ std::vector<unsigned char> sweepSet(std::vector<unsigned char> const& container,
                 found.insert(field);
             }
         });
-        if (found.size() != entryFields.size()) return {};
-        std::string const written = sweepText(*document);
-        std::string text;
-        size_t valueBytes = 0;
-        for (std::string const& v : values) valueBytes += v.size() + v.size() / 8;
-        text.reserve(written.size() + valueBytes);
+        if (found.size() != fields.size()) return false;
+        document->written = sweepText(*parsed);
+        return true;
+    }
+
+    // Appends the document's text with the values in their places; false when its marks do not match them.
+    bool AppendText(Document const& document)
+    {
         std::string const token(kSweepToken);
+        std::string const& written = document.written;
         size_t at = 0;
         size_t replaced = 0;
         for (size_t place = written.find(token); place != std::string::npos; place = written.find(token, at))
         {
             size_t const number = place + token.size();
             size_t const end = written.find('Z', number);
-            if (end == std::string::npos) return {};
+            if (end == std::string::npos) return false;
             size_t const index = std::strtoul(written.substr(number, end - number).c_str(), nullptr, 10);
-            if (index >= values.size()) return {};
-            text.append(written, at, place - at);
-            sweepAppendEscaped(&text, values[index]);
+            if (index >= document.values.size()) return false;
+            bytes.insert(bytes.end(), written.begin() + static_cast<std::ptrdiff_t>(at), written.begin() + static_cast<std::ptrdiff_t>(place));
+            std::string const& value = *document.values[index];
+            bytes.insert(bytes.end(), value.begin(), value.end());
             at = end + 1;
             ++replaced;
         }
-        text.append(written, at, std::string::npos);
-        if (replaced != values.size()) return {};
-        bytes = ContainerWithEntryText(bytes, entry, text);
-        if (bytes.empty()) return {};
+        bytes.insert(bytes.end(), written.begin() + static_cast<std::ptrdiff_t>(at), written.end());
+        return replaced == document.values.size();
     }
-    return bytes;
+
+    // Lays the container out into bytes: the entries of the fields as stored entries of their documents written
+    // again, the others as they are; false (bytes empty) when a field is not found.
+    bool Make(std::vector<SweepField> const& fields, std::function<std::string const*(SweepField const&, zrf::XmlElement const&)> const& value)
+    {
+        bytes.clear();
+        directory.clear();
+        std::map<size_t, std::vector<SweepField const*>> byEntry;
+        for (SweepField const& field : fields)
+        {
+            auto const index = indexOf.find(field.entry);
+            if (index == indexOf.end()) return false;
+            byEntry[index->second].push_back(&field);
+        }
+        std::map<size_t, Document> documents;
+        size_t total = kSweepEndRecord;
+        for (auto const& [index, entryFields] : byEntry)
+        {
+            Document& document = documents[index];
+            if (!Written(index, entryFields, value, &document)) return false;
+            total += kSweepLocalHeader + kSweepCentralHeader + 2 * names[index].size() + document.written.size();
+            for (std::string const* v : document.values) total += v->size();
+        }
+        for (size_t i = 0; i < entries.size(); ++i)
+            if (!byEntry.count(i)) total += entries[i].local.size() + entries[i].central.size();
+        bytes.reserve(total);
+        for (size_t i = 0; i < entries.size(); ++i)
+        {
+            size_t const offset = bytes.size();
+            auto const document = documents.find(i);
+            if (document == documents.end())
+            {
+                bytes.insert(bytes.end(), entries[i].local.begin(), entries[i].local.end());
+                size_t const central = directory.size();
+                directory.insert(directory.end(), entries[i].central.begin(), entries[i].central.end());
+                sweepPatch32(&directory, central + kSweepCentralOffset, static_cast<uint32_t>(offset));
+                continue;
+            }
+            // A stored entry: its sizes and checksum are known once its text is laid out.
+            std::string const& name = names[i];
+            sweepPut32(&bytes, 0x04034b50);
+            sweepPut16(&bytes, 20);
+            sweepPut16(&bytes, 0);
+            sweepPut16(&bytes, 0);
+            sweepPut32(&bytes, 0);
+            sweepPut32(&bytes, 0);
+            sweepPut32(&bytes, 0);
+            sweepPut32(&bytes, 0);
+            sweepPut16(&bytes, static_cast<uint32_t>(name.size()));
+            sweepPut16(&bytes, 0);
+            bytes.insert(bytes.end(), name.begin(), name.end());
+            size_t const textAt = bytes.size();
+            if (!AppendText(document->second)) return false;
+            size_t const length = bytes.size() - textAt;
+            if (length >= 0xffffffffu) return false;
+            uint32_t const crc = static_cast<uint32_t>(crc32(0L, bytes.data() + textAt, static_cast<uInt>(length)));
+            sweepPatch32(&bytes, offset + kSweepLocalCrc, crc);
+            sweepPatch32(&bytes, offset + kSweepLocalCompressedSize, static_cast<uint32_t>(length));
+            sweepPatch32(&bytes, offset + kSweepLocalSize, static_cast<uint32_t>(length));
+            sweepPut32(&directory, 0x02014b50);
+            sweepPut16(&directory, 45);
+            sweepPut16(&directory, 45);
+            sweepPut16(&directory, 0);
+            sweepPut16(&directory, 0);
+            sweepPut32(&directory, 0);
+            sweepPut32(&directory, crc);
+            sweepPut32(&directory, static_cast<uint32_t>(length));
+            sweepPut32(&directory, static_cast<uint32_t>(length));
+            sweepPut16(&directory, static_cast<uint32_t>(name.size()));
+            for (int field = 0; field < 4; ++field) sweepPut16(&directory, 0); // extra, comment, disk, internal
+            sweepPut32(&directory, 0);
+            sweepPut32(&directory, static_cast<uint32_t>(offset));
+            directory.insert(directory.end(), name.begin(), name.end());
+        }
+        size_t const directoryAt = bytes.size();
+        bytes.insert(bytes.end(), directory.begin(), directory.end());
+        uint32_t const count = static_cast<uint32_t>(std::min<size_t>(entries.size(), 0xffff));
+        sweepPut32(&bytes, 0x06054b50);
+        sweepPut32(&bytes, 0);
+        sweepPut16(&bytes, count);
+        sweepPut16(&bytes, count);
+        sweepPut32(&bytes, static_cast<uint32_t>(directory.size()));
+        sweepPut32(&bytes, static_cast<uint32_t>(directoryAt));
+        sweepPut16(&bytes, 0);
+        return true;
+    }
+};
+
+SweepMaker::SweepMaker(std::vector<unsigned char> const& container) : d(new Private)
+{
+    d->entries = SplitZip(container);
+    d->names = ContainerEntryNames(container);
+    if (d->names.size() != d->entries.size()) d->entries.clear();
+    if (d->entries.empty()) return;
+    d->container = container;
+    for (size_t i = 0; i < d->names.size(); ++i) d->indexOf.emplace(d->names[i], i);
 }
 
-} // namespace
+SweepMaker::~SweepMaker() = default;
+
+bool SweepMaker::IsValid() const
+{
+    return !d->entries.empty();
+}
+
+std::vector<unsigned char> const& SweepMaker::Container(std::vector<SweepField> const& fields, std::string const& value)
+{
+    if (!d->escapedKnown || d->value != value)
+    {
+        d->value = value;
+        d->escaped.clear();
+        sweepAppendEscaped(&d->escaped, value);
+        d->escapedKnown = true;
+    }
+    std::string const* escaped = &d->escaped;
+    if (!d->Make(fields, [escaped](SweepField const&, zrf::XmlElement const&) { return escaped; })) d->bytes.clear();
+    return d->bytes;
+}
+
+std::vector<unsigned char> const& SweepMaker::Rewritten(std::vector<SweepField> const& fields)
+{
+    std::deque<std::string> escaped;
+    auto const value = [&escaped](SweepField const& field, zrf::XmlElement const& element) {
+        escaped.emplace_back();
+        sweepAppendEscaped(&escaped.back(),
+                           field.attribute.empty() ? element.valueText().toUtf8String()
+                                                   : element.getAttributeString(zrf::String::fromUtf8(field.attribute), zrf::String()).toUtf8String());
+        return &escaped.back();
+    };
+    if (!d->Make(fields, value)) d->bytes.clear();
+    return d->bytes;
+}
 
 std::string SweepField::Label() const
 {
@@ -240,15 +429,12 @@ std::string SweepText(size_t numBytes, int numLines)
 std::vector<unsigned char> SweepContainer(std::vector<unsigned char> const& container, std::vector<SweepField> const& fields,
                                           std::string const& value)
 {
-    return sweepSet(container, fields, [&value](SweepField const&, zrf::XmlElement const&) { return value; });
+    return SweepMaker(container).Container(fields, value);
 }
 
 std::vector<unsigned char> SweepRewritten(std::vector<unsigned char> const& container, std::vector<SweepField> const& fields)
 {
-    return sweepSet(container, fields, [](SweepField const& field, zrf::XmlElement const& element) {
-        return field.attribute.empty() ? element.valueText().toUtf8String()
-                                       : element.getAttributeString(zrf::String::fromUtf8(field.attribute), zrf::String()).toUtf8String();
-    });
+    return SweepMaker(container).Rewritten(fields);
 }
 
 std::vector<std::vector<SweepField>> SweepGroups(std::vector<SweepField> const& fields, size_t valueBytes, size_t mostBytes)

@@ -6,6 +6,7 @@
 // and containers that hold hostile values in those fields. Shared by the reader's sweep and the main window's.
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,31 @@ std::string SweepText(size_t numBytes, int numLines);
 /// touched are written again whole, as stored entries. Empty when a field's entry or element is not found.
 std::vector<unsigned char> SweepContainer(std::vector<unsigned char> const& container, std::vector<SweepField> const& fields,
                                           std::string const& value);
+
+/// Makes the containers of SweepContainer and SweepRewritten for one container: the container is split into
+/// its entries and its documents are read once, a value is escaped once for all the containers that take it,
+/// and each container is laid out in one pass into a buffer that the next one reuses (a sweep makes hundreds
+/// of containers of megabytes each).
+class SweepMaker
+{
+public:
+    /// Empty containers (IsValid false) when the bytes are no container the zip layer reads.
+    explicit SweepMaker(std::vector<unsigned char> const& container);
+    ~SweepMaker();
+    SweepMaker(SweepMaker const&) = delete;
+    SweepMaker& operator=(SweepMaker const&) = delete;
+
+    bool IsValid() const;
+    /// The container with every field of the list set to the value; valid until the next call. Empty when a
+    /// field's entry or element is not found.
+    std::vector<unsigned char> const& Container(std::vector<SweepField> const& fields, std::string const& value);
+    /// The container with the documents of the fields written again whole, every field keeping its value.
+    std::vector<unsigned char> const& Rewritten(std::vector<SweepField> const& fields);
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
 
 /// The container with every XML document written again whole, every field keeping its value: the measure of
 /// what the rewriting alone changes.

@@ -284,6 +284,19 @@ bool XQFxAccess::OpenArchive(XQString const& path, XQFxZipMemFile* memFile, XQZi
     return true;
 }
 
+void XQFxAccess::AdoptArchive(XQString const& path, std::unique_ptr<XQFxZipArchive> archive)
+{
+    // The archive open before goes only now, as when a container is checked first and opened after.
+    Close();
+    m_filename = path;
+    XQRefCountClass::SafeRelease(m_memFile);
+    m_memFile = nullptr;
+    m_readOnly = true;
+    ForgetMainDocument();
+    m_texts->reads.clear();
+    m_zipArchive = std::move(archive);
+}
+
 bool XQFxAccess::ReOpenFile()
 {
     const XQZipAccessMode mode = m_readOnly ? XQ_ZIP_READ_ONLY : XQ_ZIP_READ_WRITE;

@@ -285,6 +285,10 @@ public:
     /// archive refused by its checks (damaged, ambiguous) is none: the reason goes to refusal when given,
     /// else it is logged as an error ("The container '%1' is refused: %2"). Logs nothing else.
     static bool IsXQFxFile(XQString const& path, XQString* refusal = nullptr);
+    /// Opens the file at the path read-only when IsXQFxFile tells it is a container (with refusal as there),
+    /// from the bytes that check read: the file is read once. False, the archive open before left open, when
+    /// it is none.
+    bool OpenXQFxFile(XQString const& path, XQString* refusal);
     /// Whether "XQF.xml" can be read with the current password (the archive is closed when it cannot).
     bool IsPasswordValid();
     /// Whether the archive stores "XQF.xml" encrypted; false when it is closed or has no such entry.
@@ -298,6 +302,8 @@ private:
     /// The zip layer's error text, never holding the password.
     XQString LibraryErrorText() const;
     bool OpenArchive(XQString const& path, XQFxZipMemFile* memFile, XQZipAccessMode mode);
+    /// Closes the archive open before and takes over the one opened read-only from the file at the path.
+    void AdoptArchive(XQString const& path, std::unique_ptr<XQFxZipArchive> archive);
     /// Adds an entry; a refusal of the zip layer logs refusedText ("%1" the name; by default the data
     /// write's text) and leaves the archive open, its errors close it.
     bool AddEntry(XQString const& name, unsigned char const* data, size_t numBytes, int level, int smartness,

@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -804,35 +805,56 @@ bool XQFxAccess::ReadProperties(XQString const& name, zrf::PropertySetCollection
     return true;
 }
 
-bool XQFxAccess::IsXQFxFile(XQString const& path, XQString* refusal)
+namespace {
+
+// Opens the archive at the path read-only when the path names a ".xqfx" file holding "XQF.xml" at its root, as
+// IsXQFxFile tells; the archive is closed again when it is no such file.
+bool mainDocOpenContainer(XQString const& path, XQString* refusal, XQFxZipArchive* archive)
 {
     if (refusal) *refusal = XQString();
     if (mainDocExtension(path).CompareNoCase(XQString(L".xqfx")) != 0) return false;
     const std::string file = zrf::String(path).toUtf8String();
     struct stat info;
     if (::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-    XQFxZipArchive archive;
-    if (!archive.Open(file, XQFxZipArchive::Mode::ReadOnly))
+    if (!archive->Open(file, XQFxZipArchive::Mode::ReadOnly))
     {
         // A zip archive that the layer refuses is a container that cannot be opened, and says why; bytes that
         // are no zip archive are no container.
-        if (archive.LastFailure() == XQFxZipArchive::Failure::Refused)
+        if (archive->LastFailure() == XQFxZipArchive::Failure::Refused)
         {
-            const XQString reason(zrf::String::fromUtf8(archive.ErrorText()));
+            const XQString reason(zrf::String::fromUtf8(archive->ErrorText()));
             if (refusal) *refusal = reason;
             else
                 ZRF_LOG_ERROR(zrf::LogManager::instance()->logger("orv.zrf.unstruct.xqfx"),
                               zrf::String("The container '%1' is refused: %2").arg(path).arg(reason));
         }
-        archive.Discard();
+        archive->Discard();
         return false;
     }
     bool found = false;
     XQFxZipArchive::EntryInfo entry;
-    for (int64_t i = archive.GetNumEntries() - 1; i >= 0 && !found; --i)
-        found = archive.GetEntryInfo(i, &entry) && entry.name == "XQF.xml";
+    for (int64_t i = archive->GetNumEntries() - 1; i >= 0 && !found; --i)
+        found = archive->GetEntryInfo(i, &entry) && entry.name == "XQF.xml";
+    if (!found) archive->Close();
+    return found;
+}
+
+} // namespace
+
+bool XQFxAccess::IsXQFxFile(XQString const& path, XQString* refusal)
+{
+    XQFxZipArchive archive;
+    const bool found = mainDocOpenContainer(path, refusal, &archive);
     archive.Close();
     return found;
+}
+
+bool XQFxAccess::OpenXQFxFile(XQString const& path, XQString* refusal)
+{
+    auto archive = std::make_unique<XQFxZipArchive>();
+    if (!mainDocOpenContainer(path, refusal, archive.get())) return false;
+    AdoptArchive(path, std::move(archive));
+    return true;
 }
 
 bool XQFxAccess::IsPasswordValid()

@@ -119,8 +119,9 @@ bool XQDataXQFxInterface::Open(const XQStringArray& fileNames, XQProgress* progr
         XQFX_READER_FAIL(error, XQError::XQ_ERR_INCONSISTENT_DATA, zrf::String("Could not parse case ID"));
         return false;
     }
+    // Checked to be a container and opened from one reading of the file: a container holds megabytes.
     XQString refusal;
-    if (!XQFxAccess::IsXQFxFile(path, &refusal))
+    if (!m_pAccess->OpenXQFxFile(path, &refusal))
     {
         if (!refusal.IsEmpty())
         {
@@ -134,13 +135,6 @@ bool XQDataXQFxInterface::Open(const XQStringArray& fileNames, XQProgress* progr
         return false;
     }
     XQProgress::SafeSetMessage(progress, L"Opening XQFx file...");
-    m_pAccess->Close();
-    if (!m_pAccess->Open(path, XQ_ZIP_READ_ONLY))
-    {
-        XQFX_READER_FAIL(error, XQError::XQ_ERR_CONTAINER_OPEN, zrf::String("Error opening XQFx file"));
-        AbandonOpen();
-        return false;
-    }
     XQRefCountClass::SafeRelease(m_memFile);
     m_memFile = nullptr;
     return OpenCase(caseID, false, progress, error);
