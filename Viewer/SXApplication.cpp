@@ -648,7 +648,9 @@ void SXApplication::slotSetAnimationFrame(int index)
     cmx::Case* superimposed = superimposedCaseOfActiveView();
     if (m_animationControl->isActive() || caseObj->hasAnimationFrames())
     {
-        m_viewerInstance->setAnimationFrame(caseObj, frame);
+        // A case with no frame to show (no state of it loaded) ends the play at once: the timer would go on
+        // ticking, repainting and logging the refusal for as long as the program runs.
+        if (!m_viewerInstance->setAnimationFrame(caseObj, frame)) m_animationControl->pauseIfActive();
         if (superimposed) m_viewerInstance->setAnimationFrame(superimposed, frame);
     }
     else

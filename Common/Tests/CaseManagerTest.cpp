@@ -267,6 +267,32 @@ TEST(CaseManagerTest, OverlayPlotsBeyondTheModelsAccountAreRefused)
     EXPECT_TRUE(view->view()->boundingBox().isValid());
 }
 
+// A curve set is drawn by every plot of its id: a hundred plots and a hundred curve sets of one id draw ten
+// thousand curves and are refused with that count, while the same sets with an id each draw a curve apiece.
+TEST(CaseManagerTest, OverlayPlotsSharingAnIdCountEveryCurveTheyDraw)
+{
+    InstanceScene scene;
+    ASSERT_TRUE(scene.valid());
+    for (const bool shared : {false, true})
+    {
+        SCOPED_TRACE(shared);
+        cmxtest::InstanceContainerContent content;
+        for (int i = 0; i < 100; ++i)
+            content.sets.push_back(instanceTestSet("overlay_plot", {{"context_overlay_plot_id", Variant(shared ? 0 : i)}}));
+        for (int i = 0; i < 100; ++i)
+            content.sets.push_back(instanceTestSet("overlay_plot_curve", {{"context_overlay_plot_id", Variant(shared ? 0 : i)},
+                                                                          {"plot_data_index", Variant(0u)},
+                                                                          {"plot_data_variable_index_x", Variant(0u)},
+                                                                          {"plot_data_variable_index_y", Variant(1u)}}));
+        content.plotData = true;
+        zrf::LogCaptureScope capture;
+        cmx::Case* shown = caseManagerOpen(scene, shared ? "cmx-shared-plot-id" : "cmx-plot-ids", content);
+        ASSERT_NE(nullptr, shown);
+        EXPECT_EQ(!shared, scene.view(1)->hasOverlayPlots());
+        EXPECT_EQ(shared, ugErrorLogged(capture, "The overlay plots ask for 100 plots and 10000 curves"));
+    }
+}
+
 // A case of one state with a particle-trace group is animated in trace time, without state ids, in the stored
 // number of steps: a step only sets the trace time, so the largest count is kept as it stands; a count below 1
 // takes the 100 steps of a case that stores none.

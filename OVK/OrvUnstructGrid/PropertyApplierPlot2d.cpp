@@ -146,6 +146,16 @@ public:
                 ++m_curveSetCount;
             }
         }
+        // Each plot draws every curve that names its id: plots that share an id each draw them all again.
+        m_drawnCurveCount = 0;
+        for (const PropertySet* plotSet : m_plotSets)
+        {
+            PropertyHandlerReader reader(plotSet);
+            int plotId = 0;
+            if (!reader.readInt(plotKey(PlotKeys::CONTEXT_OVERLAY_PLOT_ID), &plotId)) continue;
+            const auto curves = m_curvesByPlot.find(plotId);
+            if (curves != m_curvesByPlot.end()) m_drawnCurveCount += curves->second.size();
+        }
         m_indexedCount = count;
     }
 
@@ -158,6 +168,7 @@ public:
     mutable std::unordered_map<int, std::vector<CurveSet>> m_curvesByPlot;
     mutable size_t m_curveSetCount = 0;
     mutable size_t m_namedCurveCount = 0;
+    mutable size_t m_drawnCurveCount = 0;
 };
 
 void PropertyApplierPlot2dPrivate::applyPlotKeys(PropertyHandlerReader& reader, plt::OverlayPlot* plot)
@@ -254,7 +265,8 @@ size_t PropertyApplierPlot2d::curveCount() const
 bool PropertyApplierPlot2d::plotsFit(UnstructGridModel* model) const
 {
     const int64_t plots = static_cast<int64_t>(plotCount());
-    const int64_t curves = static_cast<int64_t>(curveCount());
+    // The curves the plots draw, not the curve sets: a curve set is drawn once by every plot of its id.
+    const int64_t curves = static_cast<int64_t>(m_pimpl->m_drawnCurveCount);
     XQFrameSet* frameSet = model ? model->internal_xqFrameSet() : nullptr;
     XQWorkCharge* charge = frameSet ? frameSet->GetOwnWorkCharge(XQWorkBudget::PLOTS_AND_CURVES) : nullptr;
     XQWorkBudget* budget = frameSet ? frameSet->GetWorkBudget() : nullptr;

@@ -37,7 +37,8 @@ public:
     size_t plotCount() const;
     // The number of "overlay_plot_curve" sets that name a plot.
     size_t curveCount() const;
-    // Whether the plots and their curves fit the work account of the model's frames: each draws as a render part
+    // Whether the plots and the curves they draw (a curve set once for every plot of its id) fit the work account
+    // of the model's frames: each draws as a render part
     // does, against what the model's account leaves besides every other count it holds and drawing the model
     // once (a model without a frame is sized as the smallest). Plots let in are charged on the account as the
     // model's plots, in place of those charged before; false, with an error that names the counts, when they do

@@ -1,3 +1,4 @@
+#include "ApplicationRoadSteps.h"
 #include "MainWindowTestSupport.h"
 #include "ViewerTestSupport.h"
 
@@ -636,6 +637,38 @@ TEST(MainWindowViewTest, SlowFramesWithDelaysNeverNestTicks)
         EXPECT_EQ(frames, frameCount == 1 ? std::vector<int>(6, 0) : (std::vector<int>{1, 0, 1, 0, 1, 0}));
         EXPECT_FALSE(control->isActive());
     }
+}
+
+// A case that starts animated but shows no frame (the first state of its stored list does not load): the first
+// tick cannot show a frame and ends the play, instead of ticking, repainting and logging on for good.
+TEST(MainWindowViewTest, StartAnimationOfACaseWithoutAFramePausesAtTheFirstTick)
+{
+    MainWindowScene scene;
+    SXMainWindow& window = scene.window();
+    // The open's read warning is answered.
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->accept();
+    });
+    answer.start(10);
+    const QString source = approad::roadDataFile(QStringLiteral("failed-first-state-stored-state-list-play.xqfx"));
+    ASSERT_FALSE(source.isEmpty());
+    window.openFile(scene.copy(source.toStdString(), "no-frame.xqfx"));
+    cmx::Case* shown = window.activeCase();
+    ASSERT_NE(shown, nullptr);
+    ASSERT_NE(shown->model(), nullptr);
+    ASSERT_EQ(shown->model()->frameCount(), 0u);
+    ASSERT_TRUE(shown->canBeAnimated());
+    orv::PtrRef<cmx::AnimationSettings> settings = shown->info()->animationSettings();
+
+    apx::FrameAnimationControl* control = SXApplication::instance()->frameAnimationControl();
+    settings->setDefaultFramesPerSecond(100.0);
+    settings->setStartAnimation(true);
+    window.slotHandleCaseSelection(*shown);
+    for (int i = 0; i < 50 && control->isActive(); ++i) QTest::qWait(20);
+    const bool playing = control->isActive();
+    control->stop();
+    EXPECT_FALSE(playing);
 }
 
 TEST(MainWindowViewTest, ActivatingAViewportOfAnotherCasePausesTheAnimation)
