@@ -57,6 +57,8 @@ namespace {
 constexpr int ROAD_MOST_STATES = 1000;
 // The longest wait for the command-line open to end, in seconds: generous, the steps' times are what is checked.
 constexpr double ROAD_OPEN_WAIT_SECONDS = 900.0;
+// The main window's size on the road.
+constexpr QSize ROAD_WINDOW_SIZE(960, 640);
 // The rows of an item view asked for their tool tips at most (those the view shows, from its top).
 constexpr int ROAD_MOST_TIP_ROWS = 100;
 
@@ -116,6 +118,30 @@ private:
     QTimer m_timer;
 };
 
+// Counts the frames the viewer widgets paint while it lives, by the paint events that draw them.
+class RoadFrameWatch : public QObject
+{
+public:
+    RoadFrameWatch() { QCoreApplication::instance()->installEventFilter(this); }
+    ~RoadFrameWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+    static int painted() { return s_painted; }
+    // A frame drawn outside a paint event.
+    static void drawn() { ++s_painted; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && qobject_cast<SXViewerWidget*>(watched)) ++s_painted;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    static int s_painted;
+};
+
+int RoadFrameWatch::s_painted = 0;
+
 class RoadRun
 {
 public:
@@ -132,6 +158,7 @@ public:
         QElapsedTimer wall;
         wall.start();
         if (m_meter) m_meter->restart();
+        const int painted = RoadFrameWatch::painted();
         try
         {
             body();
@@ -146,6 +173,7 @@ public:
             m_outcome.escaped << name + QStringLiteral(": an exception of unknown type");
         }
         RoadStep taken{name, processSeconds() - started, static_cast<double>(wall.nsecsElapsed()) / 1e9};
+        taken.frames = RoadFrameWatch::painted() - painted;
         if (m_meter)
         {
             taken.peakBytes = m_meter->peakBytes();
@@ -169,12 +197,20 @@ QAction* roadAction(SXMainWindow& window, const QString& text)
     return nullptr;
 }
 
-// The active viewer widget's next frame, drawn as a paint event draws it.
-void roadDrawFrame(SXMainWindow& window)
+// The active viewer widget's frame after a change made since the count of painted frames was since: the one
+// the change's own events paint, or else one drawn as a paint event draws it. A frame is drawn once per change,
+// not again on top of the one the events drew.
+void roadDrawFrame(SXMainWindow& window, int since)
 {
     roadSettle();
     SXViewerWidget* widget = window.activeViewerWidget();
-    if (widget && widget->isVisible()) widget->grabFramebuffer();
+    if (!widget || !widget->isVisible() || RoadFrameWatch::painted() != since) return;
+    widget->update();
+    roadSettle();
+    // Not painted by its events (a window not yet exposed): drawn directly.
+    if (RoadFrameWatch::painted() != since) return;
+    widget->grabFramebuffer();
+    RoadFrameWatch::drawn();
 }
 
 // Every dock panel, tool bar, the menu and status bars painted as they show, item delegates included.
@@ -243,12 +279,14 @@ void roadPlay(SXMainWindow& window)
     play->trigger();
     for (int tick = 0; tick < 3; ++tick)
     {
+        const int painted = RoadFrameWatch::painted();
         QMetaObject::invokeMethod(control, "slotTimerTriggered");
-        roadDrawFrame(window);
+        roadDrawFrame(window, painted);
     }
+    const int painted = RoadFrameWatch::painted();
     if (QAction* pause = roadAction(window, QStringLiteral("Pause"))) pause->trigger();
     control->slotStop();
-    roadDrawFrame(window);
+    roadDrawFrame(window, painted);
     roadPaintPanels(window);
 }
 
@@ -264,8 +302,9 @@ void roadChooseEachState(SXMainWindow& window)
     const int count = std::min(states->count(), ROAD_MOST_STATES);
     for (int i = 1; i <= count; ++i)
     {
+        const int painted = RoadFrameWatch::painted();
         states->setCurrentIndex(i % count);
-        roadDrawFrame(window);
+        roadDrawFrame(window, painted);
     }
     roadPaintPanels(window);
 }
@@ -330,6 +369,7 @@ void setCommandLineFile(const QString& path)
 RoadOutcome takeApplicationRoad(orv::vis::OpenGLContextGroup* group, RoadCostMeter* meter)
 {
     RoadOutcome outcome;
+    RoadFrameWatch frames;
     RoadRun run(outcome, meter);
     SXApplication* application = SXApplication::instance();
     const QString path = application->fileNameArgument();
@@ -341,6 +381,9 @@ RoadOutcome takeApplicationRoad(orv::vis::OpenGLContextGroup* group, RoadCostMet
     SXResultsPanel* results = nullptr;
     run.step(QStringLiteral("window"), [&] {
         window.reset(new SXMainWindow(group));
+        // Smaller than the program's first size, every panel still showing: each frame and each flush of the
+        // window is drawn by the software renderer pixel by pixel.
+        window->resize(ROAD_WINDOW_SIZE);
         // No command docks the results panel; docked, it takes the case's model where the part-settings panel does.
         results = new SXResultsPanel(QObject::tr("Results"), window.get());
         results->setObjectName(QStringLiteral("ResultsPanel"));
@@ -373,7 +416,7 @@ RoadOutcome takeApplicationRoad(orv::vis::OpenGLContextGroup* group, RoadCostMet
     });
     outcome.opened = !path.isEmpty() && shown.currentFile() == path;
 
-    if (outcome.opened) run.step(QStringLiteral("first frame"), [&] { roadDrawFrame(shown); });
+    if (outcome.opened) run.step(QStringLiteral("first frame"), [&] { roadDrawFrame(shown, RoadFrameWatch::painted()); });
     run.step(QStringLiteral("panels"), [&] { roadPaintPanels(shown); });
     run.step(QStringLiteral("tool tips"), [&] { roadShowToolTips(shown); });
 
@@ -385,8 +428,9 @@ RoadOutcome takeApplicationRoad(orv::vis::OpenGLContextGroup* group, RoadCostMet
         {
             // As the case panel's choice of a case: the case shows in the active view.
             run.step(roadStepName("case", index), [&] {
+                const int painted = RoadFrameWatch::painted();
                 application->slotSelectCase(caseIndex);
-                roadDrawFrame(shown);
+                roadDrawFrame(shown, painted);
                 roadPaintPanels(shown);
             });
         }
@@ -409,9 +453,10 @@ RoadOutcome takeApplicationRoad(orv::vis::OpenGLContextGroup* group, RoadCostMet
     {
         // The export reopened as the user opens a file.
         run.step(QStringLiteral("reopen"), [&] {
+            const int painted = RoadFrameWatch::painted();
             shown.openFile(exportPath);
             outcome.exportOpened = shown.currentFile() == exportPath;
-            roadDrawFrame(shown);
+            roadDrawFrame(shown, painted);
             roadPaintPanels(shown);
         });
     }

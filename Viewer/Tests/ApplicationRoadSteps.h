@@ -43,6 +43,8 @@ struct RoadStep
     // when the step started, and the blocks allocated.
     int64_t peakBytes = 0;
     int64_t allocations = 0;
+    // The frames the viewer widgets drew in the step.
+    int frames = 0;
 };
 
 // Counters of the memory the process takes, which a test program that follows its allocations hands to the road.

@@ -50,6 +50,9 @@ QStringList roadFaults(const RoadOutcome& outcome)
     {
         // The case showing a state exports, and the export opens.
         if (outcome.exported != outcome.exportOpened) faults << QStringLiteral("the exported case did not open");
+        // The case that showed is drawn.
+        const RoadStep* first = outcome.step(QStringLiteral("first frame"));
+        if (!first || first->frames == 0) faults << QStringLiteral("the first frame was not drawn");
     }
     else if (!outcome.dialog(QString::fromLatin1(ROAD_OPEN_ERROR_TITLE)))
     {

@@ -39,7 +39,8 @@ struct RoadAllowance
 bool roadBareText(const QString& text);
 
 // The faults of the road that any file may show: an exception that left a step or reached the event loop, a
-// refusal without its box, an export that did not open again, a box that does not say why.
+// refusal without its box, a case shown whose first frame was not drawn, an export that did not open again, a
+// box that does not say why.
 QStringList roadFaults(const RoadOutcome& outcome);
 
 // The steps whose cost passes the control's same step's (a case's step: the control's first case's; a step the
