@@ -10,7 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <set>
 #include <string>
@@ -50,6 +54,50 @@ std::vector<VariantSource> variantSources()
 
 namespace {
 
+// The file the variants are walked from. A variant differs from the one before it in one entry and the records
+// after it, so only the bytes from the first that differs are written again: a container of megabytes is not
+// rewritten whole for a change of a few bytes in a document behind its large entries.
+class VariantFile
+{
+public:
+    explicit VariantFile(std::string path)
+        : m_path(std::move(path))
+    {
+    }
+
+    // Makes the file hold the bytes (which it keeps to compare the next ones with).
+    void Write(std::vector<unsigned char>&& bytes)
+    {
+        // Compared a page at a time: the first page that differs is written again, with all after it.
+        constexpr size_t kPage = 4096;
+        size_t same = 0;
+        size_t const common = m_written ? std::min(bytes.size(), m_bytes.size()) : 0;
+        while (same + kPage <= common && std::memcmp(bytes.data() + same, m_bytes.data() + same, kPage) == 0) same += kPage;
+        int const fd = ::open(m_path.c_str(), O_WRONLY | O_CREAT, 0600);
+        ASSERT_GE(fd, 0) << m_path;
+        size_t at = same;
+        while (at < bytes.size())
+        {
+            ssize_t const n = ::pwrite(fd, bytes.data() + at, bytes.size() - at, static_cast<off_t>(at));
+            if (n <= 0) break;
+            at += static_cast<size_t>(n);
+        }
+        bool const truncated = ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0;
+        ::close(fd);
+        ASSERT_EQ(at, bytes.size()) << m_path;
+        ASSERT_TRUE(truncated) << m_path;
+        m_bytes = std::move(bytes);
+        m_written = true;
+    }
+
+    std::string const& Path() const { return m_path; }
+
+private:
+    std::string m_path;
+    std::vector<unsigned char> m_bytes;
+    bool m_written = false;
+};
+
 // Walks the variants of every source (the first set, or with further what it leaves out: of the source's
 // only entry where it names one) down the whole reader road, each within the bound of its source's own road,
 // and returns how many were walked. The bound: what the untouched container's road allocates, a few times over
@@ -62,7 +110,7 @@ size_t walkVariants(std::vector<VariantSource> const& sources, bool further, siz
     auto const bound = [](size_t original) { return 4 * original + (size_t(16) << 20); };
     zrf::LogCaptureScope capture("orv.zrf.unstruct");
     xqfxtest::TempFolder folder;
-    std::string const path = folder.File("variant.xqfx");
+    VariantFile file(folder.File("variant.xqfx"));
     size_t numVariants = 0;
     // A change of an entry that an earlier container holds byte for byte was walked there already.
     std::set<std::string> walked;
@@ -70,16 +118,16 @@ size_t walkVariants(std::vector<VariantSource> const& sources, bool further, siz
     {
         SCOPED_TRACE(source.name);
         EXPECT_FALSE(source.bytes.empty());
-        auto walk = [&](std::vector<unsigned char> const& bytes, size_t* largest, size_t* total) {
-            xqfxtest::WriteFile(path, bytes);
+        auto walk = [&](std::vector<unsigned char>&& bytes, size_t* largest, size_t* total) {
+            file.Write(std::move(bytes));
             xqfxtest::LargestAllocation allocations;
-            XQReaderRoad::Take(new XQDataXQFxInterface, path);
+            XQReaderRoad::Take(new XQDataXQFxInterface, file.Path());
             *largest = allocations.Bytes();
             *total = allocations.TotalBytes();
             capture.capture()->clear();
         };
         size_t originalLargest = 0, originalTotal = 0;
-        walk(source.bytes, &originalLargest, &originalTotal);
+        walk(std::vector<unsigned char>(source.bytes), &originalLargest, &originalTotal);
         size_t numOfSource = 0;
         bool made = false;
         xqfxtest::VisitContainerVariants(
@@ -88,7 +136,7 @@ size_t walkVariants(std::vector<VariantSource> const& sources, bool further, siz
                 ++numOfSource;
                 if (!made) return;
                 size_t largest = 0, total = 0;
-                walk(variant.bytes, &largest, &total);
+                walk(std::move(variant.bytes), &largest, &total);
                 EXPECT_LE(largest, bound(originalLargest)) << variant.label;
                 EXPECT_LE(total, bound(originalTotal)) << variant.label;
                 ++numVariants;
