@@ -57,8 +57,6 @@ namespace {
 constexpr int ROAD_MOST_STATES = 1000;
 // The longest wait for the command-line open to end, in seconds: generous, the steps' times are what is checked.
 constexpr double ROAD_OPEN_WAIT_SECONDS = 900.0;
-// The main window's size on the road.
-constexpr QSize ROAD_WINDOW_SIZE(960, 640);
 // The rows of an item view asked for their tool tips at most (those the view shows, from its top).
 constexpr int ROAD_MOST_TIP_ROWS = 100;
 
@@ -381,9 +379,6 @@ RoadOutcome takeApplicationRoad(orv::vis::OpenGLContextGroup* group, RoadCostMet
     SXResultsPanel* results = nullptr;
     run.step(QStringLiteral("window"), [&] {
         window.reset(new SXMainWindow(group));
-        // Smaller than the program's first size, every panel still showing: each frame and each flush of the
-        // window is drawn by the software renderer pixel by pixel.
-        window->resize(ROAD_WINDOW_SIZE);
         // No command docks the results panel; docked, it takes the case's model where the part-settings panel does.
         results = new SXResultsPanel(QObject::tr("Results"), window.get());
         results->setObjectName(QStringLiteral("ResultsPanel"));
