@@ -38,6 +38,16 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:${ASAN_OPTIONS:-}"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0:use_tls=0:${LSAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
 
+# ctest starts the entries it knows to be longest first, from the run times it records in the build folder. A
+# fresh folder (a clone, CI) has none, and entries would start in the order they are listed, the longest maybe last
+# and alone on one processor: it starts from the project's record (scripts/ctest-costs.txt, a run on two
+# processors), which later runs replace with their own.
+COSTS="$BUILD_DIR/Testing/Temporary/CTestCostData.txt"
+if [ ! -f "$COSTS" ]; then
+  mkdir -p "$(dirname "$COSTS")"
+  cp scripts/ctest-costs.txt "$COSTS"
+fi
+
 # Xvfb for the GL and widget tests; ctest's summary is the last thing printed, and a test that fails
 # fails the run: nothing is run again. A run that finds no tests (a filter matching nothing, a build
 # without its test files) fails too. -noreset: an X server otherwise resets whenever its last client
