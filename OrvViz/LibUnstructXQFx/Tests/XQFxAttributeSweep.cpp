@@ -91,24 +91,6 @@ void sweepAppendEscaped(std::string* text, std::string const& value)
     text->append(value, at, std::string::npos);
 }
 
-// The little-endian fields of the zip records.
-void sweepPut16(std::vector<unsigned char>* out, uint32_t v)
-{
-    out->push_back(static_cast<unsigned char>(v));
-    out->push_back(static_cast<unsigned char>(v >> 8));
-}
-
-void sweepPut32(std::vector<unsigned char>* out, uint32_t v)
-{
-    sweepPut16(out, v & 0xffff);
-    sweepPut16(out, v >> 16);
-}
-
-void sweepPatch32(std::vector<unsigned char>* out, size_t at, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i) (*out)[at + static_cast<size_t>(i)] = static_cast<unsigned char>(v >> (8 * i));
-}
-
 // Offsets in a local and a central record.
 constexpr size_t kSweepLocalCrc = 14;
 constexpr size_t kSweepLocalCompressedSize = 18;
@@ -235,55 +217,55 @@ struct SweepMaker::Private
                 bytes.insert(bytes.end(), entries[i].local.begin(), entries[i].local.end());
                 size_t const central = directory.size();
                 directory.insert(directory.end(), entries[i].central.begin(), entries[i].central.end());
-                sweepPatch32(&directory, central + kSweepCentralOffset, static_cast<uint32_t>(offset));
+                ZipPatch32(&directory, central + kSweepCentralOffset, static_cast<uint32_t>(offset));
                 continue;
             }
             // A stored entry: its sizes and checksum are known once its text is laid out.
             std::string const& name = names[i];
-            sweepPut32(&bytes, 0x04034b50);
-            sweepPut16(&bytes, 20);
-            sweepPut16(&bytes, 0);
-            sweepPut16(&bytes, 0);
-            sweepPut32(&bytes, 0);
-            sweepPut32(&bytes, 0);
-            sweepPut32(&bytes, 0);
-            sweepPut32(&bytes, 0);
-            sweepPut16(&bytes, static_cast<uint32_t>(name.size()));
-            sweepPut16(&bytes, 0);
+            ZipPut32(&bytes, 0x04034b50);
+            ZipPut16(&bytes, 20);
+            ZipPut16(&bytes, 0);
+            ZipPut16(&bytes, 0);
+            ZipPut32(&bytes, 0);
+            ZipPut32(&bytes, 0);
+            ZipPut32(&bytes, 0);
+            ZipPut32(&bytes, 0);
+            ZipPut16(&bytes, static_cast<uint32_t>(name.size()));
+            ZipPut16(&bytes, 0);
             bytes.insert(bytes.end(), name.begin(), name.end());
             size_t const textAt = bytes.size();
             if (!AppendText(document->second)) return false;
             size_t const length = bytes.size() - textAt;
             if (length >= 0xffffffffu) return false;
             uint32_t const crc = static_cast<uint32_t>(crc32(0L, bytes.data() + textAt, static_cast<uInt>(length)));
-            sweepPatch32(&bytes, offset + kSweepLocalCrc, crc);
-            sweepPatch32(&bytes, offset + kSweepLocalCompressedSize, static_cast<uint32_t>(length));
-            sweepPatch32(&bytes, offset + kSweepLocalSize, static_cast<uint32_t>(length));
-            sweepPut32(&directory, 0x02014b50);
-            sweepPut16(&directory, 45);
-            sweepPut16(&directory, 45);
-            sweepPut16(&directory, 0);
-            sweepPut16(&directory, 0);
-            sweepPut32(&directory, 0);
-            sweepPut32(&directory, crc);
-            sweepPut32(&directory, static_cast<uint32_t>(length));
-            sweepPut32(&directory, static_cast<uint32_t>(length));
-            sweepPut16(&directory, static_cast<uint32_t>(name.size()));
-            for (int field = 0; field < 4; ++field) sweepPut16(&directory, 0); // extra, comment, disk, internal
-            sweepPut32(&directory, 0);
-            sweepPut32(&directory, static_cast<uint32_t>(offset));
+            ZipPatch32(&bytes, offset + kSweepLocalCrc, crc);
+            ZipPatch32(&bytes, offset + kSweepLocalCompressedSize, static_cast<uint32_t>(length));
+            ZipPatch32(&bytes, offset + kSweepLocalSize, static_cast<uint32_t>(length));
+            ZipPut32(&directory, 0x02014b50);
+            ZipPut16(&directory, 45);
+            ZipPut16(&directory, 45);
+            ZipPut16(&directory, 0);
+            ZipPut16(&directory, 0);
+            ZipPut32(&directory, 0);
+            ZipPut32(&directory, crc);
+            ZipPut32(&directory, static_cast<uint32_t>(length));
+            ZipPut32(&directory, static_cast<uint32_t>(length));
+            ZipPut16(&directory, static_cast<uint32_t>(name.size()));
+            for (int field = 0; field < 4; ++field) ZipPut16(&directory, 0); // extra, comment, disk, internal
+            ZipPut32(&directory, 0);
+            ZipPut32(&directory, static_cast<uint32_t>(offset));
             directory.insert(directory.end(), name.begin(), name.end());
         }
         size_t const directoryAt = bytes.size();
         bytes.insert(bytes.end(), directory.begin(), directory.end());
         uint32_t const count = static_cast<uint32_t>(std::min<size_t>(entries.size(), 0xffff));
-        sweepPut32(&bytes, 0x06054b50);
-        sweepPut32(&bytes, 0);
-        sweepPut16(&bytes, count);
-        sweepPut16(&bytes, count);
-        sweepPut32(&bytes, static_cast<uint32_t>(directory.size()));
-        sweepPut32(&bytes, static_cast<uint32_t>(directoryAt));
-        sweepPut16(&bytes, 0);
+        ZipPut32(&bytes, 0x06054b50);
+        ZipPut32(&bytes, 0);
+        ZipPut16(&bytes, count);
+        ZipPut16(&bytes, count);
+        ZipPut32(&bytes, static_cast<uint32_t>(directory.size()));
+        ZipPut32(&bytes, static_cast<uint32_t>(directoryAt));
+        ZipPut16(&bytes, 0);
         return true;
     }
 };

@@ -6,22 +6,29 @@
 
 namespace xqfxtest {
 
-namespace {
-
-void zipCraftPut16(std::vector<unsigned char>* out, uint64_t v)
+void ZipPut16(std::vector<unsigned char>* out, uint64_t v)
 {
     out->push_back(static_cast<unsigned char>(v));
     out->push_back(static_cast<unsigned char>(v >> 8));
 }
-void zipCraftPut32(std::vector<unsigned char>* out, uint64_t v)
+
+void ZipPut32(std::vector<unsigned char>* out, uint64_t v)
 {
-    zipCraftPut16(out, v & 0xffff);
-    zipCraftPut16(out, (v >> 16) & 0xffff);
+    ZipPut16(out, v & 0xffff);
+    ZipPut16(out, (v >> 16) & 0xffff);
 }
+
+void ZipPatch32(std::vector<unsigned char>* bytes, size_t at, uint64_t v)
+{
+    for (int i = 0; i < 4; ++i) (*bytes)[at + static_cast<size_t>(i)] = static_cast<unsigned char>(v >> (8 * i));
+}
+
+namespace {
+
 void zipCraftPut64(std::vector<unsigned char>* out, uint64_t v)
 {
-    zipCraftPut32(out, v & 0xffffffffu);
-    zipCraftPut32(out, v >> 32);
+    ZipPut32(out, v & 0xffffffffu);
+    ZipPut32(out, v >> 32);
 }
 
 uint64_t zipCraftLe(std::vector<unsigned char> const& bytes, size_t at, int count)
@@ -31,21 +38,16 @@ uint64_t zipCraftLe(std::vector<unsigned char> const& bytes, size_t at, int coun
     return v;
 }
 
-void zipCraftPatch32(std::vector<unsigned char>* bytes, size_t at, uint64_t v)
-{
-    for (int i = 0; i < 4; ++i) (*bytes)[at + static_cast<size_t>(i)] = static_cast<unsigned char>(v >> (8 * i));
-}
-
 void zipCraftEnd(std::vector<unsigned char>* out, uint64_t count, uint64_t cdSize, uint64_t cdOffset, uint64_t commentLength)
 {
-    zipCraftPut32(out, 0x06054b50);
-    zipCraftPut16(out, 0);
-    zipCraftPut16(out, 0);
-    zipCraftPut16(out, count > 0xffff ? 0xffff : count);
-    zipCraftPut16(out, count > 0xffff ? 0xffff : count);
-    zipCraftPut32(out, cdSize);
-    zipCraftPut32(out, cdOffset);
-    zipCraftPut16(out, commentLength);
+    ZipPut32(out, 0x06054b50);
+    ZipPut16(out, 0);
+    ZipPut16(out, 0);
+    ZipPut16(out, count > 0xffff ? 0xffff : count);
+    ZipPut16(out, count > 0xffff ? 0xffff : count);
+    ZipPut32(out, cdSize);
+    ZipPut32(out, cdOffset);
+    ZipPut16(out, commentLength);
 }
 
 // Appends the local records of the entries (an empty one shares the offset of the one before) and returns
@@ -63,7 +65,7 @@ std::vector<unsigned char> zipCraftLayOut(std::vector<RawZipEntry> const& entrie
         }
         const size_t at = cd.size();
         cd.insert(cd.end(), e.central.begin(), e.central.end());
-        zipCraftPatch32(&cd, at + 42, offset);
+        ZipPatch32(&cd, at + 42, offset);
     }
     return cd;
 }
@@ -89,40 +91,40 @@ std::vector<unsigned char> CraftZip(std::vector<CraftedEntry> const& entries, ui
         const uint64_t comp = e.compressedSize == UINT64_MAX ? e.data.size() : e.compressedSize;
         const bool big = size >= 0xffffffffu || comp >= 0xffffffffu;
         const uint64_t offset = out.size();
-        zipCraftPut32(&out, 0x04034b50);
-        zipCraftPut16(&out, 20);
-        zipCraftPut16(&out, e.flags);
-        zipCraftPut16(&out, e.method);
-        zipCraftPut32(&out, 0);
-        zipCraftPut32(&out, e.crc);
-        zipCraftPut32(&out, e.data.size());
-        zipCraftPut32(&out, e.data.size());
-        zipCraftPut16(&out, e.name.size());
-        zipCraftPut16(&out, 0);
+        ZipPut32(&out, 0x04034b50);
+        ZipPut16(&out, 20);
+        ZipPut16(&out, e.flags);
+        ZipPut16(&out, e.method);
+        ZipPut32(&out, 0);
+        ZipPut32(&out, e.crc);
+        ZipPut32(&out, e.data.size());
+        ZipPut32(&out, e.data.size());
+        ZipPut16(&out, e.name.size());
+        ZipPut16(&out, 0);
         out.insert(out.end(), e.name.begin(), e.name.end());
         out.insert(out.end(), e.data.begin(), e.data.end());
 
-        zipCraftPut32(&cd, 0x02014b50);
-        zipCraftPut16(&cd, 45);
-        zipCraftPut16(&cd, 45);
-        zipCraftPut16(&cd, e.flags);
-        zipCraftPut16(&cd, e.method);
-        zipCraftPut32(&cd, 0);
-        zipCraftPut32(&cd, e.crc);
-        zipCraftPut32(&cd, big ? 0xffffffffu : comp);
-        zipCraftPut32(&cd, big ? 0xffffffffu : size);
-        zipCraftPut16(&cd, e.name.size());
-        zipCraftPut16(&cd, big ? 20 : 0);
-        zipCraftPut16(&cd, 0);
-        zipCraftPut16(&cd, 0);
-        zipCraftPut16(&cd, 0);
-        zipCraftPut32(&cd, 0);
-        zipCraftPut32(&cd, offset);
+        ZipPut32(&cd, 0x02014b50);
+        ZipPut16(&cd, 45);
+        ZipPut16(&cd, 45);
+        ZipPut16(&cd, e.flags);
+        ZipPut16(&cd, e.method);
+        ZipPut32(&cd, 0);
+        ZipPut32(&cd, e.crc);
+        ZipPut32(&cd, big ? 0xffffffffu : comp);
+        ZipPut32(&cd, big ? 0xffffffffu : size);
+        ZipPut16(&cd, e.name.size());
+        ZipPut16(&cd, big ? 20 : 0);
+        ZipPut16(&cd, 0);
+        ZipPut16(&cd, 0);
+        ZipPut16(&cd, 0);
+        ZipPut32(&cd, 0);
+        ZipPut32(&cd, offset);
         cd.insert(cd.end(), e.name.begin(), e.name.end());
         if (big)
         {
-            zipCraftPut16(&cd, 1);
-            zipCraftPut16(&cd, 16);
+            ZipPut16(&cd, 1);
+            ZipPut16(&cd, 16);
             zipCraftPut64(&cd, size);
             zipCraftPut64(&cd, comp);
         }
@@ -130,14 +132,14 @@ std::vector<unsigned char> CraftZip(std::vector<CraftedEntry> const& entries, ui
     const uint64_t cdOffset = out.size();
     out.insert(out.end(), cd.begin(), cd.end());
     const uint64_t count = claimedCount == UINT64_MAX ? entries.size() : claimedCount;
-    zipCraftPut32(&out, 0x06054b50);
-    zipCraftPut16(&out, 0);
-    zipCraftPut16(&out, 0);
-    zipCraftPut16(&out, count > 0xffff ? 0xffff : count);
-    zipCraftPut16(&out, count > 0xffff ? 0xffff : count);
-    zipCraftPut32(&out, cd.size());
-    zipCraftPut32(&out, cdOffset);
-    zipCraftPut16(&out, 0);
+    ZipPut32(&out, 0x06054b50);
+    ZipPut16(&out, 0);
+    ZipPut16(&out, 0);
+    ZipPut16(&out, count > 0xffff ? 0xffff : count);
+    ZipPut16(&out, count > 0xffff ? 0xffff : count);
+    ZipPut32(&out, cd.size());
+    ZipPut32(&out, cdOffset);
+    ZipPut16(&out, 0);
     return out;
 }
 
@@ -204,20 +206,20 @@ std::vector<unsigned char> JoinTwoDirectories(std::vector<RawZipEntry> const& a,
         return out;
     }
     const uint64_t end64 = out.size();
-    zipCraftPut32(&out, 0x06064b50);
+    ZipPut32(&out, 0x06064b50);
     zipCraftPut64(&out, 44);
-    zipCraftPut16(&out, 45);
-    zipCraftPut16(&out, 45);
-    zipCraftPut32(&out, 0);
-    zipCraftPut32(&out, 0);
+    ZipPut16(&out, 45);
+    ZipPut16(&out, 45);
+    ZipPut32(&out, 0);
+    ZipPut32(&out, 0);
     zipCraftPut64(&out, b.size());
     zipCraftPut64(&out, b.size());
     zipCraftPut64(&out, cdB.size());
     zipCraftPut64(&out, offsetB);
-    zipCraftPut32(&out, 0x07064b50);
-    zipCraftPut32(&out, 0);
+    ZipPut32(&out, 0x07064b50);
+    ZipPut32(&out, 0);
     zipCraftPut64(&out, end64);
-    zipCraftPut32(&out, 1);
+    ZipPut32(&out, 1);
     zipCraftEnd(&out, a.size(), cdA.size(), offsetA, 0);
     return out;
 }

@@ -26,6 +26,12 @@ struct CraftedEntry
     uint16_t flags = 0;
 };
 
+/// Appends the low 2 (4) bytes of v little-endian, as the zip records hold their fields.
+void ZipPut16(std::vector<unsigned char>* out, uint64_t v);
+void ZipPut32(std::vector<unsigned char>* out, uint64_t v);
+/// Writes the low 4 bytes of v little-endian at the offset.
+void ZipPatch32(std::vector<unsigned char>* bytes, size_t at, uint64_t v);
+
 /// A zip archive of the entries (zip64 extra fields for sizes of 2^32 or more). claimedCount replaces the
 /// end record's entry count when set.
 std::vector<unsigned char> CraftZip(std::vector<CraftedEntry> const& entries, uint64_t claimedCount = UINT64_MAX);
