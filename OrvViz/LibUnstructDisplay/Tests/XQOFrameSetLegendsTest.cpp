@@ -3,7 +3,12 @@
 #include "LibUnstructDisplay/XQColorLegend.h"
 #include "LibUnstructDisplay/XQColorLegendHandler.h"
 #include "LibUnstructDisplay/XQOFrameGenerator.h"
+#include "LibUnstructGrid/Data/XQDataFEMGeometryInfo.h"
+#include "LibUnstructGrid/Data/XQDataFEMPartInfo.h"
 #include "LibUnstructGrid/Data/XQDatabase.h"
+#include "LibUnstructGrid/Data/XQDatabaseMetaData.h"
+
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -71,6 +76,62 @@ TEST(XQFrameSetLegends, PartsLegendOfAtMost25Levels)
     ASSERT_TRUE(frameSet->UpdatePartLegend());
     EXPECT_EQ(frameSet->created, 1);
     EXPECT_EQ(frameSet->GetColorLegend(XQ_LEGEND_TYPE_PARTS, XQResultID()), legend);
+}
+
+// The parts legend is rebuilt with every frame: a level shows a part's name as its first line, cut at 1,024
+// characters and marked, and takes no more of it than that; the metadata keeps the whole name.
+TEST(XQFrameSetLegends, PartsLegendShowsTheFirstLineOfALongName)
+{
+    const std::wstring longLine(3 * 1024 * 1024, L'n');
+    const std::wstring cutLine = longLine.substr(0, 1024) + L"\u2026";
+    struct Case {
+        std::wstring name;
+        std::wstring shown;
+    };
+    const std::vector<Case> cases = {
+        {L"Wing", L"Wing"},
+        {longLine + L"\nsecond", cutLine},
+        {L"Flap\n" + longLine, L"Flap\u2026"},
+        {std::wstring(1024, L'e'), std::wstring(1024, L'e')},
+        {std::wstring(1024, L'e') + L"\n", std::wstring(1024, L'e')},
+        {std::wstring(1024, L'e') + L"\nx", std::wstring(1024, L'e') + L"\u2026"},
+        {std::wstring(1025, L'e'), std::wstring(1024, L'e') + L"\u2026"},
+        {L"\nsecond", L"\u2026"},
+    };
+
+    zrf::ref<XQFrameSet> frameSet = new XQFrameSet;
+    zrf::ref<XQDatabase> database = new XQDatabase(nullptr);
+    frameSet->SetDatabase(database.p());
+    auto* geometry = new XQDataFEMGeometryInfo;
+    const int count = static_cast<int>(cases.size());
+    frameSet->SetNumParts(count);
+    frameSet->SetNumFrames(1);
+    auto* frame = new XQFrame;
+    frameSet->SetFrame(0, frame);
+    frame->SetNumParts(count);
+    for (int i = 0; i < count; ++i) {
+        auto* info = new XQDataFEMPartInfo;
+        info->m_id = i + 1;
+        info->m_name = XQString(cases[i].name.c_str());
+        geometry->m_partInfos.Add(info);
+        frameSet->GetPartAttributes(i)->SetFrameSetPartIdent(XQFrameSetPartIdent(0, i + 1));
+        auto* part = new XQPart;
+        part->SetID(XQPartInstanceID(-1, 0, 0, i + 1));
+        frame->SetPart(i, part);
+    }
+    database->GetMetaData()->m_femGeometryInfos.Add(geometry);
+
+    for (int update = 0; update < 2; ++update) {
+        ASSERT_TRUE(frameSet->UpdatePartLegend());
+        const XQColorLegend* legend = frameSet->GetColorLegend(XQ_LEGEND_TYPE_PARTS, XQResultID());
+        ASSERT_NE(legend, nullptr);
+        ASSERT_EQ(legend->GetNumLevels(), count);
+        for (int i = 0; i < count; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(std::wstring(~legend->GetLevel(i).GetText()), cases[i].shown);
+        }
+    }
+    EXPECT_EQ(geometry->m_partInfos[1]->m_name.Length(), static_cast<int>(longLine.size() + 7));
 }
 
 TEST(XQFrameSetLegends, CurrentLegendType)

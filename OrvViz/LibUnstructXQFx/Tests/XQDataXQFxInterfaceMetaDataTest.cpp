@@ -14,6 +14,7 @@
 #include "LibUnstructGrid/Data/XQDataTransformationInfo.h"
 #include "LibUnstructGrid/Data/XQDatabase.h"
 #include "LibUnstructGrid/Data/XQDatabaseMetaData.h"
+#include "LibUnstructGrid/Tests/XQHeapCounter.h"
 #include "LibUnstructGrid/Tests/XqfResultTestFiles.h"
 #include "LibUnstructXQFx/Tests/XQDataXQFxReaderTestContainers.h"
 #include "LibUnstructXQFx/Tests/XQFxExportTestSupport.h"
@@ -74,14 +75,14 @@ void metaTestStates(XQFxDatabase* db, std::vector<std::pair<int, float>> const& 
 
 // Two geometries per state (parts 1 and 2 on element blocks 1 and 2; part 10 on face-set block 3) with
 // the given API geometry IDs, repeated for numStates states.
-void metaTestGeometry(XQFxDatabase* db, int numStates, int geometryInfoCount = 2)
+void metaTestGeometry(XQFxDatabase* db, int numStates, int geometryInfoCount = 2, XQString const& loadName = "Load")
 {
     XQFxGeometryInfoBlock infos(db, 1);
     infos.addRef();
     infos.SetGeometryCountPerState(geometryInfoCount);
     XQFxGeometryInfo first;
     first.AddPartInfo(1, -1, "Body", false);
-    first.AddPartInfo(2, 1, "Load", true);
+    first.AddPartInfo(2, 1, loadName, true);
     infos.SetGeometryInfo(0, first);
     if (geometryInfoCount > 1)
     {
@@ -349,6 +350,37 @@ TEST_F(XQDataXQFxInterfaceMetaDataTest, GeometryInfosBeforeTheUpdate)
     EXPECT_EQ(metaTestIDs(&meta.m_femGeometryInfos[0]->m_ids), std::vector<int>({0}));
     EXPECT_EQ(metaTestIDs(&meta.m_femGeometryInfos[1]->m_ids), std::vector<int>({1}));
     EXPECT_EQ(meta.m_femModelInfos[1]->m_id, 1);
+}
+
+// A long part name is decoded once into the block and copied once into the metadata, which keeps it whole: the
+// geometry infos are read in place, not copied on the way.
+TEST_F(XQDataXQFxInterfaceMetaDataTest, ALongPartNameIsCopiedOnceIntoTheMetadata)
+{
+    const std::string longName(std::size_t(1) << 20, 'n');
+    int64_t peak[2] = {};
+    for (int i = 0; i < 2; ++i)
+    {
+        ContainerBuilder builder;
+        metaTestStates(builder.Db(), {{1, 0.5f}});
+        metaTestGeometry(builder.Db(), 1, 2, i == 0 ? XQString("Load") : XQString(longName.c_str()));
+        builder.AddCase(CaseSpec());
+        XQDataXQFxInterface reader;
+        ASSERT_TRUE(OpenFromMemory(&reader, &builder));
+        XQDatabaseMetaData meta;
+        {
+            XQHeapCounter::Scope held;
+            ASSERT_TRUE(reader.GetGeometryAndModelInfo(&meta.m_femGeometryInfos, &meta.m_femModelInfos, nullptr));
+            peak[i] = held.PeakBytes();
+        }
+        ASSERT_EQ(meta.m_femGeometryInfos.GetSize(), 2);
+        ASSERT_EQ(meta.m_femGeometryInfos[0]->m_partInfos.GetSize(), 2);
+        EXPECT_EQ(meta.m_femGeometryInfos[0]->m_partInfos[1]->m_name.Length(), i == 0 ? 4 : static_cast<int>(longName.size()));
+    }
+    // The document's bytes read and parsed, and two wide copies at once (the decoding buffer and its string, or the
+    // block's name and the metadata's), with the allocator's rounding.
+    const int64_t bytes = static_cast<int64_t>(longName.size());
+    const int64_t wide = bytes * static_cast<int64_t>(sizeof(wchar_t));
+    EXPECT_LE(peak[1] - peak[0], 2 * bytes + 2 * wide + (int64_t(64) << 10)) << peak[0] << " " << peak[1];
 }
 
 TEST_F(XQDataXQFxInterfaceMetaDataTest, ConsistencyFailures)

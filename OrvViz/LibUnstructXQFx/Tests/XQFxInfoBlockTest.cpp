@@ -1,6 +1,7 @@
 #include "LibCore/zrfLogCaptureScope.h"
 #include "LibIo/zrfXmlDocument.h"
 #include "LibIo/zrfXmlElement.h"
+#include "LibUnstructGrid/Tests/XQHeapCounter.h"
 #include "LibUnstructXQFx/Tests/XQFxTestDatabaseWriter.h"
 #include "LibUnstructXQFx/Xqfx/XQFxGeometryInfoBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxNamespace.h"
@@ -259,4 +260,43 @@ TEST(XQFxGeometryInfoBlockTest, CountsAndIndices)
     block.SetGeometryCountPerState(2);
     ASSERT_EQ(block.GetGeometryCountPerState(), 2);
     EXPECT_EQ(block.GetGeometryInfo(1).GetPartInfo(0).m_partID, 1);
+}
+
+// A part name from a file is decoded once, into the part info that keeps it. The control holds the same long text in
+// an attribute the reader does not read, so that the document's own cost is the same on both sides.
+TEST(XQFxGeometryInfoBlockTest, ALongPartNameIsDecodedOnceIntoItsPartInfo)
+{
+    const std::string longText(std::size_t(1) << 20, 'n');
+    DatabaseWriter writer;
+    for (int id : {1, 2})
+    {
+        zrf::ref<zrf::XmlDocument> doc = zrf::XmlDocument::create();
+        zrf::XmlElement* root = doc->createRootElement("GeometryInfo", id, XQString(XQFX_NAMESPACE_URI));
+        root->setAttributeInt("GeometryCountPerState", 1);
+        zrf::XmlElement* geometry = root->addChildElement("Geometry");
+        geometry->setAttributeInt("Index", 0);
+        zrf::XmlElement* part = geometry->addChildElement("Part");
+        part->setAttributeInt("PartID", 10);
+        part->setAttributeString("PartName", id == 1 ? "Body" : longText.c_str());
+        if (id == 1) part->setAttributeString("Note", longText.c_str());
+        const std::string file = "GeometryInfo\\GeometryInfo" + std::to_string(id) + ".xml";
+        ASSERT_TRUE(writer.Writer()->WriteBlock("GeometryInfo", id, file.c_str(), *doc, true));
+    }
+    XQFxDatabase* reader = writer.Reopen();
+    ASSERT_TRUE(reader);
+    int64_t peak[2] = {};
+    for (int id : {1, 2})
+    {
+        auto* geometries = static_cast<XQFxGeometryInfoBlock*>(reader->GetBlockByID(XQFX_BLOCK_GEOMETRY_INFO, id));
+        ASSERT_TRUE(geometries);
+        XQHeapCounter::Scope held;
+        ASSERT_TRUE(geometries->ReadBlock());
+        peak[id - 1] = held.PeakBytes();
+        ASSERT_EQ(geometries->GetGeometryInfo(0).GetNumPartInfos(), 1);
+        EXPECT_EQ(geometries->GetGeometryInfo(0).GetPartInfo(0).m_partName.Length(), id == 1 ? 4 : static_cast<int>(longText.size()));
+    }
+    // The name decoded once: the buffer it is decoded into and the string that keeps it, and the allocator's
+    // rounding.
+    const int64_t wide = static_cast<int64_t>(longText.size() * sizeof(wchar_t));
+    EXPECT_LE(peak[1] - peak[0], 2 * wide + (int64_t(64) << 10)) << peak[0] << " " << peak[1];
 }

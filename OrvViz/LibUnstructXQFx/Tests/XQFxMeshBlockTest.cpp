@@ -1,6 +1,7 @@
 #include "LibCore/zrfLogCaptureScope.h"
 #include "LibIo/zrfXmlDocument.h"
 #include "LibIo/zrfXmlElement.h"
+#include "LibUnstructGrid/Tests/XQHeapCounter.h"
 #include "LibUnstructGrid/Base/XQIntArray.h"
 #include "LibUnstructGrid/Base/XQVectorFloatArray.h"
 #include "LibUnstructGrid/Fem/XQDataFEMElements.h"
@@ -325,6 +326,38 @@ TEST(XQFxMeshBlockTest, ElementGroupReading)
         EXPECT_FALSE(unbacked->ReadBlock());
         EXPECT_NE(xqfxtest::TakeMessageText(capture).find("Error reading element data"), std::string::npos);
     }
+}
+
+// A group's type is one of the element names: a long "Type" names none and is not decoded, as the group is read
+// again for every state. The control holds the same long text in an attribute the reader does not read.
+TEST(XQFxMeshBlockTest, ALongElementGroupTypeIsNotDecoded)
+{
+    const std::string longText(std::size_t(1) << 20, 'Q');
+    zrf::LogCaptureScope capture("orv.zrf.unstruct.xqfx");
+    DatabaseWriter writer;
+    XQFxDatabase* db = writer.Writer();
+    ASSERT_TRUE(db->WriteDataInt("zero", meshTestInts({0, 1, 2, 3}), 1));
+    for (int id : {1, 2, 3})
+    {
+        meshTestWriteXml(db, "Elements", id, {}, [&](zrf::XmlElement* root) {
+            zrf::XmlElement* group = root->addChildElement("ElementGroup");
+            group->setAttributeString("Type", id == 1 ? "Unknown" : id == 2 ? longText.c_str() : ("Quad" + longText).c_str());
+            if (id == 1) group->setAttributeString("Note", longText.c_str());
+            db->AddFile(group, "zero", 1, "");
+        });
+    }
+    XQFxDatabase* reader = writer.Reopen();
+    ASSERT_TRUE(reader);
+    int64_t peak[3] = {};
+    for (int id : {1, 2, 3})
+    {
+        SCOPED_TRACE(id);
+        auto* elements = meshTestBlock<XQFxElementBlock>(reader, XQFX_BLOCK_ELEMENTS, id);
+        XQHeapCounter::Scope held;
+        EXPECT_FALSE(elements->ReadBlock());
+        peak[id - 1] = held.PeakBytes();
+    }
+    for (int id : {2, 3}) EXPECT_LE(peak[id - 1] - peak[0], int64_t(64) << 10) << peak[0] << " " << peak[id - 1];
 }
 
 TEST(XQFxMeshBlockTest, ShellsOnlyReadsShellGroupsAndRenumbers)

@@ -1,10 +1,12 @@
 #include "LibUnstructXQFx/Xqfx/XQFxElementBlock.h"
 
+#include "LibIo/zrfXmlAttributeUtf8.h"
 #include "LibIo/zrfXmlDocument.h"
 #include "LibIo/zrfXmlElement.h"
 #include "LibUnstructGrid/Base/XQUtils.h"
 #include "LibUnstructGrid/Fem/XQDataFEMElements.h"
 #include "LibUnstructGrid/Fem/XQFEMElement.h"
+#include "LibUnstructGrid/Fem/XQFEMElementDescription.h"
 #include "LibUnstructXQFx/Xqfx/XQFxDatabase.h"
 
 #include <algorithm>
@@ -23,6 +25,21 @@ wchar_t const* const XQFxElementBlock::sm_szPolyhedronFaceLocalNodes = L"Polyhed
 wchar_t const* const XQFxElementBlock::sm_szPolyhedronFaceNodeCounts = L"PolyhedronFaceNodeCounts";
 
 namespace {
+
+// The element type a group's "Type" names. The names are short ASCII texts, so a value longer than the longest of
+// them names no type and is not decoded: the group is read again with every state its geometry is loaded for.
+XQFEMElementType elementGroupType(zrf::XmlElement const& groupElement)
+{
+    static const size_t longestName = [] {
+        size_t longest = 0;
+        for (int type = 0; type < XQFEM_NUM_ELEMENT_TYPES; ++type)
+            longest = std::max(longest, std::strlen(XQFEM_ELEMENT_DESCRIPTIONS[type].m_name));
+        return longest;
+    }();
+    std::string const* text = zrf::xmlAttributeUtf8(groupElement, "Type");
+    if (text && text->size() > longestName) return XQFEM_UNKNOWN;
+    return XQFEMGetElementTypeFromName(groupElement.getAttributeString("Type", zrf::String()));
+}
 
 // Node count of element k of a group: the polyhedron count, or the type's.
 int elementGroupNodeCount(XQFxElementBlockGroup const& group, int k)
@@ -61,7 +78,7 @@ void XQFxElementBlock::FreeBlock()
 bool XQFxElementBlock::ReadGroup(zrf::XmlElement const* groupElement)
 {
     auto group = std::make_unique<XQFxElementBlockGroup>();
-    group->m_elementType = XQFEMGetElementTypeFromName(groupElement->getAttributeString("Type", zrf::String()));
+    group->m_elementType = elementGroupType(*groupElement);
     const int numElementNodes = groupElement->getAttributeInt("NumElementNodes", -1);
     if (m_shellsOnly && (XQFEMIsVolumeElement(group->m_elementType) || group->m_elementType == XQFEM_POLYHEDRONS)) return true;
 

@@ -1,7 +1,9 @@
 #include "LibUnstructXQFx/Xqfx/XQFxGeometryInfoBlock.h"
 
+#include "LibIo/zrfXmlAttributeUtf8.h"
 #include "LibIo/zrfXmlDocument.h"
 #include "LibIo/zrfXmlElement.h"
+#include "LibUnstructGrid/Base/XQStringUtf8.h"
 
 XQFxGeometryInfoBlock::XQFxGeometryInfoBlock(XQFxDatabase* database, int id) : XQFxBlock(database, id)
 {
@@ -50,8 +52,13 @@ bool XQFxGeometryInfoBlock::ReadBlock()
         }
         XQFxGeometryInfo& info = m_geometryInfos[static_cast<size_t>(index)];
         for (zrf::XmlElement const* part = geometry->firstChildElement("Part"); part; part = part->nextSiblingElement("Part"))
-            info.AddPartInfo(part->getAttributeInt("PartID", -1), part->getAttributeInt("ParentPartID", -1),
-                             XQString(part->getAttributeString("PartName", zrf::String())), part->getAttributeBool("BoundaryCondition", false));
+        {
+            // The name is decoded once, straight from the stored bytes, and moved into the list.
+            std::string const* name = zrf::xmlAttributeUtf8(*part, "PartName");
+            info.AddPartInfo(XQFxPartInfo(part->getAttributeInt("PartID", -1), part->getAttributeInt("ParentPartID", -1),
+                                          XQStringFromUtf8(name ? name->data() : "", name ? name->size() : 0),
+                                          part->getAttributeBool("BoundaryCondition", false)));
+        }
     }
     m_loaded = true;
     return true;
@@ -70,7 +77,7 @@ bool XQFxGeometryInfoBlock::WriteBlock()
         XQFxGeometryInfo const& info = m_geometryInfos[static_cast<size_t>(index)];
         for (int i = 0; i < info.GetNumPartInfos(); ++i)
         {
-            const XQFxPartInfo part = info.GetPartInfo(i);
+            XQFxPartInfo const& part = info.GetPartInfo(i);
             zrf::XmlElement* element = geometry->addChildElement("Part");
             element->setAttributeInt("PartID", part.m_partID);
             element->setAttributeInt("ParentPartID", part.m_parentPartID);

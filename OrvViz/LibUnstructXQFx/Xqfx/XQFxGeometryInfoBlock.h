@@ -3,6 +3,7 @@
 #include "LibUnstructXQFx/Xqfx/XQFxBlock.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 /// One part of a geometry: IDs, name and the boundary-condition flag.
@@ -10,8 +11,8 @@ class XQFxPartInfo
 {
 public:
     XQFxPartInfo() = default;
-    XQFxPartInfo(int partID, int parentPartID, XQString const& name, bool boundaryCondition)
-        : m_partID(partID), m_parentPartID(parentPartID), m_partName(name), m_boundaryCondition(boundaryCondition)
+    XQFxPartInfo(int partID, int parentPartID, XQString name, bool boundaryCondition)
+        : m_partID(partID), m_parentPartID(parentPartID), m_partName(std::move(name)), m_boundaryCondition(boundaryCondition)
     {
     }
 
@@ -29,7 +30,8 @@ public:
     explicit XQFxGeometryInfo(int count) : m_partInfos(count > 0 ? static_cast<size_t>(count) : 0) {}
 
     int GetNumPartInfos() const { return static_cast<int>(m_partInfos.size()); }
-    XQFxPartInfo GetPartInfo(int index) const { return m_partInfos[static_cast<size_t>(index)]; }
+    /// A name read from a file may be long: a caller that only reads the part info reads it in place.
+    XQFxPartInfo const& GetPartInfo(int index) const { return m_partInfos[static_cast<size_t>(index)]; }
     void SetPartInfo(int index, XQFxPartInfo info) { m_partInfos[static_cast<size_t>(index)] = std::move(info); }
     void AddPartInfo(int partID, int parentPartID, XQString const& name, bool boundaryCondition)
     {
@@ -60,7 +62,8 @@ public:
     int GetGeometryCountPerState() const { return static_cast<int>(m_geometryInfos.size()); }
     /// Added entries are empty; the first entries stay.
     void SetGeometryCountPerState(int count);
-    XQFxGeometryInfo GetGeometryInfo(int index) const { return m_geometryInfos[static_cast<size_t>(index)]; }
+    /// Read in place, as the part infos are; a caller that keeps it copies it.
+    XQFxGeometryInfo const& GetGeometryInfo(int index) const { return m_geometryInfos[static_cast<size_t>(index)]; }
     void SetGeometryInfo(int index, XQFxGeometryInfo const& info) { m_geometryInfos[static_cast<size_t>(index)] = info; }
 
 private:

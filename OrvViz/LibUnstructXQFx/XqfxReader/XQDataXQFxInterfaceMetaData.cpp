@@ -221,12 +221,12 @@ bool XQDataXQFxInterface::GetGeometryInfoFromGeometryInfoBlock(XQDataFEMGeometry
     }
     for (int g = 0; g < block->GetGeometryCountPerState(); ++g)
     {
-        XQFxGeometryInfo const source = block->GetGeometryInfo(g);
+        XQFxGeometryInfo const& source = block->GetGeometryInfo(g);
         auto* info = new XQDataFEMGeometryInfo;
         info->m_ids.AddGrow(g);
         for (int p = 0; p < source.GetNumPartInfos(); ++p)
         {
-            XQFxPartInfo const part = source.GetPartInfo(p);
+            XQFxPartInfo const& part = source.GetPartInfo(p);
             auto* partInfo = new XQDataFEMPartInfo;
             partInfo->m_id = part.m_partID;
             partInfo->m_name = part.m_partName;
