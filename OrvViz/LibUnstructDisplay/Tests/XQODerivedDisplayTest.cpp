@@ -60,6 +60,19 @@ zrf::OpenGLCapabilities DerivedDisplayCaps(bool shaders)
     return caps;
 }
 
+// A scalar result of the values, mapped as given.
+XQDataPartScalarResult* DdScalarResult(const std::vector<double>& scalars, XQFEMResultMappingType mapping)
+{
+    auto* result = new XQDataPartScalarResult;
+    XQRealArray values;
+    for (double v : scalars) {
+        values.AddGrow(v);
+    }
+    result->CopyResults(values);
+    result->SetResultMapping(mapping);
+    return result;
+}
+
 // A square x0..x1 by z0..z1 in the plane y, two triangles and one line, optional per-node scalars.
 XQFeatureExtractionResult* DdSquare(double y, double x0, double x1, double z0, double z1,
                                       const std::vector<double>& scalars = {}, int partIndex = 0)
@@ -75,13 +88,7 @@ XQFeatureExtractionResult* DdSquare(double y, double x0, double x1, double z0, d
     r->m_lines = new zrf::Array<unsigned int>(std::vector<unsigned int>{0, 1});
     r->m_partIndex = partIndex;
     if (!scalars.empty()) {
-        r->m_mapScalarResult = new XQDataPartScalarResult;
-        XQRealArray values;
-        for (double v : scalars) {
-            values.AddGrow(v);
-        }
-        r->m_mapScalarResult->CopyResults(values);
-        r->m_mapScalarResult->SetResultMapping(scalars.size() == 4 ? XQFEM_RESMAPPING_NODES : XQFEM_RESMAPPING_ELEMENT);
+        r->m_mapScalarResult = DdScalarResult(scalars, scalars.size() == 4 ? XQFEM_RESMAPPING_NODES : XQFEM_RESMAPPING_ELEMENT);
     }
     return r;
 }
@@ -90,13 +97,7 @@ XQFeatureExtractionResult* DdSquare(double y, double x0, double x1, double z0, d
 XQFeatureExtractionResult* DdContourSquare(const std::vector<double>& scalars = {})
 {
     XQFeatureExtractionResult* square = DdSquare(5, 0, 10, 0, 10, scalars);
-    square->m_contourLinesScalarResult = new XQDataPartScalarResult;
-    XQRealArray values;
-    for (double v : {0.0, 10.0, 10.0, 0.0}) {
-        values.AddGrow(v);
-    }
-    square->m_contourLinesScalarResult->CopyResults(values);
-    square->m_contourLinesScalarResult->SetResultMapping(XQFEM_RESMAPPING_NODES);
+    square->m_contourLinesScalarResult = DdScalarResult({0.0, 10.0, 10.0, 0.0}, XQFEM_RESMAPPING_NODES);
     return square;
 }
 
@@ -863,13 +864,7 @@ TEST_F(DerivedDisplay, CutSurfacePartsByStyle)
     params.SetMapScalarID(DD_SCALAR);
     display.SetComputedParameters(params);
     XQFeatureExtractionResult* result = display.GetFeatureExtractionResults();
-    result->m_mapScalarResult = new XQDataPartScalarResult;
-    XQRealArray values;
-    for (double v : {0.0, 2.0, 4.0, 6.0}) {
-        values.AddGrow(v);
-    }
-    result->m_mapScalarResult->CopyResults(values);
-    result->m_mapScalarResult->SetResultMapping(XQFEM_RESMAPPING_NODES);
+    result->m_mapScalarResult = DdScalarResult({0.0, 2.0, 4.0, 6.0}, XQFEM_RESMAPPING_NODES);
     display.UpdateZrfParts(m_frameSet.p(), attributes);
     zrf::Part* surface = display.GetSurfacePart();
     ASSERT_NE(nullptr, surface);
