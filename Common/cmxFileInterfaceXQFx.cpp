@@ -3,6 +3,7 @@
 #include "cmxCaseInfo.h"
 #include "cmxError.h"
 #include "cmxModelBuilder.h"
+#include "cmxShownText.h"
 
 #include "OrvCore/Image.h"
 
@@ -56,6 +57,7 @@ bool FileInterfaceXQFx::open(const orv::Str& path, const orv::Str& password, Err
         m_cases.push_back(info);
     }
     m_browser = std::move(browser);
+    m_fileInfo = nullptr;
     setFileName(path);
     setPassword(password);
     return true;
@@ -94,7 +96,23 @@ void FileInterfaceXQFx::casePropertiesXQFx(size_t caseIndex, orv::PropertySetCol
 
 bool FileInterfaceXQFx::fileProperties(orv::PropertySet* properties)
 {
-    return m_browser ? m_browser->fileInfo(properties) : false;
+    if (!m_browser || !properties) return false;
+    if (m_fileInfo.isNull())
+    {
+        orv::PtrRef<orv::PropertySet> read = new orv::PropertySet("File info");
+        if (!m_browser->fileInfo(read.get())) return false;
+        m_fileInfo = new orv::PropertySet("File info");
+        const std::vector<orv::Str> keys = read->allKeys();
+        for (const orv::Str& key : keys)
+        {
+            orv::Variant value = read->value(key);
+            if (value.type() == orv::Variant::STRING) value = orv::Variant(ShownText::cut(value.getString()));
+            m_fileInfo->setValue(key, std::move(value));
+        }
+    }
+    const std::vector<orv::Str> keys = m_fileInfo->allKeys();
+    for (const orv::Str& key : keys) properties->setValue(key, m_fileInfo->value(key));
+    return true;
 }
 
 orv::ug::DataSourceXQFx* FileInterfaceXQFx::caseDataSource(size_t caseIndex) const

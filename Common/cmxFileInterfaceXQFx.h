@@ -2,6 +2,7 @@
 
 #include "cmxFileInterface.h"
 
+#include "OrvCore/PropertySet.h"
 #include "OrvCore/PtrRef.h"
 #include "OrvUnstructGrid/DataSourceXQFx.h"
 #include "OrvUnstructGrid/XQFxFileBrowser.h"
@@ -35,7 +36,8 @@ public:
     // geometry (the case's earlier data source then stays).
     orv::PtrRef<orv::ug::UnstructGridModel> caseModel(size_t caseIndex) override;
     void casePropertiesXQFx(size_t caseIndex, orv::PropertySetCollection* properties, orv::ImageResources* images) override;
-    // The browser's file information; false before an open.
+    // The browser's file information, its texts as shown (orv::ShownText::cut); false before an open. It is read
+    // from the file once per open, not again on each ask.
     bool fileProperties(orv::PropertySet* properties) override;
 
     // The data source of the case's latest model; null when none was built.
@@ -47,6 +49,7 @@ private:
     std::vector<orv::PtrRef<CaseInfo>> m_cases;
     std::map<size_t, orv::PtrRef<orv::ug::DataSourceXQFx>> m_caseDataSources;
     std::unique_ptr<orv::ug::XQFxFileBrowser> m_browser;
+    orv::PtrRef<orv::PropertySet> m_fileInfo; // read on the first ask after an open
 };
 
 } // namespace cmx

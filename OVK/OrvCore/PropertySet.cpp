@@ -23,7 +23,7 @@ PropertySet& PropertySet::operator=(const PropertySet& other)
     return *this;
 }
 
-Str PropertySet::classType() const
+const Str& PropertySet::classType() const
 {
     return m_pimpl->m_classType;
 }

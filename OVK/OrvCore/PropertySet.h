@@ -24,7 +24,8 @@ public:
     // Replaces class type and values by copies of other's.
     PropertySet& operator=(const PropertySet& other);
 
-    Str classType() const;
+    // The class type, read in place: a set of a long class type is compared and told apart without a copy.
+    const Str& classType() const;
     // Stores value under key (any key, the empty one too), replacing an existing value.
     void setValue(const Str& key, Variant value);
     // A copy of the value; INVALID when the key is absent.

@@ -129,7 +129,7 @@ public:
         {
             const PropertySet* set = collection->propertySet(i);
             if (!set) continue;
-            const Str type = set->classType();
+            const Str& type = set->classType();
             if (type == plotType)
             {
                 m_plotSets.push_back(set);

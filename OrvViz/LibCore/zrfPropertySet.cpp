@@ -39,7 +39,7 @@ bool PropertySet::operator==(const PropertySet& other) const
     return true;
 }
 
-String PropertySet::classType() const
+const String& PropertySet::classType() const
 {
     return m_classType;
 }

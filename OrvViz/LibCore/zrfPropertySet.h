@@ -27,7 +27,7 @@ public:
     bool operator!=(const PropertySet& other) const { return !(*this == other); }
 
     // The class type (compared exactly, case included).
-    String classType() const;
+    const String& classType() const;
     // Whether no pair is stored.
     bool isEmpty() const;
     // Copy of the value of the key; an invalid variant when the key is absent.

@@ -16,7 +16,7 @@ bool XQFxPropDefCollection::validate(zrf::PropertySetCollection const& collectio
             continue;
         }
 
-        zrf::String const classType = set->classType();
+        zrf::String const& classType = set->classType();
         bool known = false;
         // The validated classes of the container's list, in the order the class types are tried.
         for (size_t c = 0; c < XQFxPropClassList::count(); ++c)

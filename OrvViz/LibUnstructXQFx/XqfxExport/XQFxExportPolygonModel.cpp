@@ -395,7 +395,7 @@ zrf::ref<zrf::PropertySetCollection> XQFxExport::CreatePolygonModelProperties(XQ
     {
         zrf::PropertySet const* source = properties->propertySet(i);
         if (!source) continue;
-        zrf::String const type = source->classType();
+        zrf::String const& type = source->classType();
         if (type == "cutting_plane" || type == "isosurface" || type == "isovolume" || type == "set_selection") continue;
         zrf::ref<zrf::PropertySet> copy(new zrf::PropertySet(*source));
         XQResultID id;

@@ -2,6 +2,7 @@
 
 #include "LibCore/zrfPropertySet.h"
 #include "LibCore/zrfPropertySetCollection.h"
+#include "LibCore/zrfShownText.h"
 #include "LibIo/zrfXmlDocument.h"
 #include "LibIo/zrfXmlElement.h"
 #include "LibUnstructGrid/Base/XQImageCollection.h"
@@ -19,6 +20,7 @@
 #include "LibUnstructXQFx/Xqfx/XQFxIndexedFaceSetBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxNodeBlock.h"
 #include "LibUnstructXQFx/XqfxReader/XQDataXQFxInterfaceSupport.h"
+#include "LibUnstructXQFx/Zip/XQFxZipArchive.h"
 
 #include <map>
 
@@ -170,7 +172,7 @@ bool XQDataXQFxInterface::LoadReferencedResources(const zrf::PropertySetCollecti
         {
             continue;
         }
-        zrf::String const classType = set->classType();
+        zrf::String const& classType = set->classType();
         char const* key = nullptr;
         for (auto const& entry : imageKeys)
         {
@@ -187,6 +189,15 @@ bool XQDataXQFxInterface::LoadReferencedResources(const zrf::PropertySetCollecti
         XQString const name(value.getString());
         if (name.IsBlank() || tried.count(name) > 0)
         {
+            continue;
+        }
+        if (name.Length() > XQFxZipArchive::MAX_NAME_BYTES)
+        {
+            // Longer than any entry's name can be: no texture of the archive has it, and its text is not copied
+            // into entry names to be looked for.
+            std::wstring const shown = zrf::ShownText::firstLine(~name, static_cast<size_t>(name.Length()));
+            XQFX_READER_LOG(zrf::String("Error reading texture '%1'").arg(zrf::String(shown)));
+            allRead = false;
             continue;
         }
         tried[name] = true;
