@@ -8,6 +8,7 @@
 #include "cmxError.h"
 #include "cmxFileInterfaceXQF.h"
 #include "cmxFileInterfaceXQFx.h"
+#include "cmxShownText.h"
 
 #include "OrvCore/Image.h"
 #include "OrvCore/ImageResources.h"
@@ -24,6 +25,7 @@
 #include "LibCore/Tests/Support/zrfAllocationHook.h"
 #include "LibUnstructGrid/Tests/XQReaderRoad.h"
 #include "LibUnstructGrid/Tests/XqfTestFiles.h"
+#include "LibUnstructXQFx/Xqfx/XQFxAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -288,6 +290,47 @@ TEST_F(CmxFileInterfaceTest, ALongCaseNameIsDecodedOnceAndHandedOnWhole)
     EXPECT_EQ(L'N', name.c_str()[0]);
     EXPECT_EQ(L'N', name.c_str()[nameLength - 1]);
     EXPECT_EQ(1, cmxFiLargeBlocks);
+}
+
+// The file information the case panel shows comes from the container once per open, its texts cut as the panel
+// shows them: a vendor name of 1 Mi characters reaches the panel as its first 1,024 characters and a mark, and the
+// asks of later case clicks take nothing of the name's size.
+TEST_F(CmxFileInterfaceTest, FileInformationIsReadOncePerOpenAndCut)
+{
+    ASSERT_TRUE(zrftest::installAllocationHook(&cmxFiCountLarge)) << "allocations are not counted";
+    const std::string path = casefiles::container({{"Wing", "", 0}}, std::string());
+    ASSERT_FALSE(path.empty());
+    const std::wstring vendor(size_t(1) << 20, L'v');
+    {
+        XQFxAccess access;
+        ASSERT_TRUE(access.Open(XQString(path.c_str()), XQ_ZIP_READ_WRITE));
+        XQString text;
+        ASSERT_TRUE(access.ReadDataString(XQString(L"XQF.xml"), &text));
+        std::string document = zrf::String(text).toUtf8String();
+        const size_t fileInfo = document.find("<FileInfo>");
+        ASSERT_NE(std::string::npos, fileInfo);
+        document.insert(fileInfo + 10, "<VendorName>" + std::string(vendor.size(), 'v') +
+                                           "</VendorName><ExportApplication>Exporter</ExportApplication>");
+        ASSERT_TRUE(access.WriteDataRaw(XQString(L"XQF.xml"), document.data(), static_cast<unsigned int>(document.size()), true));
+        ASSERT_TRUE(access.Close());
+    }
+    orv::PtrRef<cmx::FileInterfaceXQFx> file = cmx::FileInterfaceXQFx::create();
+    ASSERT_TRUE(file->open(path, "", nullptr));
+    for (int ask = 0; ask < 2; ++ask)
+    {
+        SCOPED_TRACE(ask);
+        orv::PtrRef<orv::PropertySet> fileInfo = new orv::PropertySet("file_info");
+        cmxFiLargeBytes = vendor.size();
+        cmxFiLargeBlocks = 0;
+        cmxFiCounting = true;
+        const bool read = file->fileProperties(fileInfo.get());
+        cmxFiCounting = false;
+        ASSERT_TRUE(read);
+        const Str shown = fileInfo->value("VendorName").getString();
+        EXPECT_EQ(std::wstring(cmx::ShownText::MAX_LINE_LENGTH, L'v') + L"\u2026", shown.toStdWString());
+        EXPECT_EQ("Exporter", cmxFiText(fileInfo->value("VendorAppName").getString()));
+        if (ask > 0) EXPECT_EQ(0, cmxFiLargeBlocks);
+    }
 }
 
 // A case's data source takes the document the open keeps only from the same container as it stands: a container

@@ -51,9 +51,14 @@ bool PropertySet::isEmpty() const
 
 Variant PropertySet::value(const String& key) const
 {
+    const Variant* stored = storedValue(key);
+    return stored ? *stored : Variant();
+}
+
+const Variant* PropertySet::storedValue(const String& key) const
+{
     const auto it = m_values.find(key);
-    if (it == m_values.end()) return Variant();
-    return it->second;
+    return it == m_values.end() ? nullptr : &it->second;
 }
 
 bool PropertySet::contains(const String& key) const
@@ -64,6 +69,11 @@ bool PropertySet::contains(const String& key) const
 void PropertySet::setValue(const String& key, const Variant& value)
 {
     m_values[key] = value;
+}
+
+void PropertySet::setValue(const String& key, Variant&& value)
+{
+    m_values[key] = std::move(value);
 }
 
 std::vector<String> PropertySet::allKeys() const

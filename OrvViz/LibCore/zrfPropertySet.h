@@ -32,10 +32,14 @@ public:
     bool isEmpty() const;
     // Copy of the value of the key; an invalid variant when the key is absent.
     Variant value(const String& key) const;
+    // The stored value of the key, read in place; null when the key is absent.
+    const Variant* storedValue(const String& key) const;
     // Whether the key is present.
     bool contains(const String& key) const;
     // Stores a copy of the value (an invalid one too), replacing the value of an existing key.
     void setValue(const String& key, const Variant& value);
+    // Stores the value itself, without a copy.
+    void setValue(const String& key, Variant&& value);
     // All keys, in key order.
     std::vector<String> allKeys() const;
     // All values, in the order of allKeys().

@@ -353,6 +353,10 @@ String::String(const std::wstring& str) : m_string(str)
 {
 }
 
+String::String(std::wstring&& str) noexcept : m_string(std::move(str))
+{
+}
+
 String::String(const wchar_t* str)
 {
     if (str) m_string = str;

@@ -25,6 +25,8 @@ public:
     String(String&& other) noexcept;
     // Copy of the units.
     String(const std::wstring& str);
+    // Takes the units over without a copy.
+    String(std::wstring&& str) noexcept;
     // Copy up to the first NUL; null gives an empty string.
     String(const wchar_t* str);
     // One unit per byte (0x00-0xFF keep their value); null gives an empty string.

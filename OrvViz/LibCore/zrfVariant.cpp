@@ -198,7 +198,7 @@ String Variant::getString() const
     const size_t count = m_data.size() / sizeof(wchar_t);
     std::wstring units(count, L'\0');
     if (count > 0) std::memcpy(&units[0], m_data.data(), count * sizeof(wchar_t));
-    return String(units);
+    return String(std::move(units));
 }
 
 std::vector<Variant> Variant::getArray() const

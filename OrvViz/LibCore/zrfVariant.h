@@ -70,6 +70,8 @@ public:
     Vector3<double> getVec3d() const;
     Color3f getColor3f() const;
     String getString() const;
+    // The characters of a STRING, counted without a copy; 0 for the other kinds.
+    size_t stringLength() const { return m_type == STRING ? m_data.size() / sizeof(wchar_t) : 0; }
     // Copies of the elements, in order.
     std::vector<Variant> getArray() const;
 

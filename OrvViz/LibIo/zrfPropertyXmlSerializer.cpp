@@ -136,10 +136,10 @@ ref<PropertySet> PropertyXmlSerializer::createPropertySetFromXmlElement(const Xm
     const String keyName("key");
     for (const XmlElement* child = element.firstChildElement(); child; child = child->nextSiblingElement())
     {
-        const Variant value = variantFromXmlElement(*child);
+        Variant value = variantFromXmlElement(*child);
         if (!value.isValid()) continue;
         const String key = child->getAttributeString(keyName, String());
-        if (!key.isEmpty()) ps->setValue(key, value);
+        if (!key.isEmpty()) ps->setValue(key, std::move(value));
     }
     return ps;
 }

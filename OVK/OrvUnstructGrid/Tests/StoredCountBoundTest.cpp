@@ -696,3 +696,18 @@ TEST(StoredCountBoundTest, TwoKindsThatEachFitAloneExceedTheAccountTogether)
     EXPECT_EQ(1u, t.model->frameCount());
     EXPECT_TRUE(ugErrorLogged(capture, "The animation asks for"));
 }
+
+// A stored set of a long class type is told apart from every handler's sets without its class type being copied:
+// applying it to a model holds no more than a fraction of the text's bytes, whatever the number of handlers that
+// ask whether the set is theirs.
+TEST(StoredCountBoundTest, ALongClassTypeIsComparedInPlace)
+{
+    BoundModel bound;
+    ASSERT_TRUE(bound.updated);
+    const Str classType(std::string(size_t(1) << 20, 'c').c_str());
+    PtrRef<PropertySetCollection> collection = new PropertySetCollection;
+    for (int i = 0; i < 3; ++i) collection->addPropertySet(new PropertySet(classType));
+    const int64_t peak = PeakBytes::during(
+        [&] { PropertyApplierXQFx(collection.get(), nullptr).applyToModel(bound.model.get()); });
+    EXPECT_LT(peak, static_cast<int64_t>(classType.size()));
+}

@@ -11,6 +11,7 @@
 #include "LibUnstructGrid/Properties/XQLegacyPropertyGroupAPI.h"
 #include "LibUnstructGrid/Properties/XQLegacyPropertyIDs.h"
 #include "LibUnstructGrid/Properties/XQPropertyValue.h"
+#include "LibUnstructGrid/Tests/XQHeapCounter.h"
 #include "LibUnstructXQFx/Tests/XQDataXQFxReaderTestContainers.h"
 #include "LibUnstructXQFx/Tests/XQFxReaderFixtures.h"
 #include "LibUnstructXQFx/Tests/XQFxZipTestFiles.h"
@@ -178,6 +179,53 @@ TEST_F(XQDataXQFxInterfacePropertiesTest, UnreadableTextureIsSkipped)
     EXPECT_FALSE(reader.HasProperties(2));
     EXPECT_FALSE(reader.GetCaseProperties(5, &none, noImages.p()));
     EXPECT_EQ(Messages(), "The specified case does not exist (case ID 5)\n");
+}
+
+// A texture name longer than any entry's name can be names no texture: it is refused with its first line quoted,
+// without being copied into entry names to look for, while the other sets' textures are read. The long name read
+// under a key that names no texture is the control: the texture's road adds at most the one copy its message
+// quotes from.
+TEST_F(XQDataXQFxInterfacePropertiesTest, ATextureNameLongerThanAnyEntrysIsRefusedWithoutCopies)
+{
+    std::string const longName = "granite\n" + std::string(size_t(1) << 20, 'g');
+    int64_t peak[2] = {};
+    for (bool texture : {false, true})
+    {
+        SCOPED_TRACE(texture);
+        ContainerBuilder builder(true);
+        ContainerBuilder::WriteMinimalModel(builder.Db());
+        CaseSpec spec;
+        spec.xqfxProperties = "XQFxProperties.xml";
+        builder.AddCase(spec);
+        zrf::PropertySetCollection written;
+        zrf::ref<zrf::PropertySet> named = new zrf::PropertySet("part_settings");
+        named->setValue(texture ? "texture_image_name" : "note", zrf::Variant(zrf::String::fromUtf8(longName)));
+        written.addPropertySet(named.p());
+        zrf::ref<zrf::PropertySet> wood = new zrf::PropertySet("isovolume");
+        wood->setValue("texture_image_name", zrf::Variant("wood"));
+        written.addPropertySet(wood.p());
+        ASSERT_TRUE(builder.Access()->WriteProperties("Case001\\XQFxProperties.xml", written));
+        builder.WriteImage("Case001\\Textures\\PartTexture_wood.jpg", 8, 8);
+        XQDataXQFxInterface reader;
+        ASSERT_TRUE(reader.Open(builder.Finish(), 1, nullptr, nullptr)) << Messages();
+
+        zrf::PropertySetCollection read;
+        zrf::ref<XQImageCollection> images(new XQImageCollection);
+        bool ok = false;
+        {
+            XQHeapCounter::Scope held;
+            ok = reader.GetCaseProperties(1, &read, images.p());
+            peak[texture] = held.PeakBytes();
+        }
+        EXPECT_EQ(ok, true);
+        EXPECT_EQ(read.count(), 2u);
+        EXPECT_EQ(propTestImageNames(*images), std::vector<std::string>({"wood"}));
+        std::string const log = Messages();
+        std::string const expected = texture ? "Error reading texture 'granite\xE2\x80\xA6'\n" : "";
+        EXPECT_TRUE(log == expected) << log.substr(0, 200);
+    }
+    int64_t const copy = static_cast<int64_t>(longName.size() * sizeof(wchar_t));
+    EXPECT_LE(peak[1], peak[0] + copy + (int64_t(64) << 10)) << peak[0] << " " << peak[1];
 }
 
 TEST_F(XQDataXQFxInterfacePropertiesTest, LegacyGroupsOfFixtureB)

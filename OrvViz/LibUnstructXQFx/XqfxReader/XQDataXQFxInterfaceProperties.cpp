@@ -181,23 +181,24 @@ bool XQDataXQFxInterface::LoadReferencedResources(const zrf::PropertySetCollecti
                 key = entry[1];
             }
         }
-        zrf::Variant const value = key ? set->value(key) : zrf::Variant();
-        if (!value.isValid())
+        zrf::Variant const* value = key ? set->storedValue(key) : nullptr;
+        if (!value || !value->isValid())
         {
             continue;
         }
-        XQString const name(value.getString());
-        if (name.IsBlank() || tried.count(name) > 0)
+        if (value->stringLength() > XQFxZipArchive::MAX_NAME_BYTES)
         {
-            continue;
-        }
-        if (name.Length() > XQFxZipArchive::MAX_NAME_BYTES)
-        {
-            // Longer than any entry's name can be: no texture of the archive has it, and its text is not copied
-            // into entry names to be looked for.
-            std::wstring const shown = zrf::ShownText::firstLine(~name, static_cast<size_t>(name.Length()));
+            // Longer than any entry's name can be: no texture of the archive has it. Its text is neither copied
+            // into entry names to be looked for nor kept; the message quotes its first line.
+            zrf::String const text = value->getString();
+            std::wstring const shown = zrf::ShownText::firstLine(text.c_str(), text.size());
             XQFX_READER_LOG(zrf::String("Error reading texture '%1'").arg(zrf::String(shown)));
             allRead = false;
+            continue;
+        }
+        XQString const name(value->getString());
+        if (name.IsBlank() || tried.count(name) > 0)
+        {
             continue;
         }
         tried[name] = true;
