@@ -57,7 +57,7 @@ bool FileInterfaceXQFx::open(const orv::Str& path, const orv::Str& password, Err
         m_cases.push_back(info);
     }
     m_browser = std::move(browser);
-    m_fileInfo = nullptr;
+    m_fileInfo = readFileInfo(*m_browser);
     setFileName(path);
     setPassword(password);
     return true;
@@ -94,22 +94,24 @@ void FileInterfaceXQFx::casePropertiesXQFx(size_t caseIndex, orv::PropertySetCol
     if (found != m_caseDataSources.end()) found->second->caseProperties(properties, images);
 }
 
+orv::PtrRef<orv::PropertySet> FileInterfaceXQFx::readFileInfo(orv::ug::XQFxFileBrowser& browser)
+{
+    orv::PtrRef<orv::PropertySet> read = new orv::PropertySet("File info");
+    if (!browser.fileInfo(read.get())) return nullptr;
+    orv::PtrRef<orv::PropertySet> shown = new orv::PropertySet("File info");
+    const std::vector<orv::Str> keys = read->allKeys();
+    for (const orv::Str& key : keys)
+    {
+        orv::Variant value = read->value(key);
+        if (value.type() == orv::Variant::STRING) value = orv::Variant(ShownText::cut(value.getString()));
+        shown->setValue(key, std::move(value));
+    }
+    return shown;
+}
+
 bool FileInterfaceXQFx::fileProperties(orv::PropertySet* properties)
 {
-    if (!m_browser || !properties) return false;
-    if (m_fileInfo.isNull())
-    {
-        orv::PtrRef<orv::PropertySet> read = new orv::PropertySet("File info");
-        if (!m_browser->fileInfo(read.get())) return false;
-        m_fileInfo = new orv::PropertySet("File info");
-        const std::vector<orv::Str> keys = read->allKeys();
-        for (const orv::Str& key : keys)
-        {
-            orv::Variant value = read->value(key);
-            if (value.type() == orv::Variant::STRING) value = orv::Variant(ShownText::cut(value.getString()));
-            m_fileInfo->setValue(key, std::move(value));
-        }
-    }
+    if (m_fileInfo.isNull() || !properties) return false;
     const std::vector<orv::Str> keys = m_fileInfo->allKeys();
     for (const orv::Str& key : keys) properties->setValue(key, m_fileInfo->value(key));
     return true;

@@ -37,7 +37,7 @@ public:
     orv::PtrRef<orv::ug::UnstructGridModel> caseModel(size_t caseIndex) override;
     void casePropertiesXQFx(size_t caseIndex, orv::PropertySetCollection* properties, orv::ImageResources* images) override;
     // The browser's file information, its texts as shown (orv::ShownText::cut); false before an open. It is read
-    // from the file once per open, not again on each ask.
+    // from the file by the open, not again on each ask.
     bool fileProperties(orv::PropertySet* properties) override;
 
     // The data source of the case's latest model; null when none was built.
@@ -45,11 +45,13 @@ public:
 
 private:
     FileInterfaceXQFx();
+    // The browser's file information with its texts cut; null when the browser gives none.
+    static orv::PtrRef<orv::PropertySet> readFileInfo(orv::ug::XQFxFileBrowser& browser);
 
     std::vector<orv::PtrRef<CaseInfo>> m_cases;
     std::map<size_t, orv::PtrRef<orv::ug::DataSourceXQFx>> m_caseDataSources;
     std::unique_ptr<orv::ug::XQFxFileBrowser> m_browser;
-    orv::PtrRef<orv::PropertySet> m_fileInfo; // read on the first ask after an open
+    orv::PtrRef<orv::PropertySet> m_fileInfo; // read by the open
 };
 
 } // namespace cmx

@@ -292,10 +292,10 @@ TEST_F(CmxFileInterfaceTest, ALongCaseNameIsDecodedOnceAndHandedOnWhole)
     EXPECT_EQ(1, cmxFiLargeBlocks);
 }
 
-// The file information the case panel shows comes from the container once per open, its texts cut as the panel
+// The file information the case panel shows is read from the container by the open, its texts cut as the panel
 // shows them: a vendor name of 1 Mi characters reaches the panel as its first 1,024 characters and a mark, and the
-// asks of later case clicks take nothing of the name's size.
-TEST_F(CmxFileInterfaceTest, FileInformationIsReadOncePerOpenAndCut)
+// asks of the case clicks take nothing of the name's size.
+TEST_F(CmxFileInterfaceTest, FileInformationIsReadByTheOpenAndCut)
 {
     ASSERT_TRUE(zrftest::installAllocationHook(&cmxFiCountLarge)) << "allocations are not counted";
     const std::string path = casefiles::container({{"Wing", "", 0}}, std::string());
@@ -329,7 +329,7 @@ TEST_F(CmxFileInterfaceTest, FileInformationIsReadOncePerOpenAndCut)
         const Str shown = fileInfo->value("VendorName").getString();
         EXPECT_EQ(std::wstring(cmx::ShownText::MAX_LINE_LENGTH, L'v') + L"\u2026", shown.toStdWString());
         EXPECT_EQ("Exporter", cmxFiText(fileInfo->value("VendorAppName").getString()));
-        if (ask > 0) EXPECT_EQ(0, cmxFiLargeBlocks);
+        EXPECT_EQ(0, cmxFiLargeBlocks);
     }
 }
 
