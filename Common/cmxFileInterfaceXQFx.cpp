@@ -3,7 +3,6 @@
 #include "cmxCaseInfo.h"
 #include "cmxError.h"
 #include "cmxModelBuilder.h"
-#include "cmxShownText.h"
 
 #include "OrvCore/Image.h"
 
@@ -57,7 +56,8 @@ bool FileInterfaceXQFx::open(const orv::Str& path, const orv::Str& password, Err
         m_cases.push_back(info);
     }
     m_browser = std::move(browser);
-    m_fileInfo = readFileInfo(*m_browser);
+    m_fileInfo = new orv::PropertySet("File info");
+    if (!m_browser->fileInfo(m_fileInfo.get())) m_fileInfo = nullptr;
     setFileName(path);
     setPassword(password);
     return true;
@@ -92,21 +92,6 @@ void FileInterfaceXQFx::casePropertiesXQFx(size_t caseIndex, orv::PropertySetCol
     CMX_REQUIRE(properties);
     auto found = m_caseDataSources.find(caseIndex);
     if (found != m_caseDataSources.end()) found->second->caseProperties(properties, images);
-}
-
-orv::PtrRef<orv::PropertySet> FileInterfaceXQFx::readFileInfo(orv::ug::XQFxFileBrowser& browser)
-{
-    orv::PtrRef<orv::PropertySet> read = new orv::PropertySet("File info");
-    if (!browser.fileInfo(read.get())) return nullptr;
-    orv::PtrRef<orv::PropertySet> shown = new orv::PropertySet("File info");
-    const std::vector<orv::Str> keys = read->allKeys();
-    for (const orv::Str& key : keys)
-    {
-        orv::Variant value = read->value(key);
-        if (value.type() == orv::Variant::STRING) value = orv::Variant(ShownText::cut(value.getString()));
-        shown->setValue(key, std::move(value));
-    }
-    return shown;
 }
 
 bool FileInterfaceXQFx::fileProperties(orv::PropertySet* properties)

@@ -36,8 +36,8 @@ public:
     // geometry (the case's earlier data source then stays).
     orv::PtrRef<orv::ug::UnstructGridModel> caseModel(size_t caseIndex) override;
     void casePropertiesXQFx(size_t caseIndex, orv::PropertySetCollection* properties, orv::ImageResources* images) override;
-    // The browser's file information, its texts as shown (orv::ShownText::cut); false before an open. It is read
-    // from the file by the open, not again on each ask.
+    // The browser's file information (texts as shown); false before an open. It is read from the file by the
+    // open, not again on each ask.
     bool fileProperties(orv::PropertySet* properties) override;
 
     // The data source of the case's latest model; null when none was built.
@@ -45,8 +45,6 @@ public:
 
 private:
     FileInterfaceXQFx();
-    // The browser's file information with its texts cut; null when the browser gives none.
-    static orv::PtrRef<orv::PropertySet> readFileInfo(orv::ug::XQFxFileBrowser& browser);
 
     std::vector<orv::PtrRef<CaseInfo>> m_cases;
     std::map<size_t, orv::PtrRef<orv::ug::DataSourceXQFx>> m_caseDataSources;

@@ -7,6 +7,7 @@
 #include "OrvCore/Image.h"
 #include "OrvCore/PropertySet.h"
 #include "OrvCore/PtrRef.h"
+#include "OrvCore/ShownText.h"
 #include "OrvCore/Str.h"
 #include "OrvCore/Variant.h"
 
@@ -254,9 +255,10 @@ bool XQFxFileBrowser::fileInfo(PropertySet* properties)
     std::snprintf(date, sizeof(date), "%04d-%02d-%02d  %02d:%02d:%02d", time.year, time.month, time.day, time.hour,
                   time.minute, time.second);
     properties->setValue("ExportDate", Variant(Str(date)));
-    properties->setValue("VendorName", Variant(Convert::toStr(vendorName)));
-    properties->setValue("VendorAppName", Variant(Convert::toStr(appName)));
-    properties->setValue("DatabaseName", Variant(Convert::toStr(database.m_name)));
+    properties->setValue("VendorName", Variant(ShownText::cut(~vendorName, static_cast<size_t>(vendorName.Length()))));
+    properties->setValue("VendorAppName", Variant(ShownText::cut(~appName, static_cast<size_t>(appName.Length()))));
+    properties->setValue("DatabaseName",
+                         Variant(ShownText::cut(~database.m_name, static_cast<size_t>(database.m_name.Length()))));
     return true;
 }
 
