@@ -46,14 +46,15 @@ std::vector<zrf::Variant> PropertyConvert::toZrfVariantArray(const std::vector<V
 
 PtrRef<PropertySet> PropertyConvert::toPropertySet(const zrf::PropertySet& propertySet)
 {
-    const std::vector<zrf::String> srcKeys = propertySet.allKeys();
+    std::vector<zrf::String> srcKeys = propertySet.allKeys();
     std::vector<zrf::Variant> srcValues = propertySet.allValues();
     ZRF_ASSERT(srcKeys.size() == srcValues.size());
 
-    // The values are copies already: each is moved on, so that a long text is copied once, not once per layer.
+    // The keys and values are copies already: each is moved on, so that a long text is copied once, not once per
+    // layer.
     PtrRef<PropertySet> result(new PropertySet(Convert::toStr(propertySet.classType())));
     const size_t count = srcKeys.size() < srcValues.size() ? srcKeys.size() : srcValues.size();
-    for (size_t i = 0; i < count; ++i) result->setValue(Convert::toStr(srcKeys[i]), VariantPrivate::fromZrf(std::move(srcValues[i])));
+    for (size_t i = 0; i < count; ++i) result->setValue(Convert::toStr(std::move(srcKeys[i])), VariantPrivate::fromZrf(std::move(srcValues[i])));
     return result;
 }
 
