@@ -19,7 +19,7 @@ orv::PtrRef<orv::ug::UnstructGridModel> ModelBuilder::buildModel(orv::ug::DataSo
     CMX_REQUIRE(dataSource, nullptr);
     const orv::ug::DataSourceDirectory* directory = dataSource->directory();
     CMX_REQUIRE(directory, nullptr);
-    if (directory->stateInfos().empty() || directory->geometryCountPerState() == 0) return nullptr;
+    if (directory->stateIds().empty() || directory->geometryCountPerState() == 0) return nullptr;
 
     orv::PtrRef<orv::ug::UnstructGridModel> model = new orv::ug::UnstructGridModel;
     model->setDataSource(dataSource);

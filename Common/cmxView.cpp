@@ -107,6 +107,18 @@ orv::Str viewStateInfoText(const orv::ug::UnstructGridModel& model, const orv::S
     return orv::Str(text.stream.str());
 }
 
+// What a view shows of a state: its name's first line, read in place (a name from a file may be long), and its
+// reference value; an empty name and 0 for a state the directory does not list.
+std::pair<orv::Str, double> viewShownState(const orv::ug::DataSourceDirectory& directory, int stateId)
+{
+    std::pair<orv::Str, double> shown(orv::Str(), 0.0);
+    directory.readStateInfo(stateId, [&shown](const wchar_t* name, size_t size, double referenceValue) {
+        shown.first = ShownText::firstLine(name, size);
+        shown.second = referenceValue;
+    });
+    return shown;
+}
+
 } // namespace
 
 View::View(ViewManager* viewManager)
@@ -671,8 +683,8 @@ orv::Color3f View::overlayColor(const orv::vis::Background& background, orv::vis
 orv::Str View::stateInfoTextForModel(const orv::ug::UnstructGridModel* model)
 {
     if (!model || !model->dataSource() || !model->dataSource()->directory()) return orv::Str();
-    const orv::ug::StateInfo state = model->dataSource()->directory()->findStateInfo(model->currentStateId());
-    return viewStateInfoText(*model, ShownText::firstLine(state.name()), state.referenceValue());
+    const std::pair<orv::Str, double> state = viewShownState(*model->dataSource()->directory(), model->currentStateId());
+    return viewStateInfoText(*model, state.first, state.second);
 }
 
 orv::Str View::currentStateInfoText(const orv::ug::UnstructGridModel* model)
@@ -684,8 +696,7 @@ orv::Str View::currentStateInfoText(const orv::ug::UnstructGridModel* model)
     auto shown = m_shownStates.find(stateId);
     if (shown == m_shownStates.end())
     {
-        const orv::ug::StateInfo state = directory->findStateInfo(stateId);
-        shown = m_shownStates.emplace(stateId, std::make_pair(ShownText::firstLine(state.name()), state.referenceValue())).first;
+        shown = m_shownStates.emplace(stateId, viewShownState(*directory, stateId)).first;
     }
     return viewStateInfoText(*model, shown->second.first, shown->second.second);
 }

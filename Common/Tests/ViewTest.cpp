@@ -8,6 +8,7 @@
 #include "cmxError.h"
 #include "cmxFileCollection.h"
 #include "cmxFileInterface.h"
+#include "cmxModelBuilder.h"
 #include "cmxView.h"
 #include "cmxViewManager.h"
 
@@ -44,6 +45,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -422,8 +424,9 @@ TEST(ViewTest, NewCaseThatDrawsNothingIsAssignedWithoutAnError)
     EXPECT_EQ(scene.view()->assignedCase(), caseObj.get());
 }
 
-// State names come from the file: the state box shows a state's first line as the case layer cut it, and a frame
-// of Play costs what it costs with a short name, the name copied on no frame.
+// State names come from the file: the state box shows a state's first line as the case layer cut it, and building
+// a model over the file, showing a state and a frame of Play cost what they cost with a short name: the name is
+// read in place when the state is first shown and copied on no frame.
 TEST(ViewTest, ALongStateNameCostsAFrameWhatAShortOneDoes)
 {
     ASSERT_TRUE(zrftest::installAllocationHook(&viewCountBytes)) << "allocations are not counted";
@@ -434,17 +437,34 @@ TEST(ViewTest, ALongStateNameCostsAFrameWhatAShortOneDoes)
     orv::ug::DataSourceDirectory* directory = model->dataSource()->directory();
     ASSERT_EQ(2u, model->frameCount());
 
+    const auto counted = [](const std::function<void()>& call) {
+        viewAllocatedBytes = 0;
+        viewCounting = true;
+        call();
+        viewCounting = false;
+        return viewAllocatedBytes;
+    };
     size_t shortBytes = 0;
+    size_t shortShownBytes = 0;
     bool first = true;
     for (const std::wstring& name : {std::wstring(L"Step"), viewLongText(L's')})
     {
         SCOPED_TRACE(name.size());
         for (int id : {1, 2}) directory->setStateInfo(orv::ug::StateInfo(id, orv::Str(name), id));
-        view->updateFromCase();
+        orv::Str alone;
+        const size_t shownBytes = counted([&] {
+            EXPECT_TRUE(cmx::ModelBuilder().buildModel(model->dataSource()).notNull());
+            view->updateFromCase();
+            alone = cmx::View::stateInfoTextForModel(model);
+        });
         ASSERT_NE(view->stateInfoTextBox(), nullptr);
         const std::wstring text = view->stateInfoTextBox()->text().toStdWString();
         EXPECT_EQ(0u, text.find(L"Frame 1/2\n" + name.substr(0, 1024)));
         EXPECT_LT(text.size(), 1100u);
+        EXPECT_EQ(text, alone.toStdWString());
+        if (first) shortShownBytes = shownBytes;
+        // The first line kept, and no copy of the name (32 MiB) on the way.
+        EXPECT_LT(shownBytes, shortShownBytes + 4 * 64 * 1024);
         // Each state's name is read when it is first shown; later frames of Play read it no more.
         for (size_t frame : {1, 0})
         {
@@ -455,11 +475,7 @@ TEST(ViewTest, ALongStateNameCostsAFrameWhatAShortOneDoes)
         for (size_t frame : {1, 0, 1, 0})
         {
             model->setCurrentFrameIndex(frame);
-            viewAllocatedBytes = 0;
-            viewCounting = true;
-            view->updateFromCurrentFrame();
-            viewCounting = false;
-            bytes += viewAllocatedBytes;
+            bytes += counted([&] { view->updateFromCurrentFrame(); });
         }
         if (first) shortBytes = bytes;
         first = false;

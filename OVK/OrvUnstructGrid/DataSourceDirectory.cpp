@@ -317,6 +317,24 @@ void DataSourceDirectory::readStateNames(
     }
 }
 
+bool DataSourceDirectory::readStateInfo(
+    int stateId, const std::function<void(const wchar_t* name, size_t size, double referenceValue)>& reader) const
+{
+    ORV_UG_DIRECTORY_METADATA(false);
+    const XQDataStateInfoINPArray& states = metaData->m_stateInfos;
+    for (int i = 0; i < states.GetSize(); ++i)
+    {
+        const XQDataStateInfo* xqStateInfo = states[i];
+        if (xqStateInfo && !xqStateInfo->m_isStateGroup && xqStateInfo->m_id == stateId)
+        {
+            const XQString& name = xqStateInfo->m_name;
+            reader(~name, static_cast<size_t>(name.Length()), xqStateInfo->m_referenceValue);
+            return true;
+        }
+    }
+    return false;
+}
+
 void DataSourceDirectory::setStateInfo(const StateInfo& info)
 {
     ORV_UG_DIRECTORY_METADATA_VOID();

@@ -55,6 +55,9 @@ public:
     // Hands each state's id and name to the reader, in the order of stateInfos(), the name read in place: a
     // name may be long, and the reader copies what it keeps of it. The name is valid during the call only.
     void readStateNames(const std::function<void(int stateId, const wchar_t* name, size_t size)>& reader) const;
+    // Hands the name and reference value of the state with this id (the record findStateInfo() finds) to the
+    // reader, the name read in place and valid during the call only. False, without a call, for an unknown id.
+    bool readStateInfo(int stateId, const std::function<void(const wchar_t* name, size_t size, double referenceValue)>& reader) const;
     // The reference value is stored in single precision.
     void setStateInfo(const StateInfo& info);
     void addStateInfo(const StateInfo& info);

@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using orv::PtrRef;
 using orv::Str;
 using namespace orv::ug;
@@ -107,6 +109,19 @@ TEST(DataSourceDirectory, StatesGroupsAndResultAvailability)
     EXPECT_EQ(3, groups[1].stateId(1));
     EXPECT_EQ(1u, directory->ungroupedStateInfos().size());
     EXPECT_EQ(-1, directory->findStateGroupInfo(30).id());
+    // One state read in place is the record findStateInfo() copies: the first of its id, never a group's.
+    for (int id : {1, 3, 20, 77})
+    {
+        const StateInfo found = directory->findStateInfo(id);
+        int calls = 0;
+        const bool read = directory->readStateInfo(id, [&](const wchar_t* name, size_t size, double referenceValue) {
+            ++calls;
+            EXPECT_EQ(found.name(), Str(std::wstring(name, size))) << id;
+            EXPECT_EQ(found.referenceValue(), referenceValue) << id;
+        });
+        EXPECT_EQ(found.id() == id, read) << id;
+        EXPECT_EQ(read ? 1 : 0, calls) << id;
+    }
     directory->removeAllStateGroupInfos();
     EXPECT_EQ(4u, directory->ungroupedStateInfos().size());
     EXPECT_TRUE(directory->stateGroupInfos().empty());

@@ -9,7 +9,6 @@
 
 #include <climits>
 #include <cwchar>
-#include <memory>
 
 XQString::XQString(zrf::String const& text)
     : XQString(text.c_str())
@@ -31,14 +30,19 @@ XQString XQStringFromUtf8(char const* text, size_t count)
     {
         return XQString(zrf::String::fromUtf8(text, count));
     }
-    // Each byte gives at most one character: the text is decoded once into a buffer that nothing fills
-    // beforehand, and ends at its first NUL.
-    std::unique_ptr<wchar_t[]> buffer(new wchar_t[count + 1]);
-    size_t const decoded = count ? zrf::decodeUtf8Into(reinterpret_cast<unsigned char const*>(text), count, buffer.get()) : 0;
-    wchar_t const* nul = decoded ? std::wmemchr(buffer.get(), 0, decoded) : nullptr;
-    size_t const length = nul ? static_cast<size_t>(nul - buffer.get()) : decoded;
-    buffer[length] = 0;
+    // Each byte gives at most one character: the text is decoded once, straight into the string's own buffer,
+    // and ends at its first NUL. A text of one byte per character fills the buffer, which the string keeps as it
+    // stands; a shorter one is copied into a buffer of its length, as a new string's text always is.
     XQString result;
-    result.Assign(buffer.get(), static_cast<int>(length));
+    result.SetBufferLength(static_cast<int>(count) + 1);
+    wchar_t* const buffer = result.GetBuffer();
+    size_t const decoded = count ? zrf::decodeUtf8Into(reinterpret_cast<unsigned char const*>(text), count, buffer) : 0;
+    wchar_t const* nul = decoded ? std::wmemchr(buffer, 0, decoded) : nullptr;
+    size_t const length = nul ? static_cast<size_t>(nul - buffer) : decoded;
+    buffer[length] = 0;
+    if (length < count)
+        result.TrimBuffer();
+    else
+        result.UpdateStringLength();
     return result;
 }

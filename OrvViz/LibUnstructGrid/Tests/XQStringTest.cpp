@@ -2,10 +2,12 @@
 #include "LibUnstructGrid/Base/XQStringUtf8.h"
 
 #include "LibCore/zrfString.h"
+#include "LibUnstructGrid/Tests/XQHeapCounter.h"
 
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -428,4 +430,17 @@ TEST(XQStringTest, FromUtf8GivesTheFrameworkStringsText)
     EXPECT_EQ(std::wstring(L"a\ufffdz"), Text(XQStringFromUtf8("a\x80z", 3)));
     EXPECT_EQ(std::wstring(L"ab"), Text(XQStringFromUtf8("ab\0cd", 5)));
     EXPECT_FALSE(XQStringFromUtf8(nullptr, 4).IsNull());
+}
+
+// A long text from a file is decoded once, straight into the string that keeps it: one wide copy of the text is
+// live at a time, not a buffer and a copy of it.
+TEST(XQStringTest, FromUtf8HoldsOneWideCopyOfALongText)
+{
+    std::string const bytes(std::size_t(1) << 20, 'n');
+    XQHeapCounter::Scope held;
+    XQString const decoded = XQStringFromUtf8(bytes.data(), bytes.size());
+    int64_t const peak = held.PeakBytes();
+    EXPECT_EQ(static_cast<std::size_t>(decoded.Length()), bytes.size());
+    EXPECT_EQ(decoded.Length() + 1, decoded.GetBufferLength());
+    EXPECT_LE(peak, static_cast<int64_t>(bytes.size() * sizeof(wchar_t)) + (int64_t(64) << 10)) << peak;
 }

@@ -182,6 +182,41 @@ TEST(XQFxStateInfoBlockTest, DefaultsOfMissingAttributes)
     EXPECT_EQ(XQFxStateInfo().m_refType, XQFEM_REFTYPE_TIME);
 }
 
+// A reference type is one of a few short keys: a long text is no key, read as other without being decoded,
+// whether or not it begins with a key. The control holds the same long text in an attribute the reader does not
+// read, so that the document's own cost is the same on each side.
+TEST(XQFxStateInfoBlockTest, ALongReferenceTypeIsNotDecoded)
+{
+    const std::string longText(std::size_t(1) << 20, 'T');
+    DatabaseWriter writer;
+    for (int id : {1, 2, 3})
+    {
+        zrf::ref<zrf::XmlDocument> doc = zrf::XmlDocument::create();
+        zrf::XmlElement* root = doc->createRootElement("StateInfo", id, XQString(XQFX_NAMESPACE_URI));
+        zrf::XmlElement* state = root->addChildElement("State");
+        state->setAttributeInt("ID", 1);
+        state->setAttributeString("RefType", id == 1 ? "frequency" : id == 2 ? longText.c_str() : ("Time" + longText).c_str());
+        if (id == 1) state->setAttributeString("Note", longText.c_str());
+        const std::string file = "StateInfo\\StateInfo" + std::to_string(id) + ".xml";
+        ASSERT_TRUE(writer.Writer()->WriteBlock("StateInfo", id, file.c_str(), *doc, true));
+    }
+    XQFxDatabase* reader = writer.Reopen();
+    ASSERT_TRUE(reader);
+    int64_t peak[3] = {};
+    for (int id : {1, 2, 3})
+    {
+        SCOPED_TRACE(id);
+        auto* states = static_cast<XQFxStateInfoBlock*>(reader->GetBlockByID(XQFX_BLOCK_STATE_INFO, id));
+        ASSERT_TRUE(states);
+        XQHeapCounter::Scope held;
+        ASSERT_TRUE(states->ReadBlock());
+        peak[id - 1] = held.PeakBytes();
+        ASSERT_EQ(states->GetNumStates(), 1);
+        EXPECT_EQ(states->GetStateInfo(0)->m_refType, id == 1 ? XQFEM_REFTYPE_FREQUENCY : XQFEM_REFTYPE_OTHER);
+    }
+    for (int id : {2, 3}) EXPECT_LE(peak[id - 1] - peak[0], int64_t(64) << 10) << peak[0] << " " << peak[id - 1];
+}
+
 TEST(XQFxGeometryInfoBlockTest, CountsAndIndices)
 {
     struct Case

@@ -12,6 +12,15 @@
 #include <string>
 #include <string_view>
 
+namespace
+{
+
+// The bytes of the longest text whose upper-case form is a reference type key ("FREQUENCY"): nine characters of at
+// most four bytes each.
+constexpr size_t kMaxRefTypeKeyBytes = 9 * 4;
+
+} // namespace
+
 XQFxStateInfo::XQFxStateInfo()
     : m_stateID(-1)
     , m_refValue(FLT_MAX)
@@ -104,14 +113,22 @@ bool XQFxStateInfoBlock::ReadBlock()
         info->m_name = ListedString(element, "Name");
         info->m_refValue = ListedFloat(element, "RefValue", FLT_MAX);
         std::string const* refTypeText = ListedAttribute(element, "RefType");
-        std::string_view const refType = refTypeText ? std::string_view(*refTypeText) : std::string_view();
-        if (!refTypeRead || refType != lastRefTypeText)
+        std::string_view refType = refTypeText ? std::string_view(*refTypeText) : std::string_view();
+        // The wide text ends at its first NUL, and upper-casing keeps the number of characters: a text of more
+        // bytes than the longest key's characters of four bytes each is no key, and is not decoded.
+        refType = refType.substr(0, refType.find('\0'));
+        if (refType.size() > kMaxRefTypeKeyBytes)
+            info->m_refType = XQFEM_REFTYPE_OTHER;
+        else
         {
-            lastRefTypeText.assign(refType);
-            lastRefType = GetRefType(XQString(zrf::String::fromUtf8(lastRefTypeText)));
-            refTypeRead = true;
+            if (!refTypeRead || refType != lastRefTypeText)
+            {
+                lastRefTypeText.assign(refType);
+                lastRefType = GetRefType(XQString(zrf::String::fromUtf8(lastRefTypeText)));
+                refTypeRead = true;
+            }
+            info->m_refType = lastRefType;
         }
-        info->m_refType = lastRefType;
         info->m_parentID = ListedInt(element, "ParentID", -1);
         info->m_group = ListedBool(element, "Group", false);
         if (TiXmlElement const* exportInfo = element->FirstChildElement("XQFxExportInfo"))
