@@ -3,6 +3,7 @@
 #include "LibIo/zrfXmlElement.h"
 #include "LibUnstructGrid/Base/XQFloatRange.h"
 #include "LibUnstructGrid/Base/XQIntArray.h"
+#include "LibUnstructGrid/Tests/XQHeapCounter.h"
 #include "LibUnstructXQFx/Tests/XQFxTestDatabaseWriter.h"
 #include "LibUnstructXQFx/Tests/XQFxZipTestFiles.h"
 #include "LibUnstructXQFx/Xqfx/XQFxNamespace.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -185,6 +187,60 @@ TEST(XQFxResultBlockTest, StatesDefaultsAndMetaData)
     missing.SetFilename("Results\\Missing.xml");
     EXPECT_FALSE(missing.ReadMetaData());
     EXPECT_FALSE(missing.ReadMetaData());
+}
+
+// A result's types are read from short keywords: a long value of one names none, reads as the keyword's fallback and
+// is not decoded (the metadata are read again for each open of the case). The control holds the same long text in
+// an attribute the reader does not read; a value that could name a keyword is still read.
+TEST(XQFxResultBlockTest, ALongTypeValueIsNotDecoded)
+{
+    const std::string longText(std::size_t(1) << 20, 'Q');
+    struct Case
+    {
+        const char* attribute; // null: the control
+        const char* value;
+    };
+    const Case cases[] = {
+        {nullptr, ""},
+        {"ResultType", longText.c_str()},
+        {"StrainType", longText.c_str()},
+        {"ResultMapping", longText.c_str()},
+        {"BaseResultType", longText.c_str()},
+        {"DeriveOperation", longText.c_str()},
+    };
+    zrf::LogCaptureScope capture("orv.zrf.unstruct.xqfx");
+    int64_t controlPeak = 0;
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.attribute ? c.attribute : "control");
+        DatabaseWriter writer;
+        zrf::ref<zrf::XmlDocument> doc = zrf::XmlDocument::create();
+        zrf::XmlElement* root = doc->createRootElement("Results", 2, XQString(XQFX_NAMESPACE_URI));
+        root->setAttributeString("Name", "Stress");
+        root->setAttributeString("ResultType", "Tensor");
+        root->setAttributeString("StrainType", "engineering");
+        root->setAttributeString("ResultMapping", "ElementNode");
+        root->setAttributeString("BaseResultType", "Vector");
+        root->setAttributeString("DeriveOperation", "Von Mises");
+        root->setAttributeString(c.attribute ? c.attribute : "Note", c.attribute ? c.value : longText.c_str());
+        ASSERT_TRUE(writer.Writer()->WriteBlock("Results", 2, "Results\\Results0002.xml", *doc, true));
+        XQHeapCounter::Scope held;
+        XQFxDatabase* reader = writer.Reopen();
+        const int64_t peak = held.PeakBytes();
+        ASSERT_TRUE(reader);
+        auto* result = static_cast<XQFxResultBlock*>(reader->GetBlockByID(XQFX_BLOCK_RESULTS, 2));
+        ASSERT_TRUE(result && result->IsMetaDataRead());
+        const std::string field = c.attribute ? c.attribute : "";
+        EXPECT_EQ(result->GetResultType(), field == "ResultType" ? XQ_RESTYPE_SCALAR : XQ_RESTYPE_TENSOR);
+        EXPECT_EQ(result->GetStrainType(), field == "StrainType" ? XQ_STRAIN_NONE : XQ_STRAIN_ENGINEERING);
+        EXPECT_EQ(result->GetResultMapping(), field == "ResultMapping" ? XQFEM_RESMAPPING_UNKNOWN : XQFEM_RESMAPPING_ELEMENT_NODES);
+        EXPECT_EQ(result->GetBaseResultType(), field == "BaseResultType" ? XQ_RESTYPE_SCALAR : XQ_RESTYPE_VECTOR);
+        EXPECT_EQ(result->GetDeriveOperation(), field == "DeriveOperation" ? XQ_DERIVE_UNKNOWN : XQ_DERIVE_TENSOR_VON_MISES);
+        if (!c.attribute)
+            controlPeak = peak;
+        else
+            EXPECT_LE(peak - controlPeak, int64_t(64) << 10) << controlPeak << " " << peak;
+    }
 }
 
 TEST(XQFxResultBlockTest, ValuesFillingAndCounts)

@@ -1,6 +1,7 @@
 #include "LibCore/zrfLogCaptureScope.h"
 #include "LibIo/zrfXmlDocument.h"
 #include "LibIo/zrfXmlElement.h"
+#include "LibUnstructGrid/Tests/XQHeapCounter.h"
 #include "LibUnstructXQFx/Tests/XQFxTestDatabaseWriter.h"
 #include "LibUnstructXQFx/Xqfx/XQFx2DPlotDataBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxNamespace.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
 #include <string>
 
 using xqfxtest::DatabaseWriter;
@@ -232,6 +234,34 @@ TEST(XQFxSetBlockTest, ItemTypesListsAndFailures)
     EXPECT_FALSE(nodeSet.ReadMetaData());
     EXPECT_NE(setPlotTestMessages(capture).find("Only element sets are supported"), std::string::npos);
     EXPECT_FALSE(nodeSet.ReadMetaData());
+}
+
+// A long set name is decoded once, straight into the block's name (a wide character per byte of this text). The
+// control holds the same long text in an attribute the reader does not read.
+TEST(XQFxSetBlockTest, ALongNameIsDecodedOnce)
+{
+    const std::string longText(std::size_t(1) << 20, 'Q');
+    int64_t peak[2] = {};
+    for (bool longName : {false, true})
+    {
+        SCOPED_TRACE(longName);
+        DatabaseWriter writer;
+        zrf::XmlElement* root = nullptr;
+        zrf::ref<zrf::XmlDocument> doc = setPlotTestDocument("Set", 1, &root);
+        root->setAttributeString("Name", longName ? longText.c_str() : "Welds");
+        root->setAttributeString("Note", longName ? "Welds" : longText.c_str());
+        root->setAttributeInt("SetID", 5);
+        ASSERT_TRUE(writer.Writer()->WriteBlock("Set", 1, "Set\\Set1.xml", *doc, true));
+        XQHeapCounter::Scope held;
+        XQFxDatabase* reader = writer.Reopen();
+        ASSERT_TRUE(reader);
+        auto* block = static_cast<XQFxSetBlock*>(reader->GetBlockByID(XQFX_BLOCK_SET, 1));
+        ASSERT_TRUE(block && block->ReadMetaData());
+        peak[longName] = held.PeakBytes();
+        EXPECT_EQ(block->GetName().Length(), longName ? int(longText.size()) : 5);
+        EXPECT_EQ(block->GetSetID(), 5);
+    }
+    EXPECT_LE(peak[1] - peak[0], int64_t(sizeof(wchar_t) << 20) + (int64_t(64) << 10)) << peak[0] << " " << peak[1];
 }
 
 TEST(XQFx2DPlotDataBlockTest, VariablesAndFailures)

@@ -1,6 +1,7 @@
 #include "LibCore/zrfLogCaptureScope.h"
 #include "LibIo/zrfXmlDocument.h"
 #include "LibIo/zrfXmlElement.h"
+#include "LibUnstructGrid/Tests/XQHeapCounter.h"
 #include "LibUnstructXQFx/Tests/XQFxTestDatabaseWriter.h"
 #include "LibUnstructXQFx/Xqfx/XQFxNamespace.h"
 #include "LibUnstructXQFx/Xqfx/XQFxTransformationResultValuesBlock.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 using xqfxtest::DatabaseWriter;
@@ -171,4 +173,37 @@ TEST(XQFxTransformationBlockTest, ValuesFromHandWrittenXml)
     missing.SetFilename("TransformationResults\\Missing.xml");
     EXPECT_FALSE(missing.ReadMetaData());
     EXPECT_FALSE(missing.ReadMetaData());
+}
+
+// The metadata read the block whole, once: the reader lists the states right after them, and a long name is decoded
+// once, straight into the block's name (a wide character per byte of this text). The control holds the same long
+// text in an attribute the reader does not read.
+TEST(XQFxTransformationBlockTest, ALongNameIsReadOnceAndDecodedOnce)
+{
+    const std::string longText(std::size_t(1) << 20, 'Q');
+    int64_t peak[2] = {};
+    for (bool longName : {false, true})
+    {
+        SCOPED_TRACE(longName);
+        DatabaseWriter writer;
+        zrf::ref<zrf::XmlDocument> doc = zrf::XmlDocument::create();
+        zrf::XmlElement* root = doc->createRootElement("TransformationResults", 1, XQString(XQFX_NAMESPACE_URI));
+        root->setAttributeString("Name", longName ? longText.c_str() : "Move");
+        root->setAttributeString("Note", longName ? "Move" : longText.c_str());
+        root->setAttributeInt("ResultID", 7);
+        root->addChildElement("State")->setAttributeInt("ID", 3);
+        ASSERT_TRUE(writer.Writer()->WriteBlock("TransformationResults", 1, "TransformationResults\\T1.xml", *doc, true));
+        XQHeapCounter::Scope held;
+        XQFxDatabase* reader = writer.Reopen();
+        ASSERT_TRUE(reader);
+        auto* block = static_cast<XQFxTransformationResultsBlock*>(reader->GetBlockByID(XQFX_BLOCK_TRANSFORMATION_RESULTS, 1));
+        ASSERT_TRUE(block && block->ReadMetaData());
+        EXPECT_TRUE(block->IsLoaded());
+        ASSERT_TRUE(block->ReadBlock());
+        peak[longName] = held.PeakBytes();
+        EXPECT_EQ(block->GetName().Length(), longName ? int(longText.size()) : 4);
+        EXPECT_EQ(block->GetResultID(), 7);
+        ASSERT_EQ(block->GetNumStates(), 1);
+    }
+    EXPECT_LE(peak[1] - peak[0], int64_t(sizeof(wchar_t) << 20) + (int64_t(64) << 10)) << peak[0] << " " << peak[1];
 }

@@ -34,7 +34,10 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <cwchar>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -106,6 +109,30 @@ int blockEnumFromText(BlockEnumText const (&table)[N], XQString const& text, int
         if (row.key && upper == row.key) return row.value;
     }
     return fallback;
+}
+
+// The fallback when the listed attribute's value decodes to more characters than the longest key, without decoding it;
+// otherwise blockEnumFromText of its text (or of the default, when the attribute is missing). The decoder ends a text
+// at its first NUL and makes one character of at most four bytes, so a value whose bytes before the first NUL number
+// more than four times the longest key decodes to more characters than any key has; towupper() may map a character
+// outside ASCII to a key's letter, so only the number of characters decides, not that of bytes.
+template <size_t N>
+int blockEnumFromListed(BlockEnumText const (&table)[N], TiXmlElement const* element, char const* name, char const* defaultValue,
+                        int fallback)
+{
+    if (std::string const* text = XQFxBlock::ListedAttribute(element, name))
+    {
+        size_t longestKey = 0;
+        for (BlockEnumText const& row : table)
+        {
+            if (row.key) longestKey = std::max(longestKey, std::wcslen(row.key));
+        }
+        void const* nul = std::memchr(text->data(), 0, text->size());
+        size_t const bytes = nul ? static_cast<size_t>(static_cast<char const*>(nul) - text->data()) : text->size();
+        if (bytes > 4 * longestKey) return fallback;
+        return blockEnumFromText(table, XQStringFromUtf8(text->data(), bytes), fallback);
+    }
+    return blockEnumFromText(table, XQString(defaultValue ? zrf::String(defaultValue) : zrf::String()), fallback);
 }
 
 template <size_t N>
@@ -311,6 +338,26 @@ XQString XQFxBlock::ListedString(TiXmlElement const* element, char const* name, 
 {
     if (std::string const* text = ListedAttribute(element, name)) return XQStringFromUtf8(text->data(), text->size());
     return XQString(defaultValue ? zrf::String(defaultValue) : zrf::String());
+}
+
+XQFEMResultType XQFxBlock::ListedResultType(TiXmlElement const* element, char const* name, char const* defaultValue)
+{
+    return static_cast<XQFEMResultType>(blockEnumFromListed(kResultTypeTexts, element, name, defaultValue, XQ_RESTYPE_SCALAR));
+}
+
+XQFEMStrainType XQFxBlock::ListedStrainType(TiXmlElement const* element, char const* name)
+{
+    return static_cast<XQFEMStrainType>(blockEnumFromListed(kStrainTypeTexts, element, name, nullptr, XQ_STRAIN_NONE));
+}
+
+XQFEMResultMappingType XQFxBlock::ListedMappingType(TiXmlElement const* element, char const* name)
+{
+    return static_cast<XQFEMResultMappingType>(blockEnumFromListed(kMappingTexts, element, name, nullptr, XQFEM_RESMAPPING_UNKNOWN));
+}
+
+XQFEMResultDeriveOperation XQFxBlock::ListedDeriveOperation(TiXmlElement const* element, char const* name, char const* defaultValue)
+{
+    return static_cast<XQFEMResultDeriveOperation>(blockEnumFromListed(kDeriveTexts, element, name, defaultValue, XQ_DERIVE_UNKNOWN));
 }
 
 void XQFxBlock::ListedIntArray(TiXmlElement const* element, XQIntArray* values)

@@ -83,6 +83,13 @@ public:
     static float ListedFloat(TiXmlElement const* element, char const* name, float defaultValue);
     static bool ListedBool(TiXmlElement const* element, char const* name, bool defaultValue);
     static XQString ListedString(TiXmlElement const* element, char const* name, char const* defaultValue = nullptr);
+    /// A listed element's enumeration attribute read as the matching Get*Type(ListedString(element, name,
+    /// defaultValue)) reads it. The keywords are a few characters long: a value that decodes to more characters
+    /// than the longest of them names none and is not decoded (it gives the enumeration's fallback).
+    static XQFEMResultType ListedResultType(TiXmlElement const* element, char const* name, char const* defaultValue = nullptr);
+    static XQFEMStrainType ListedStrainType(TiXmlElement const* element, char const* name);
+    static XQFEMResultMappingType ListedMappingType(TiXmlElement const* element, char const* name);
+    static XQFEMResultDeriveOperation ListedDeriveOperation(TiXmlElement const* element, char const* name, char const* defaultValue = nullptr);
     /// Appends the integer of each child element's text (strtol, 0 when none), as XQFxAccess::GetIntArray does.
     static void ListedIntArray(TiXmlElement const* element, XQIntArray* values);
     /// Length in bytes of the XML text that the last GetRootElement read (0 before any or after a failure):

@@ -47,15 +47,15 @@ bool XQFxResultBlock::DoReadMetaData(TiXmlElement const* root)
 {
     if (!root) return false;
     m_name = ListedString(root, "Name");
-    m_resultType = XQFxBlock::GetResultType(ListedString(root, "ResultType"));
-    m_strainType = XQFxBlock::GetStrainType(ListedString(root, "StrainType"));
-    m_resultMapping = XQFxBlock::GetMappingType(ListedString(root, "ResultMapping"));
+    m_resultType = ListedResultType(root, "ResultType");
+    m_strainType = ListedStrainType(root, "StrainType");
+    m_resultMapping = ListedMappingType(root, "ResultMapping");
     m_resultID = XQResultID(ListedInt(root, "ResultID", -1), ListedInt(root, "SectionID", -1));
     m_defaultScaleFactor = ListedFloat(root, "DefaultScaleFactor", 1.0f);
     m_relativeDisplacements = ListedBool(root, "RelativeDisplacements", false);
     m_baseResultID = ListedInt(root, "BaseResultID", -1);
-    m_baseResultType = XQFxBlock::GetResultType(ListedString(root, "BaseResultType", "Unknown"));
-    m_deriveOperation = XQFxBlock::GetDeriveOperation(ListedString(root, "DeriveOperation", "None"));
+    m_baseResultType = ListedResultType(root, "BaseResultType", "Unknown");
+    m_deriveOperation = ListedDeriveOperation(root, "DeriveOperation", "None");
     for (TiXmlElement const* attribute = root->FirstChildElement("Attribute"); attribute; attribute = attribute->NextSiblingElement("Attribute"))
         AddAttribute(ListedString(attribute, "Name"), ListedString(attribute, "Value"));
     return true;

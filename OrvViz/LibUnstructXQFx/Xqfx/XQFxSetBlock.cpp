@@ -1,7 +1,9 @@
 #include "LibUnstructXQFx/Xqfx/XQFxSetBlock.h"
 
+#include "LibIo/zrfXmlAttributeUtf8.h"
 #include "LibIo/zrfXmlDocument.h"
 #include "LibIo/zrfXmlElement.h"
+#include "LibUnstructGrid/Base/XQStringUtf8.h"
 #include "LibUnstructXQFx/Xqfx/XQFxDatabase.h"
 
 #include <climits>
@@ -89,7 +91,9 @@ bool XQFxSetBlock::DoReadMetaData(zrf::XmlElement* root)
 {
     if (!root) return false;
     m_setID = root->getAttributeInt("SetID", -1);
-    m_name = root->getAttributeString("Name", zrf::String());
+    // The name is decoded once, straight from the stored bytes.
+    std::string const* name = zrf::xmlAttributeUtf8(*root, "Name");
+    m_name = XQStringFromUtf8(name ? name->data() : "", name ? name->size() : 0);
     m_itemsSpecifiedAsIDs = root->getAttributeBool("ItemsSpecifiedAsIDs", false);
     m_totalNumItems = root->getAttributeInt("TotalNumItems", 0);
     const XQString itemType = XQString(root->getAttributeString("ItemType", "Element")).AsLower().AsTrimmed();

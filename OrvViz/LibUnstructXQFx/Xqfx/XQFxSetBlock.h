@@ -35,7 +35,8 @@ public:
 
     int GetSetID() const { return m_setID; }
     void SetSetID(int id) { m_setID = id; }
-    XQString GetName() const { return m_name; }
+    /// A name read from a file may be long: read it in place; a caller that keeps it copies it.
+    XQString const& GetName() const { return m_name; }
     void SetName(XQString const& name) { m_name = name; }
     bool GetItemsSpecifiedAsIDs() const { return m_itemsSpecifiedAsIDs; }
     void SetItemsSpecifiedAsIDs(bool asIDs) { m_itemsSpecifiedAsIDs = asIDs; }

@@ -1,7 +1,9 @@
 #include "LibUnstructXQFx/Xqfx/XQFxTransformationResultsBlock.h"
 
+#include "LibIo/zrfXmlAttributeUtf8.h"
 #include "LibIo/zrfXmlDocument.h"
 #include "LibIo/zrfXmlElement.h"
+#include "LibUnstructGrid/Base/XQStringUtf8.h"
 #include "LibUnstructXQFx/Xqfx/XQFxAccess.h"
 
 XQFxTransformationResultsBlock::XQFxTransformationResultsBlock(XQFxDatabase* database, int id) : XQFxBlock(database, id)
@@ -31,21 +33,18 @@ bool XQFxTransformationResultsBlock::ReadMetaData()
     // Read once: later calls give the first outcome.
     if (m_metaDataRead) return m_metaDataResult;
     m_metaDataRead = true;
-    zrf::ref<zrf::XmlDocument> doc;
-    zrf::XmlElement* root = GetRootElement(&doc);
-    if (!root)
-    {
-        ZRF_LOG_ERROR(m_logger, "Invalid XML");
-        return false;
-    }
-    m_metaDataResult = DoReadMetaData(root);
+    // The reader lists every transformation result's states right after the metadata: the block is read whole, once,
+    // so that its text is not parsed and its name not decoded a second time.
+    m_metaDataResult = ReadBlock();
     return m_metaDataResult;
 }
 
 bool XQFxTransformationResultsBlock::DoReadMetaData(zrf::XmlElement* root)
 {
     if (!root) return false;
-    m_name = root->getAttributeString("Name", zrf::String());
+    // The name is decoded once, straight from the stored bytes.
+    std::string const* name = zrf::xmlAttributeUtf8(*root, "Name");
+    m_name = XQStringFromUtf8(name ? name->data() : "", name ? name->size() : 0);
     m_resultID = root->getAttributeInt("ResultID", -1);
     return true;
 }
