@@ -5,6 +5,7 @@
 #include "LibUnstructGrid/Data/XQDataFEMGeometryInfo.h"
 #include "LibUnstructGrid/Data/XQDataStateInfo.h"
 #include "LibUnstructGrid/Fem/XQElementExpansionManager.h"
+#include "LibUnstructGrid/Tests/XQHeapCounter.h"
 #include "LibUnstructXQFx/Tests/XQFxTestDatabaseWriter.h"
 #include "LibUnstructXQFx/Tests/XQFxZipTestFiles.h"
 #include "LibUnstructXQFx/Xqfx/XQFxCrossSectionsBlock.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -280,6 +282,61 @@ TEST(XQFxGeometryBlockTest, CrossSectionNamesAndParameters)
     ASSERT_EQ(back.m_parameterValues.GetNumItems(), 3);
     EXPECT_EQ(back.m_parameterValues[1], 2.0f);
     EXPECT_EQ(back.m_parameterValues[2], FLT_MAX);
+}
+
+// A cross section's type is one of a few short names: a long "Type" names none, is reported as an unknown name is and
+// is not decoded (the block is read with the geometry of every state). White space around a name is still trimmed.
+// The control holds the same long text in a child the reader does not read.
+TEST(XQFxGeometryBlockTest, ALongCrossSectionTypeIsNotDecoded)
+{
+    const std::string longText(std::size_t(1) << 20, 'Q');
+    const std::string padded = " pipe" + std::string(std::size_t(1) << 20, ' ');
+    struct Case
+    {
+        std::string type;
+        XQCrossectionType expected;
+        bool unhandled;
+        bool measured;
+    };
+    const Case cases[] = {
+        {"PIPE", XQ_CROSSSECTION_PIPE, false, true}, // the control
+        {longText, XQ_CROSSSECTION_EMPTY, true, true},
+        {"Box" + longText, XQ_CROSSSECTION_EMPTY, true, true},
+        {padded, XQ_CROSSSECTION_PIPE, false, false},
+    };
+    zrf::LogCaptureScope capture("orv.zrf.unstruct.xqfx");
+    int64_t controlPeak = 0;
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.type.substr(0, 8));
+        DatabaseWriter writer;
+        zrf::ref<zrf::XmlDocument> doc = zrf::XmlDocument::create();
+        zrf::XmlElement* root = doc->createRootElement("CrossSections", 1, XQString(XQFX_NAMESPACE_URI));
+        zrf::XmlElement* section = root->addChildElement("CrossSection");
+        section->setAttributeString("Type", c.type.c_str());
+        section->setAttributeString("OffsetY", "1.5");
+        if (&c == &cases[0]) section->addChildElement("Note", longText.c_str());
+        ASSERT_TRUE(writer.Writer()->WriteBlock("CrossSections", 1, "CrossSections\\CrossSections1.xml", *doc, true));
+        XQFxDatabase* reader = writer.Reopen();
+        ASSERT_TRUE(reader);
+        xqfxtest::TakeMessageText(capture);
+        auto* sections = static_cast<XQFxCrossSectionsBlock*>(reader->GetBlockByID(XQFX_BLOCK_CROSS_SECTIONS, 1));
+        ASSERT_TRUE(sections);
+        XQHeapCounter::Scope held;
+        ASSERT_TRUE(sections->ReadBlock());
+        const int64_t peak = held.PeakBytes();
+        ASSERT_EQ(sections->GetNumCrossSections(), 1);
+        XQFxCrossSectionData const* data = sections->GetCrossSection(0);
+        EXPECT_EQ(data->m_type, c.expected);
+        ASSERT_EQ(data->m_parameterNames.GetNumItems(), 1);
+        EXPECT_EQ(data->m_parameterNames[0], XQString("OffsetY"));
+        EXPECT_FLOAT_EQ(data->m_parameterValues[0], 1.5f);
+        EXPECT_EQ(xqfxtest::TakeMessageText(capture).find("Unhandled cross section") != std::string::npos, c.unhandled);
+        if (&c == &cases[0])
+            controlPeak = peak;
+        else if (c.measured)
+            EXPECT_LE(peak - controlPeak, int64_t(64) << 10) << controlPeak << " " << peak;
+    }
 }
 
 TEST(XQFxGeometryBlockTest, GeometryIdsListedInTheOrderTheyFirstOccur)

@@ -264,6 +264,47 @@ TEST(XQFxSetBlockTest, ALongNameIsDecodedOnce)
     EXPECT_LE(peak[1] - peak[0], int64_t(sizeof(wchar_t) << 20) + (int64_t(64) << 10)) << peak[0] << " " << peak[1];
 }
 
+// "element" is the one item type read: a long "ItemType" is refused as any other type is, without being decoded.
+// White space around it is still trimmed. The control holds the same long text in an attribute the reader does not
+// read.
+TEST(XQFxSetBlockTest, ALongItemTypeIsNotDecoded)
+{
+    const std::string longText(std::size_t(1) << 20, 'Q');
+    struct Case
+    {
+        std::string itemType;
+        bool read;
+        bool measured;
+    };
+    const Case cases[] = {
+        {"Element", true, true}, // the control
+        {longText, false, true},
+        {"element" + longText, false, true},
+        {" Element" + std::string(std::size_t(1) << 20, '\n'), true, false},
+    };
+    zrf::LogCaptureScope capture("orv.zrf.unstruct.xqfx");
+    int64_t controlPeak = 0;
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.itemType.substr(0, 8));
+        DatabaseWriter writer;
+        zrf::XmlElement* root = nullptr;
+        zrf::ref<zrf::XmlDocument> doc = setPlotTestDocument("Set", 1, &root);
+        root->setAttributeString("ItemType", c.itemType.c_str());
+        if (&c == &cases[0]) root->setAttributeString("Note", longText.c_str());
+        ASSERT_TRUE(writer.Writer()->WriteBlock("Set", 1, "Set\\Set1.xml", *doc, true));
+        // The database reads the set's metadata as it parses its table of contents.
+        XQHeapCounter::Scope held;
+        EXPECT_EQ(writer.Reopen() != nullptr, c.read);
+        const int64_t peak = held.PeakBytes();
+        EXPECT_EQ(setPlotTestMessages(capture).find("Only element sets are supported") != std::string::npos, !c.read);
+        if (&c == &cases[0])
+            controlPeak = peak;
+        else if (c.measured)
+            EXPECT_LE(peak - controlPeak, int64_t(64) << 10) << controlPeak << " " << peak;
+    }
+}
+
 TEST(XQFx2DPlotDataBlockTest, VariablesAndFailures)
 {
     XQFx2DPlotDataBlock block(nullptr, 1);

@@ -360,6 +360,21 @@ XQFEMResultDeriveOperation XQFxBlock::ListedDeriveOperation(TiXmlElement const* 
     return static_cast<XQFEMResultDeriveOperation>(blockEnumFromListed(kDeriveTexts, element, name, defaultValue, XQ_DERIVE_UNKNOWN));
 }
 
+bool XQFxBlock::TrimmedIsLonger(std::string const& text, size_t length)
+{
+    void const* nul = std::memchr(text.data(), 0, text.size());
+    size_t const bytes = nul ? static_cast<size_t>(static_cast<char const*>(nul) - text.data()) : text.size();
+    // A character takes at most four bytes: more than 4 * length bytes between two kept characters are more than
+    // length characters.
+    if (bytes <= 4 * length + 1) return false;
+    auto printable = [](char c) { return c > ' ' && c < 0x7f; };
+    size_t first = 0;
+    while (first < bytes && !printable(text[first])) ++first;
+    size_t last = bytes;
+    while (last > first && !printable(text[last - 1])) --last;
+    return last > first && last - 1 - first > 4 * length;
+}
+
 void XQFxBlock::ListedIntArray(TiXmlElement const* element, XQIntArray* values)
 {
     if (!element) return;

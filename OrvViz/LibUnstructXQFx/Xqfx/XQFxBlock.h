@@ -90,6 +90,11 @@ public:
     static XQFEMStrainType ListedStrainType(TiXmlElement const* element, char const* name);
     static XQFEMResultMappingType ListedMappingType(TiXmlElement const* element, char const* name);
     static XQFEMResultDeriveOperation ListedDeriveOperation(TiXmlElement const* element, char const* name, char const* defaultValue = nullptr);
+    /// True when the UTF-8 text, decoded as ListedString decodes it and trimmed of white space as XQString::AsTrimmed()
+    /// trims it, has more than length characters, found without decoding it: its bytes before the first NUL hold two
+    /// printable ASCII characters (never trimmed, each one character of its own) more than four times length bytes
+    /// apart. False leaves it open: such a text is compared in full.
+    static bool TrimmedIsLonger(std::string const& text, size_t length);
     /// Appends the integer of each child element's text (strtol, 0 when none), as XQFxAccess::GetIntArray does.
     static void ListedIntArray(TiXmlElement const* element, XQIntArray* values);
     /// Length in bytes of the XML text that the last GetRootElement read (0 before any or after a failure):

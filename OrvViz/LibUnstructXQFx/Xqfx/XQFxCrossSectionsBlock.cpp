@@ -1,11 +1,17 @@
 #include "LibUnstructXQFx/Xqfx/XQFxCrossSectionsBlock.h"
 
 #include "LibCore/zrfLogManager.h"
+#include "LibIo/zrfXmlAttributeUtf8.h"
 #include "LibIo/zrfXmlDocument.h"
 #include "LibIo/zrfXmlElement.h"
 
+#include <tinyxml.h>
+
+#include <algorithm>
+
 #include <cfloat>
 #include <charconv>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -13,6 +19,24 @@ namespace {
 
 wchar_t const* const kCrossSectionNames[] = {L"IORH", L"PIPE", L"BOX", L"CYLINDER", L"L", L"CHANNEL", L"BAR", L"UNSYMMETRIC_I", L"CONE"};
 constexpr int kNumCrossSectionNames = 9;
+
+// The type a cross section's "Type" names, read as GetCrossSectionTypeFromName reads it. The names (and "UNKNOWN")
+// are short: a value too long to be any of them is not decoded, and is reported as any other unknown name is.
+XQCrossectionType crossSectionType(zrf::XmlElement const& element)
+{
+    static const size_t longestName = [] {
+        size_t longest = std::wcslen(L"UNKNOWN");
+        for (wchar_t const* name : kCrossSectionNames) longest = std::max(longest, std::wcslen(name));
+        return longest;
+    }();
+    std::string const* text = zrf::xmlAttributeUtf8(element, "Type");
+    if (text && XQFxBlock::TrimmedIsLonger(*text, longestName))
+    {
+        ZRF_LOG_ERROR(ZRF_LOGGER("orv.zrf.unstruct.xqfx"), "Unhandled cross section");
+        return XQ_CROSSSECTION_EMPTY;
+    }
+    return XQFxCrossSectionsBlock::GetCrossSectionTypeFromName(element.getAttributeString("Type", zrf::String()));
+}
 
 // A float in the C form; anything that is not wholly a number gives the largest float.
 float crossSectionValue(std::string const& text)
@@ -77,13 +101,13 @@ XQCrossectionType XQFxCrossSectionsBlock::GetCrossSectionTypeFromName(XQString c
 bool XQFxCrossSectionsBlock::ReadParameters(XQFxCrossSectionData* data, zrf::XmlElement* element)
 {
     if (!data || !element) return false;
-    std::vector<zrf::String> names;
-    std::vector<zrf::String> values;
-    element->getAttributes(&names, &values);
-    for (size_t i = 1; i < names.size() && i < values.size(); ++i)
+    // Every attribute after the first (the type, which is not converted again) is a parameter, read in place.
+    TiXmlElement const* parsed = zrf::xmlParsedElement(*element);
+    TiXmlAttribute const* attribute = parsed->FirstAttribute();
+    for (attribute = attribute ? attribute->Next() : nullptr; attribute; attribute = attribute->Next())
     {
-        data->m_parameterNames.AddGrow(XQString(names[i]));
-        data->m_parameterValues.AddGrow(crossSectionValue(values[i].toUtf8String()));
+        data->m_parameterNames.AddGrow(XQString(zrf::String::fromUtf8(attribute->NameTStr())));
+        data->m_parameterValues.AddGrow(crossSectionValue(zrf::String::fromUtf8(attribute->ValueStr()).toUtf8String()));
     }
     return true;
 }
@@ -105,7 +129,7 @@ bool XQFxCrossSectionsBlock::ReadBlock()
     for (zrf::XmlElement* element = root->firstChildElement("CrossSection"); element; element = element->nextSiblingElement("CrossSection"))
     {
         auto* data = new XQFxCrossSectionData;
-        data->m_type = GetCrossSectionTypeFromName(element->getAttributeString("Type", zrf::String()));
+        data->m_type = crossSectionType(*element);
         ReadParameters(data, element);
         m_crossSections.Add(data);
     }

@@ -96,8 +96,10 @@ bool XQFxSetBlock::DoReadMetaData(zrf::XmlElement* root)
     m_name = XQStringFromUtf8(name ? name->data() : "", name ? name->size() : 0);
     m_itemsSpecifiedAsIDs = root->getAttributeBool("ItemsSpecifiedAsIDs", false);
     m_totalNumItems = root->getAttributeInt("TotalNumItems", 0);
-    const XQString itemType = XQString(root->getAttributeString("ItemType", "Element")).AsLower().AsTrimmed();
-    if (itemType != L"element")
+    // "element" is the one type read: a value too long to be it is not decoded.
+    std::string const* itemTypeText = zrf::xmlAttributeUtf8(*root, "ItemType");
+    if ((itemTypeText && TrimmedIsLonger(*itemTypeText, 7)) ||
+        XQString(root->getAttributeString("ItemType", "Element")).AsLower().AsTrimmed() != L"element")
     {
         ZRF_LOG_ERROR(m_logger, "Only element sets are supported");
         return false;
