@@ -305,7 +305,8 @@ TEST(XQDataXQFxInterfaceSets, QueryRefusesBeforeReadingBlocks)
 {
     SetsTestReader reader(setsTestFixtureA(), A_CASE_ID);
     ASSERT_TRUE(reader.opened());
-    // What the open read (the result blocks, listed with their states) stays; the queries read nothing more.
+    // What the open read (the result and transformation result blocks, listed with their states) stays; the queries
+    // read nothing more.
     XQFxDatabase* db = reader->GetDatabase();
     std::vector<bool> loadedAtOpen;
     for (int type = 0; type < XQFX_NUM_BLOCK_TYPES; ++type)
@@ -337,7 +338,7 @@ TEST(XQDataXQFxInterfaceSets, QueryRefusesBeforeReadingBlocks)
         {
             bool const loaded = db->GetBlockByIndex(static_cast<XQFxBlockType>(type), b)->IsLoaded();
             EXPECT_EQ(loaded, loadedAtOpen[k++]) << type << " " << b;
-            if (type != XQFX_BLOCK_RESULTS) EXPECT_FALSE(loaded) << type << " " << b;
+            if (type != XQFX_BLOCK_RESULTS && type != XQFX_BLOCK_TRANSFORMATION_RESULTS) EXPECT_FALSE(loaded) << type << " " << b;
         }
 }
 
