@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -226,6 +227,68 @@ TEST_F(XQDataXQFxInterfacePropertiesTest, ATextureNameLongerThanAnyEntrysIsRefus
     }
     int64_t const copy = static_cast<int64_t>(longName.size() * sizeof(wchar_t));
     EXPECT_LE(peak[1], peak[0] + copy + (int64_t(64) << 10)) << peak[0] << " " << peak[1];
+}
+
+// A property document named by a case document with a name longer than any entry's name can be is refused as a
+// missing one is, without its name being decoded or looked for: what reading the properties holds at its peak
+// is what it holds for a short missing name. A legacy document the case also names is still found.
+TEST_F(XQDataXQFxInterfacePropertiesTest, AnEntryNameLongerThanAnyEntrysNamesNone)
+{
+    std::string const longName(size_t(1) << 20, 'p');
+    struct Row
+    {
+        char const* label;
+        std::string xqfxProperties;
+        std::string properties;
+        bool legacyFound;
+        char const* messages;
+    } const rows[] = {
+        {"short missing", "Gone.xml", "", false,
+         "Unable to read raw data from 'Case001\\Gone.xml', file not found.\nUnable to read properties Xml from archive\n"
+         "Cannot read properties file for case ID 1.\n"},
+        {"long", longName, "", false,
+         "The entry named by XQFxProperties of <Case> (1048576 bytes) is longer than any entry's name can be\n"
+         "Cannot read properties file for case ID 1.\n"},
+        {"long beside a legacy document", longName, "Properties.xml", true,
+         "The entry named by XQFxProperties of <Case> (1048576 bytes) is longer than any entry's name can be\n"
+         "Cannot read properties file for case ID 1.\n"},
+        {"long legacy", "", longName, false, ""},
+    };
+    int64_t peak[2] = {};
+    for (Row const& row : rows)
+    {
+        SCOPED_TRACE(row.label);
+        ContainerBuilder builder(true);
+        ContainerBuilder::WriteMinimalModel(builder.Db());
+        CaseSpec spec;
+        spec.xqfxProperties = row.xqfxProperties;
+        spec.properties = row.properties;
+        builder.AddCase(spec);
+        if (row.legacyFound) propTestLegacyDocument(builder.Access(), "Case001\\Properties.xml", {});
+        XQDataXQFxInterface reader;
+        ASSERT_TRUE(reader.Open(builder.Finish(), 1, nullptr, nullptr)) << Messages();
+        Messages();
+        // The case document is parsed before the reading is measured.
+        EXPECT_EQ(row.legacyFound, reader.HasProperties(1));
+        zrf::PropertySetCollection sets;
+        zrf::ref<XQImageCollection> images(new XQImageCollection);
+        bool read = false;
+        {
+            XQHeapCounter::Scope held;
+            read = reader.GetCaseProperties(1, &sets, images.p());
+            if (&row - rows < 2) peak[&row - rows] = held.PeakBytes();
+        }
+        EXPECT_EQ(row.xqfxProperties.empty(), read);
+        EXPECT_EQ(Messages(), row.messages);
+        if (!row.properties.empty() && !row.legacyFound)
+        {
+            zrf::ref<XQLegacyPropertyGroupAPI> root(new XQLegacyPropertyGroupAPI);
+            EXPECT_FALSE(reader.GetLegacyCaseProperties(1, root.p(), images.p()));
+            EXPECT_EQ(Messages(), "The entry named by Properties of <Case> (1048576 bytes) is longer than any entry's name can be\n"
+                                  "Cannot read Properties.xml file for case ID 1\n");
+        }
+    }
+    EXPECT_LE(peak[1], peak[0] + (int64_t(64) << 10)) << peak[0] << " " << peak[1];
 }
 
 TEST_F(XQDataXQFxInterfacePropertiesTest, LegacyGroupsOfFixtureB)

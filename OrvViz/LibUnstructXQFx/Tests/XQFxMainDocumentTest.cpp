@@ -6,6 +6,7 @@
 #include "LibUnstructGrid/Base/XQFloatArray.h"
 #include "LibUnstructGrid/Base/XQRGBImage.h"
 #include "LibUnstructGrid/Base/XQUtils.h"
+#include "LibUnstructGrid/Tests/XQHeapCounter.h"
 #include "LibUnstructXQFx/Tests/XQFxZipTestFiles.h"
 #include "LibUnstructXQFx/Xqfx/XQFxAccess.h"
 #include "LibUnstructXQFx/Xqfx/XQFxInfoCase.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -265,6 +267,76 @@ TEST_F(XQFxMainDocumentTest, HandWrittenMainDocuments)
     EXPECT_FALSE(empty.GetNumCases(&count));
     EXPECT_EQ(xqfxtest::TakeMessages(capture), std::vector<std::string>({"Unable to read raw data from 'XQF.xml', file not found.",
                                                                       "Error reading main document (XQF.xml) file."}));
+}
+
+// A long text of the listing is read no further than its use: the FullDatabase flag is "true" in any letter
+// case and nothing else, and one of any other length is not decoded; a case document's description or snapshot
+// named with a name longer than any entry's name can be is missing as any other, without that name being
+// decoded; the file information's texts are handed over as the document stores them. Each long text is read
+// holding what its short control holds.
+TEST_F(XQFxMainDocumentTest, LongListingTextsAreReadNoFurtherThanTheirUse)
+{
+    const std::string longText(size_t(1) << 20, 't');
+    XQFxAccess access;
+    ASSERT_TRUE(access.Open(folder.File("long.xqfx").c_str(), XQ_ZIP_CREATE));
+    const auto mainDocument = [&](const std::string& fullDatabase, const std::string& vendor) {
+        return "<XQF><FileInfo><VendorName>" + vendor + "</VendorName></FileInfo><Cases><Case ID=\"1\" "
+               "Folder=\"Case001\" FullDatabase=\"" + fullDatabase + "\"/></Cases><Databases><Database ID=\"1\" "
+               "Name=\"" + longText + "\" Folder=\"Database001\"/></Databases></XQF>";
+    };
+
+    const std::vector<std::pair<std::string, bool>> flags = {
+        {"true", true},   {"TRUE", true},   {"tRuE", true},       {"false", false}, {" true", false},
+        {"true ", false}, {"truee", false}, {"tru", false},      {"", false},       {longText, false},
+    };
+    int64_t flagPeak[2] = {};
+    for (const auto& flag : flags)
+    {
+        SCOPED_TRACE(flag.first.substr(0, 8));
+        ASSERT_TRUE(mainDocTestWrite(&access, "XQF.xml", mainDocument(flag.first, "Vendor")));
+        int count = 0;
+        ASSERT_TRUE(access.GetNumCases(&count));
+        XQFxInfoCase info;
+        XQHeapCounter::Scope held;
+        ASSERT_TRUE(access.GetCase(0, &info, false));
+        flagPeak[flag.first.size() == longText.size()] = std::max(flagPeak[flag.first.size() == longText.size()], held.PeakBytes());
+        EXPECT_EQ(flag.second, info.m_fullDatabase);
+    }
+    EXPECT_LE(flagPeak[1], flagPeak[0] + (int64_t(64) << 10)) << flagPeak[0] << " " << flagPeak[1];
+
+    // The file information as stored; none of a missing element.
+    ASSERT_TRUE(mainDocTestWrite(&access, "XQF.xml", mainDocument("true", longText)));
+    const std::string* vendor = nullptr;
+    const std::string* application = &longText;
+    const std::string* database = nullptr;
+    zrf::ref<zrf::XmlDocument> held = access.GetFileInfoUtf8(&vendor, &application, &database);
+    ASSERT_TRUE(held.notNull());
+    ASSERT_TRUE(vendor && database);
+    EXPECT_EQ(longText, *vendor);
+    EXPECT_EQ(longText, *database);
+    EXPECT_EQ(nullptr, application);
+    held = nullptr;
+
+    const std::string shortName = "Gone.txt";
+    int64_t entryPeak[2] = {};
+    for (const std::string* name : {&shortName, &longText})
+    {
+        SCOPED_TRACE(name->size());
+        ASSERT_TRUE(mainDocTestWrite(&access, "Case001\\Case.xml", "<Case><Description>" + *name + "</Description><Snapshot>" +
+                                                                    *name + "</Snapshot></Case>"));
+        XQString description;
+        XQRGBImage image;
+        // The first ask parses the case document.
+        EXPECT_FALSE(access.GetCaseDescription(1, &description));
+        xqfxtest::TakeMessages(capture);
+        XQHeapCounter::Scope counted;
+        EXPECT_FALSE(access.GetCaseDescription(1, &description));
+        EXPECT_FALSE(access.GetCaseSnapshot(1, &image));
+        entryPeak[name == &longText] = counted.PeakBytes();
+        EXPECT_EQ(xqfxtest::TakeMessages(capture),
+                  std::vector<std::string>({"Cannot find description (case ID 1)", "Cannot find snapshot (case ID 1)"}));
+    }
+    EXPECT_LE(entryPeak[1], entryPeak[0] + (int64_t(64) << 10)) << entryPeak[0] << " " << entryPeak[1];
 }
 
 TEST_F(XQFxMainDocumentTest, ImagesAndProperties)

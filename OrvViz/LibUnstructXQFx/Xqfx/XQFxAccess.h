@@ -265,6 +265,12 @@ public:
     bool SetVendorInfo(int vendorId, XQString const& vendorName, XQString const& exportApplication);
     /// The vendor texts of the main document (outputs may be null; preset to -1, empty, empty).
     bool GetVendorInfo(int* vendorId = nullptr, XQString* vendorName = nullptr, XQString* exportApplication = nullptr);
+    /// The stored UTF-8 of the vendor's name and the export application of the main document's "FileInfo" and
+    /// of the first database's name, each null when missing (outputs may be null), for a caller that reads only
+    /// what it shows of them (a text from a file may be long). They stay valid while the returned document is
+    /// held; null when the main document cannot be read.
+    zrf::ref<zrf::XmlDocument> GetFileInfoUtf8(std::string const** vendorName, std::string const** exportApplication,
+                                               std::string const** databaseName);
     /// The export date and time of the main document (zeroed first; valid when both texts read fully).
     bool GetExportDate(XQSystemTime* time, bool* valid = nullptr);
     /// Whether the main document says "DisplayModelOnly"; false when "ExportType" is missing.

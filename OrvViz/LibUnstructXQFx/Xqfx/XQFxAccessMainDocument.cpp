@@ -17,6 +17,7 @@
 #include "LibUnstructXQFx/Zip/XQFxZipArchive.h"
 
 #include <sys/stat.h>
+#include <tinyxml.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -40,6 +41,16 @@ zrf::String mainDocChildText(zrf::XmlElement const* element, char const* name)
 {
     zrf::XmlElement const* child = element ? element->firstChildElement(name) : nullptr;
     return child ? child->valueText() : zrf::String();
+}
+
+// The stored UTF-8 of the named child element's text (its first text node, as valueText() decodes it); null when
+// the child or its text is missing.
+std::string const* mainDocChildTextUtf8(zrf::XmlElement const* element, char const* name)
+{
+    zrf::XmlElement const* child = element ? element->firstChildElement(name) : nullptr;
+    for (TiXmlNode const* node = child ? zrf::xmlParsedElement(*child)->FirstChild() : nullptr; node; node = node->NextSibling())
+        if (TiXmlText const* text = node->ToText()) return &text->ValueStr();
+    return nullptr;
 }
 
 // Extension of the entry name (from its last point, when no folder separator follows it), or empty.
@@ -140,6 +151,20 @@ void mainDocFillDatabase(zrf::XmlElement const* element, XQFxInfoDatabase* info,
     info->m_name = mainDocAttributeText(element, "Name");
 }
 
+// Whether the stored flag reads "true" in any case. Every character takes one byte at least and only the four
+// letters lower-case to those of "true", so a flag of another length is false without being decoded.
+bool mainDocIsTrue(std::string const* text)
+{
+    static char const kTrue[] = "true";
+    if (!text || text->size() != sizeof(kTrue) - 1) return false;
+    for (size_t i = 0; i < text->size(); ++i)
+    {
+        const unsigned char c = static_cast<unsigned char>((*text)[i]);
+        if ((c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c) != static_cast<unsigned char>(kTrue[i])) return false;
+    }
+    return true;
+}
+
 void mainDocFillCase(zrf::XmlElement const* element, XQFxInfoCase* info, bool withFullDatabase, bool withName,
                      std::string* nameUtf8, zrf::Logger* logger)
 {
@@ -159,8 +184,7 @@ void mainDocFillCase(zrf::XmlElement const* element, XQFxInfoCase* info, bool wi
         info->m_name = mainDocAttributeText(element, "Name");
     }
     info->m_databaseId = element->getAttributeInt("DatabaseID", -1);
-    if (withFullDatabase)
-        info->m_fullDatabase = element->getAttributeString("FullDatabase", "False").toLower() == zrf::String("true");
+    if (withFullDatabase) info->m_fullDatabase = mainDocIsTrue(zrf::xmlAttributeUtf8(*element, "FullDatabase"));
 }
 
 // Copies the listed attributes as text (empty when absent; defaults where given) onto the listing element.
@@ -603,6 +627,22 @@ bool XQFxAccess::GetVendorInfo(int* vendorId, XQString* vendorName, XQString* ex
     return true;
 }
 
+zrf::ref<zrf::XmlDocument> XQFxAccess::GetFileInfoUtf8(std::string const** vendorName, std::string const** exportApplication,
+                                                       std::string const** databaseName)
+{
+    for (std::string const** text : {vendorName, exportApplication, databaseName})
+        if (text) *text = nullptr;
+    zrf::ref<zrf::XmlDocument> document = ValidMainDocument();
+    if (document.isNull()) return nullptr;
+    zrf::XmlElement const* fileInfo = document->getRootElement("XQF")->firstChildElement("FileInfo");
+    if (vendorName) *vendorName = mainDocChildTextUtf8(fileInfo, "VendorName");
+    if (exportApplication) *exportApplication = mainDocChildTextUtf8(fileInfo, "ExportApplication");
+    zrf::XmlElement const* databases = GetDatabaseRoot(document.p());
+    zrf::XmlElement const* database = databases ? databases->firstChildElement() : nullptr;
+    if (databaseName && database) *databaseName = zrf::xmlAttributeUtf8(*database, "Name");
+    return document;
+}
+
 bool XQFxAccess::GetExportDate(XQSystemTime* time, bool* valid)
 {
     std::memset(time, 0, sizeof(*time));
@@ -654,6 +694,13 @@ bool XQFxAccess::FindCaseEntry(int caseId, char const* childName, wchar_t const*
     if (!root)
     {
         ZRF_LOG_ERROR(m_logger, mainDocCaseText(L"Invalid Case.xml file (case ID ", caseId));
+        return false;
+    }
+    // A name longer than any entry's name can be (with the folder before it) names none, and is not decoded.
+    std::string const* stored = mainDocChildTextUtf8(root, childName);
+    if (stored && stored->size() + static_cast<size_t>(info.m_folder.Length()) + 1 > XQFxZipArchive::MAX_NAME_BYTES)
+    {
+        ZRF_LOG_ERROR(m_logger, mainDocCaseText(missingText, caseId));
         return false;
     }
     const zrf::String name = mainDocChildText(root, childName);

@@ -356,10 +356,11 @@ private:
     // After a failed open: closes the archive, drops the database and the case, clears the open flag.
     void AbandonOpen();
     // Finds a case, takes its document (root "Case", parsed once while the container is open and shared: not
-    // to be changed) and gives the value of one of its attributes (empty when absent); failures are logged
-    // when logErrors is set.
+    // to be changed) and gives the value of one of its attributes, the name of an entry in the case's folder
+    // (empty when absent); failures are logged when logErrors is set. A name longer than any entry's name can
+    // be names none: it is not decoded, the value stays empty, false is returned and fits (when given) set false.
     bool ReadCaseDocument(int caseID, char const* attribute, bool logErrors, XQFxInfoCase* info,
-                          zrf::ref<zrf::XmlDocument>* document, XQString* value);
+                          zrf::ref<zrf::XmlDocument>* document, XQString* value, bool* fits = nullptr);
     // Fills the root with the legacy property groups of the document entry.
     bool ReadLegacyDocument(int caseID, XQString const& entry, XQLegacyPropertyGroupAPI* root);
     // Replaces the face-set and node block IDs of a cut surface group by the face set and nodes they name.

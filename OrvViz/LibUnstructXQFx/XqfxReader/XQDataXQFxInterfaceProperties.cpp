@@ -3,6 +3,7 @@
 #include "LibCore/zrfPropertySet.h"
 #include "LibCore/zrfPropertySetCollection.h"
 #include "LibCore/zrfShownText.h"
+#include "LibIo/zrfXmlAttributeUtf8.h"
 #include "LibIo/zrfXmlDocument.h"
 #include "LibIo/zrfXmlElement.h"
 #include "LibUnstructGrid/Base/XQImageCollection.h"
@@ -68,12 +69,37 @@ void XQFxPropCopyProperty(XQLegacyPropertyGroupAPI* group, int fromID, int toID)
     }
 }
 
+// The attribute of the case document that names an entry in the case's folder. One longer than any entry's name
+// can be (with the folder before it) names none: it is neither decoded nor looked for, the value is left empty and
+// false returned (logged when a logger is given).
+bool XQFxPropEntryAttribute(zrf::XmlElement const& root, char const* attribute, XQString const& folder,
+                            zrf::Logger* logger, XQString* value)
+{
+    *value = XQString();
+    std::string const* text = zrf::xmlAttributeUtf8(root, attribute);
+    if (!text) return true;
+    if (text->size() + static_cast<size_t>(folder.Length()) + 1 > XQFxZipArchive::MAX_NAME_BYTES)
+    {
+        if (logger)
+        {
+            ZRF_LOG_ERROR(logger, zrf::String("The entry named by %1 of <%2> (%3 bytes) is longer than any entry's name can be")
+                                      .arg(zrf::String(attribute))
+                                      .arg(root.name())
+                                      .arg(static_cast<unsigned long>(text->size())));
+        }
+        return false;
+    }
+    *value = XQString(root.getAttributeString(attribute, zrf::String()));
+    return true;
+}
+
 } // namespace
 
 bool XQDataXQFxInterface::ReadCaseDocument(int caseID, char const* attribute, bool logErrors, XQFxInfoCase* info,
-                                           zrf::ref<zrf::XmlDocument>* document, XQString* value)
+                                           zrf::ref<zrf::XmlDocument>* document, XQString* value, bool* fits)
 {
     *value = XQString();
+    if (fits) *fits = true;
     if (!m_pAccess->GetCaseByID(caseID, info, nullptr, false))
     {
         if (logErrors)
@@ -109,8 +135,9 @@ bool XQDataXQFxInterface::ReadCaseDocument(int caseID, char const* attribute, bo
         }
         return false;
     }
-    *value = XQString(root->getAttributeString(attribute, zrf::String()));
-    return true;
+    const bool valueFits = XQFxPropEntryAttribute(*root, attribute, info->m_folder, logErrors ? GetLogger() : nullptr, value);
+    if (fits) *fits = valueFits;
+    return valueFits;
 }
 
 bool XQDataXQFxInterface::ReadPropertiesFromArchive(int caseID, zrf::PropertySetCollection* properties)
@@ -118,8 +145,13 @@ bool XQDataXQFxInterface::ReadPropertiesFromArchive(int caseID, zrf::PropertySet
     XQFxInfoCase info;
     zrf::ref<zrf::XmlDocument> document;
     XQString value;
-    if (!ReadCaseDocument(caseID, "XQFxProperties", true, &info, &document, &value))
+    bool fits = true;
+    if (!ReadCaseDocument(caseID, "XQFxProperties", true, &info, &document, &value, &fits))
     {
+        if (!fits)
+        {
+            XQFX_READER_LOG(zrf::String("Cannot read properties file for case ID %1.").arg(caseID));
+        }
         return false;
     }
     if (value.IsBlank())
@@ -228,8 +260,13 @@ bool XQDataXQFxInterface::ReadLegacyPropertiesFromArchive(int caseID, XQLegacyPr
     XQFxInfoCase info;
     zrf::ref<zrf::XmlDocument> document;
     XQString value;
-    if (!ReadCaseDocument(caseID, "Properties", true, &info, &document, &value))
+    bool fits = true;
+    if (!ReadCaseDocument(caseID, "Properties", true, &info, &document, &value, &fits))
     {
+        if (!fits)
+        {
+            XQFX_READER_LOG(zrf::String("Cannot read Properties.xml file for case ID %1").arg(caseID));
+        }
         return false;
     }
     if (value.IsBlank())
@@ -256,8 +293,13 @@ bool XQDataXQFxInterface::GetLegacyCaseProperties(int caseID, XQLegacyPropertyGr
     XQFxInfoCase info;
     zrf::ref<zrf::XmlDocument> caseDocument;
     XQString value;
-    if (!ReadCaseDocument(caseID, "Properties", true, &info, &caseDocument, &value))
+    bool fits = true;
+    if (!ReadCaseDocument(caseID, "Properties", true, &info, &caseDocument, &value, &fits))
     {
+        if (!fits)
+        {
+            XQFX_READER_LOG(zrf::String("Cannot read Properties.xml file for case ID %1").arg(caseID));
+        }
         return false;
     }
     if (value.IsBlank())
@@ -468,7 +510,9 @@ bool XQDataXQFxInterface::HasProperties(int caseID)
     XQFxInfoCase info;
     zrf::ref<zrf::XmlDocument> document;
     XQString value;
-    if (!ReadCaseDocument(caseID, "XQFxProperties", false, &info, &document, &value))
+    bool fits = true;
+    // A name that names no entry leaves the legacy document to be looked for.
+    if (!ReadCaseDocument(caseID, "XQFxProperties", false, &info, &document, &value, &fits) && fits)
     {
         return false;
     }
@@ -478,6 +522,7 @@ bool XQDataXQFxInterface::HasProperties(int caseID)
         return true;
     }
     zrf::XmlElement const* root = document->getRootElement("Case");
-    XQString const legacy(root->getAttributeString("Properties", zrf::String()));
-    return !legacy.IsBlank() && m_pAccess->IsFileInArchive(info.m_folder + separator + legacy);
+    XQString legacy;
+    return XQFxPropEntryAttribute(*root, "Properties", info.m_folder, nullptr, &legacy) && !legacy.IsBlank() &&
+           m_pAccess->IsFileInArchive(info.m_folder + separator + legacy);
 }
