@@ -38,4 +38,14 @@ Str ShownText::firstLine(const Str& text)
     return firstLine(text.c_str(), text.size());
 }
 
+Str ShownText::cutUtf8(const char* text, size_t size)
+{
+    return Str(zrf::ShownText::cutUtf8(text, size));
+}
+
+Str ShownText::firstLineUtf8(const char* text, size_t size)
+{
+    return Str(zrf::ShownText::firstLineUtf8(text, size));
+}
+
 } // namespace orv

@@ -30,6 +30,10 @@ public:
     // A name shown in a list or on one row: its first line, cut and marked in the same way.
     static Str firstLine(const wchar_t* text, size_t size);
     static Str firstLine(const Str& text);
+    // cut() and firstLine() of a text stored as size bytes of UTF-8, up to its first NUL, of which only what is
+    // shown is decoded.
+    static Str cutUtf8(const char* text, size_t size);
+    static Str firstLineUtf8(const char* text, size_t size);
 };
 
 } // namespace orv

@@ -14,6 +14,7 @@
 #include "LibCore/zrfAssert.h"
 #include "LibCore/zrfRef.h"
 #include "LibCore/zrfString.h"
+#include "LibIo/zrfXmlDocument.h"
 #include "LibUnstructGrid/Base/XQRGBImage.h"
 #include "LibUnstructGrid/Base/XQString.h"
 #include "LibUnstructGrid/Base/XQStringArray.h"
@@ -244,21 +245,21 @@ bool XQFxFileBrowser::fileInfo(PropertySet* properties)
     bool valid = false;
     if (!m_pimpl->initialized || !access.GetExportDate(&time, &valid) || !valid) time = XQSystemTime();
     m_pimpl->reopenAfterRead();
-    XQString vendorName;
-    XQString appName;
-    if (m_pimpl->initialized) access.GetVendorInfo(nullptr, &vendorName, &appName);
-    m_pimpl->reopenAfterRead();
-    XQFxInfoDatabase database;
-    if (!m_pimpl->initialized || !access.GetDatabase(0, &database)) database.m_name = XQString();
+    // The texts are read from the main document as it stores them, no further than they are shown.
+    const std::string* vendorName = nullptr;
+    const std::string* appName = nullptr;
+    const std::string* databaseName = nullptr;
+    const zrf::ref<zrf::XmlDocument> document =
+        m_pimpl->initialized ? access.GetFileInfoUtf8(&vendorName, &appName, &databaseName) : nullptr;
+    const auto shown = [](const std::string* text) { return text ? ShownText::cutUtf8(text->data(), text->size()) : Str(); };
 
     char date[64];
     std::snprintf(date, sizeof(date), "%04d-%02d-%02d  %02d:%02d:%02d", time.year, time.month, time.day, time.hour,
                   time.minute, time.second);
     properties->setValue("ExportDate", Variant(Str(date)));
-    properties->setValue("VendorName", Variant(ShownText::cut(~vendorName, static_cast<size_t>(vendorName.Length()))));
-    properties->setValue("VendorAppName", Variant(ShownText::cut(~appName, static_cast<size_t>(appName.Length()))));
-    properties->setValue("DatabaseName",
-                         Variant(ShownText::cut(~database.m_name, static_cast<size_t>(database.m_name.Length()))));
+    properties->setValue("VendorName", Variant(shown(vendorName)));
+    properties->setValue("VendorAppName", Variant(shown(appName)));
+    properties->setValue("DatabaseName", Variant(shown(databaseName)));
     return true;
 }
 

@@ -59,8 +59,8 @@ public:
     Image* caseSnapshot(size_t caseIndex) const;
     // Sets "ExportDate" ("YYYY-MM-DD  hh:mm:ss", zeros when the file gives none), "VendorName",
     // "VendorAppName" and "DatabaseName" (empty without a database) as texts; false for a null set. The file
-    // information is there to be shown: each name is what a panel shows of it (ShownText::cut), cut as it is
-    // read.
+    // information is there to be shown: each name is what a panel shows of it (ShownText::cut), read from the
+    // main document's stored text no further than that.
     bool fileInfo(PropertySet* properties);
     // Whether the first case's folder holds "Properties.xml" (the older layout).
     bool isLegacyFile() const;

@@ -22,6 +22,7 @@ list(APPEND LIB_TEST_SOURCES
   Tests/zrfAssertTest.cpp
   Tests/zrfLoggerTest.cpp
   Tests/zrfObjectTest.cpp
+  Tests/zrfShownTextTest.cpp
   Tests/zrfStringTest.cpp
   Tests/zrfSystemTest.cpp
 )

@@ -26,6 +26,13 @@ public:
     static std::wstring cutWrapped(const wchar_t* text, size_t size);
     // A name shown in a list or on one row: its first line, cut and marked in the same way.
     static std::wstring firstLine(const wchar_t* text, size_t size);
+
+    // cut() and firstLine() of the text that size bytes of UTF-8 decode to (as String::fromUtf8() decodes them),
+    // up to its first NUL: the same text, of which only the bytes of the lines kept are decoded, and of each of
+    // those no more than its kept characters can take. A text stored as UTF-8 is shown without being decoded
+    // whole.
+    static std::wstring cutUtf8(const char* text, size_t size);
+    static std::wstring firstLineUtf8(const char* text, size_t size);
 };
 
 } // namespace zrf

@@ -4,9 +4,11 @@
 #include "OrvCore/Image.h"
 #include "OrvCore/PropertySet.h"
 #include "OrvCore/PtrRef.h"
+#include "OrvCore/ShownText.h"
 #include "OrvCore/Str.h"
 #include "OrvCore/Variant.h"
 
+#include "LibCore/Tests/Support/zrfAllocationHook.h"
 #include "LibIo/zrfXmlDocument.h"
 #include "LibIo/zrfXmlElement.h"
 #include "LibUnstructGrid/Base/XQString.h"
@@ -20,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -41,7 +44,54 @@ Str xqfxBrowserText(const orv::PropertySet& set, const char* key)
     return set.value(Str(key)).getString();
 }
 
+// The blocks of at least xqfxBrowserLargeBytes this thread allocates while counting is on.
+thread_local bool xqfxBrowserCounting = false;
+thread_local int xqfxBrowserLargeBlocks = 0;
+thread_local size_t xqfxBrowserLargeBytes = 0;
+
+void xqfxBrowserCountLarge(const volatile void*, size_t bytes)
+{
+    if (xqfxBrowserCounting && bytes >= xqfxBrowserLargeBytes) ++xqfxBrowserLargeBlocks;
+}
+
 } // namespace
+
+// The file information's texts of a main document that holds them long (2,048 lines of 511 characters, 1 MiB)
+// come as they are shown, read no further: no block of the size of a whole text is made on the way, where its
+// decoding alone took four.
+TEST(XqfxBrowser, FileInfoTextsComeAsShownReadNoFurther)
+{
+    ASSERT_TRUE(zrftest::installAllocationHook(&xqfxBrowserCountLarge)) << "allocations are not counted";
+    std::string longText;
+    for (int line = 0; line < 2048; ++line) longText += std::string(511, static_cast<char>('a' + line % 26)) + "\n";
+    xqfxfixture::FixtureOptions options;
+    options.extra = [&longText](XQFxDatabase*, XQFxAccess* access) {
+        zrf::ref<zrf::XmlDocument> main = zrf::XmlDocument::create();
+        if (!access->ReadAndValidateMainDocumentFile(main.p())) return false;
+        zrf::XmlElement* database = XQFxAccess::GetDatabaseRoot(main.p())->firstChildElement();
+        database->setAttributeString("Name", longText.c_str());
+        return access->WriteMainDocumentFile(main.p()) && access->SetVendorInfo(7, longText.c_str(), longText.c_str());
+    };
+    std::vector<unsigned char> bytes = xqfxfixture::WriteFixtureA(options);
+    ASSERT_FALSE(bytes.empty());
+    PtrRef<XQFxMemoryFile> memory = new XQFxMemoryFile;
+    memory->setFromRawData(bytes.data(), bytes.size());
+    XQFxFileBrowser browser;
+    ASSERT_TRUE(browser.initialize(memory.get()));
+    ASSERT_EQ(1u, browser.caseCount());
+
+    PtrRef<orv::PropertySet> info = new orv::PropertySet(Str("file_info"));
+    xqfxBrowserLargeBytes = longText.size();
+    xqfxBrowserLargeBlocks = 0;
+    xqfxBrowserCounting = true;
+    const bool read = browser.fileInfo(info.get());
+    xqfxBrowserCounting = false;
+    ASSERT_TRUE(read);
+    EXPECT_EQ(0, xqfxBrowserLargeBlocks);
+    const Str shown = orv::ShownText::cut(Str(longText.c_str()));
+    ASSERT_EQ(256u * 512, shown.size());
+    for (const char* key : {"VendorName", "VendorAppName", "DatabaseName"}) EXPECT_EQ(shown, xqfxBrowserText(*info, key)) << key;
+}
 
 TEST(XqfxBrowser, EncryptionAndPassword)
 {
