@@ -21,7 +21,6 @@
 #include "LibUnstructGrid/Base/XQUtils.h"
 #include "LibUnstructXQFx/Xqfx/XQFxAccess.h"
 #include "LibUnstructXQFx/Xqfx/XQFxInfoCase.h"
-#include "LibUnstructXQFx/Xqfx/XQFxInfoDatabase.h"
 #include "LibUnstructXQFx/Xqfx/XQFxZipMemFile.h"
 
 #include <cstdio>

@@ -272,8 +272,8 @@ TEST_F(XQFxMainDocumentTest, HandWrittenMainDocuments)
 // A long text of the listing is read no further than its use: the FullDatabase flag is "true" in any letter
 // case and nothing else, and one of any other length is not decoded; a case document's description or snapshot
 // named with a name longer than any entry's name can be is missing as any other, without that name being
-// decoded; the file information's texts are handed over as the document stores them. Each long text is read
-// holding what its short control holds.
+// decoded; the file information's texts are handed over as the document stores them, and a database's name is
+// decoded only for a caller that asks for it. Each long text is read holding what its short control holds.
 TEST_F(XQFxMainDocumentTest, LongListingTextsAreReadNoFurtherThanTheirUse)
 {
     const std::string longText(size_t(1) << 20, 't');
@@ -316,6 +316,19 @@ TEST_F(XQFxMainDocumentTest, LongListingTextsAreReadNoFurtherThanTheirUse)
     EXPECT_EQ(longText, *database);
     EXPECT_EQ(nullptr, application);
     held = nullptr;
+
+    // A database looked up for its document only: its name is not decoded.
+    XQFxInfoDatabase listed;
+    {
+        XQHeapCounter::Scope counted;
+        ASSERT_TRUE(access.GetDatabaseByID(1, &listed, false));
+        EXPECT_LT(counted.PeakBytes(), static_cast<int64_t>(longText.size()));
+    }
+    EXPECT_EQ(1, listed.m_id);
+    EXPECT_TRUE(listed.m_name.IsEmpty());
+    EXPECT_TRUE(listed.m_xmlFile == XQString(L"Database001\\Database.xml"));
+    ASSERT_TRUE(access.GetDatabaseByID(1, &listed));
+    EXPECT_EQ(static_cast<int>(longText.size()), listed.m_name.Length());
 
     const std::string shortName = "Gone.txt";
     int64_t entryPeak[2] = {};

@@ -253,8 +253,9 @@ public:
     /// The name of the case listed at the index, decoded from the stored UTF-8 straight into the string (no
     /// copy on the way: a name may be long), ending at its first NUL; empty when the case has none.
     bool GetCaseName(int index, zrf::String* name);
-    /// The first database or case listed with the ID; true with m_id -1 when there is none.
-    bool GetDatabaseByID(int id, XQFxInfoDatabase* info);
+    /// The first database or case listed with the ID; true with m_id -1 when there is none. Without withName
+    /// (for a caller that needs the database's folder and document only) its name is left empty, not decoded.
+    bool GetDatabaseByID(int id, XQFxInfoDatabase* info, bool withName = true);
     /// As GetCase; without withName (for a caller that needs the case's folder and documents only) the name
     /// is neither decoded nor copied.
     bool GetCaseByID(int id, XQFxInfoCase* info, std::string* nameUtf8 = nullptr, bool withName = true);

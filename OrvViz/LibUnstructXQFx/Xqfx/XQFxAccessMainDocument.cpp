@@ -142,13 +142,14 @@ XQString mainDocFolder(zrf::XmlElement const* element, zrf::Logger* logger)
     return XQStringFromUtf8(text->data(), text->size());
 }
 
-void mainDocFillDatabase(zrf::XmlElement const* element, XQFxInfoDatabase* info, zrf::Logger* logger)
+void mainDocFillDatabase(zrf::XmlElement const* element, XQFxInfoDatabase* info, zrf::Logger* logger, bool withName = true)
 {
     const XQString folder = mainDocFolder(element, logger);
     info->m_xmlFile = folder + XQFxAccess::GetPathSeparator() + XQString(L"Database.xml");
     info->m_id = element->getAttributeInt("ID", -1);
     info->m_folder = folder;
-    info->m_name = mainDocAttributeText(element, "Name");
+    // A name may be long: it is decoded only for a caller that uses it.
+    if (withName) info->m_name = mainDocAttributeText(element, "Name");
 }
 
 // Whether the stored flag reads "true" in any case. Every character takes one byte at least and only the four
@@ -497,13 +498,13 @@ bool XQFxAccess::GetCaseName(int index, zrf::String* name)
     return true;
 }
 
-bool XQFxAccess::GetDatabaseByID(int id, XQFxInfoDatabase* info)
+bool XQFxAccess::GetDatabaseByID(int id, XQFxInfoDatabase* info, bool withName)
 {
     info->m_id = -1;
     zrf::ref<zrf::XmlDocument> document;
     zrf::XmlElement const* databases = ReadListingRoot(&document, false);
     if (!databases) return false;
-    if (zrf::XmlElement const* element = mainDocChildWithId(databases, id)) mainDocFillDatabase(element, info, m_logger.p());
+    if (zrf::XmlElement const* element = mainDocChildWithId(databases, id)) mainDocFillDatabase(element, info, m_logger.p(), withName);
     return true;
 }
 

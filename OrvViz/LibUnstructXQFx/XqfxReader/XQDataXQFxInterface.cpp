@@ -246,7 +246,7 @@ bool XQDataXQFxInterface::OpenCase(int caseID, bool fromMemory, XQProgress* prog
         return fail(XQError::XQ_ERR_INVALID_FORMAT, zrf::String("Invalid database ID in case"));
     }
     XQFxInfoDatabase databaseInfo;
-    if (!m_pAccess->GetDatabaseByID(caseInfo.m_databaseId, &databaseInfo))
+    if (!m_pAccess->GetDatabaseByID(caseInfo.m_databaseId, &databaseInfo, false))
     {
         return fail(XQError::XQ_ERR_INVALID_FORMAT, zrf::String("Invalid file structure"));
     }
@@ -360,7 +360,7 @@ bool XQDataXQFxInterface::SetActiveDatabase(int databaseID, bool* changed)
         return true;
     }
     XQFxInfoDatabase databaseInfo;
-    if (!m_pAccess->GetDatabaseByID(databaseID, &databaseInfo))
+    if (!m_pAccess->GetDatabaseByID(databaseID, &databaseInfo, false))
     {
         XQFX_READER_LOG(zrf::String("Invalid file structure"));
         return false;
