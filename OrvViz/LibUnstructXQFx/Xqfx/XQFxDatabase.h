@@ -144,6 +144,8 @@ public:
     /// folder: a longer one is logged as an error, so that a block naming its data by it fails before the name
     /// is taken.
     bool EntryNameFits(zrf::XmlElement const& element, char const* attribute) const;
+    /// The same for an entry of the given folder, logged to the logger when one is given.
+    static bool EntryNameFits(zrf::XmlElement const& element, char const* attribute, XQString const& folder, zrf::Logger* logger);
     /// name + ".txt" or ".dat" by the write-ASCII flag.
     XQString GetFilenameWithExtension(XQString const& name) const;
 

@@ -612,10 +612,18 @@ bool XQFxDatabase::GetFile(zrf::XmlElement const* parent, XQString* name, int* n
 
 bool XQFxDatabase::EntryNameFits(zrf::XmlElement const& element, char const* attribute) const
 {
+    return EntryNameFits(element, attribute, m_folder, m_logger.p());
+}
+
+bool XQFxDatabase::EntryNameFits(zrf::XmlElement const& element, char const* attribute, XQString const& folder, zrf::Logger* logger)
+{
     std::string const* text = zrf::xmlAttributeUtf8(element, attribute);
-    if (!text || text->size() + m_folder.Length() + 1 <= XQFxZipArchive::MAX_NAME_BYTES) return true;
-    ZRF_LOG_ERROR(m_logger, zrf::String("The entry named by %1 of <%2> (%3 bytes) is longer than any entry's name can be")
-                                .arg(zrf::String(attribute)).arg(element.name()).arg(static_cast<unsigned long>(text->size())));
+    if (!text || text->size() + static_cast<size_t>(folder.Length()) + 1 <= XQFxZipArchive::MAX_NAME_BYTES) return true;
+    if (logger)
+    {
+        ZRF_LOG_ERROR(logger, zrf::String("The entry named by %1 of <%2> (%3 bytes) is longer than any entry's name can be")
+                                  .arg(zrf::String(attribute)).arg(element.name()).arg(static_cast<unsigned long>(text->size())));
+    }
     return false;
 }
 

@@ -3,7 +3,6 @@
 #include "LibCore/zrfPropertySet.h"
 #include "LibCore/zrfPropertySetCollection.h"
 #include "LibCore/zrfShownText.h"
-#include "LibIo/zrfXmlAttributeUtf8.h"
 #include "LibIo/zrfXmlDocument.h"
 #include "LibIo/zrfXmlElement.h"
 #include "LibUnstructGrid/Base/XQImageCollection.h"
@@ -76,19 +75,7 @@ bool XQFxPropEntryAttribute(zrf::XmlElement const& root, char const* attribute, 
                             zrf::Logger* logger, XQString* value)
 {
     *value = XQString();
-    std::string const* text = zrf::xmlAttributeUtf8(root, attribute);
-    if (!text) return true;
-    if (text->size() + static_cast<size_t>(folder.Length()) + 1 > XQFxZipArchive::MAX_NAME_BYTES)
-    {
-        if (logger)
-        {
-            ZRF_LOG_ERROR(logger, zrf::String("The entry named by %1 of <%2> (%3 bytes) is longer than any entry's name can be")
-                                      .arg(zrf::String(attribute))
-                                      .arg(root.name())
-                                      .arg(static_cast<unsigned long>(text->size())));
-        }
-        return false;
-    }
+    if (!XQFxDatabase::EntryNameFits(root, attribute, folder, logger)) return false;
     *value = XQString(root.getAttributeString(attribute, zrf::String()));
     return true;
 }
