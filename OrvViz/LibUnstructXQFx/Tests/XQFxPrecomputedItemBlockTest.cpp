@@ -1,11 +1,15 @@
 #include "LibIo/zrfXmlDocument.h"
 #include "LibIo/zrfXmlElement.h"
+#include "LibUnstructGrid/Tests/XQHeapCounter.h"
 #include "LibUnstructXQFx/Tests/XQFxTestDatabaseWriter.h"
 #include "LibUnstructXQFx/Xqfx/XQFxNamespace.h"
 #include "LibUnstructXQFx/Xqfx/XQFxPrecomputedItemBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxPrecomputedParticleTraceGroupBlock.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
 
 using xqfxtest::DatabaseWriter;
 using xqfxtest::DatabaseWriterOptions;
@@ -198,4 +202,36 @@ TEST(XQFxPrecomputedItemBlockTest, TextsStatesAndIgnoredElements)
     EXPECT_EQ(group->GetGroupID(), 0);
     EXPECT_EQ(group->GetCaseID(), -1);
     EXPECT_EQ(group->GetNumTraces(), 0);
+}
+
+// A precomputed item's type is one of five keywords: a long value names none and is not decoded, while a keyword in
+// any case is still read. The control holds the same long text in an attribute the reader does not read.
+TEST(XQFxPrecomputedItemBlockTest, ALongItemTypeIsNotDecoded)
+{
+    const std::string longText(std::size_t(1) << 20, 'Q');
+    int64_t controlPeak = 0;
+    for (bool longType : {false, true})
+    {
+        SCOPED_TRACE(longType);
+        DatabaseWriter writer;
+        zrf::ref<zrf::XmlDocument> doc = zrf::XmlDocument::create();
+        zrf::XmlElement* root = doc->createRootElement("PrecomputedItem", 3, XQString(XQFX_NAMESPACE_URI));
+        root->setAttributeString("ItemType", longType ? longText.c_str() : "isoSURFACE");
+        root->setAttributeString("Note", longType ? "" : longText.c_str());
+        root->setAttributeInt("ItemID", 7);
+        ASSERT_TRUE(writer.Writer()->WriteBlock("PrecomputedItem", 3, "PrecomputedItem\\PrecomputedItem0003.xml", *doc, true));
+        XQFxDatabase* reader = writer.Reopen();
+        ASSERT_TRUE(reader);
+        auto* item = static_cast<XQFxPrecomputedItemBlock*>(reader->GetBlockByID(XQFX_BLOCK_PRECOMPUTED_ITEM, 3));
+        ASSERT_TRUE(item);
+        XQHeapCounter::Scope held;
+        ASSERT_TRUE(item->ReadBlock());
+        const int64_t peak = held.PeakBytes();
+        EXPECT_EQ(item->GetItemType(), longType ? XQFX_PRECOMPUTED_UNKNOWN : XQFX_PRECOMPUTED_ISOSURFACE);
+        EXPECT_EQ(item->GetItemID(), 7);
+        if (!longType)
+            controlPeak = peak;
+        else
+            EXPECT_LE(peak - controlPeak, int64_t(64) << 10) << controlPeak << " " << peak;
+    }
 }
