@@ -127,10 +127,8 @@ int blockEnumFromListed(BlockEnumText const (&table)[N], TiXmlElement const* ele
         {
             if (row.key) longestKey = std::max(longestKey, std::wcslen(row.key));
         }
-        void const* nul = std::memchr(text->data(), 0, text->size());
-        size_t const bytes = nul ? static_cast<size_t>(static_cast<char const*>(nul) - text->data()) : text->size();
-        if (bytes > 4 * longestKey) return fallback;
-        return blockEnumFromText(table, XQStringFromUtf8(text->data(), bytes), fallback);
+        if (XQFxBlock::LongerThanKeywords(*text, longestKey)) return fallback;
+        return blockEnumFromText(table, XQStringFromUtf8(text->data(), XQFxBlock::BytesBeforeNul(*text)), fallback);
     }
     return blockEnumFromText(table, XQString(defaultValue ? zrf::String(defaultValue) : zrf::String()), fallback);
 }
@@ -360,10 +358,15 @@ XQFEMResultDeriveOperation XQFxBlock::ListedDeriveOperation(TiXmlElement const* 
     return static_cast<XQFEMResultDeriveOperation>(blockEnumFromListed(kDeriveTexts, element, name, defaultValue, XQ_DERIVE_UNKNOWN));
 }
 
-bool XQFxBlock::TrimmedIsLonger(std::string const& text, size_t length)
+size_t XQFxBlock::BytesBeforeNul(std::string const& text)
 {
     void const* nul = std::memchr(text.data(), 0, text.size());
-    size_t const bytes = nul ? static_cast<size_t>(static_cast<char const*>(nul) - text.data()) : text.size();
+    return nul ? static_cast<size_t>(static_cast<char const*>(nul) - text.data()) : text.size();
+}
+
+bool XQFxBlock::TrimmedIsLonger(std::string const& text, size_t length)
+{
+    size_t const bytes = BytesBeforeNul(text);
     // A character takes at most four bytes: more than 4 * length bytes between two kept characters are more than
     // length characters.
     if (bytes <= 4 * length + 1) return false;

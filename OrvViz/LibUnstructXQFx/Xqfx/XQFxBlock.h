@@ -95,6 +95,12 @@ public:
     /// printable ASCII characters (never trimmed, each one character of its own) more than four times length bytes
     /// apart. False leaves it open: such a text is compared in full.
     static bool TrimmedIsLonger(std::string const& text, size_t length);
+    /// The bytes of the UTF-8 text up to its first NUL, where its decoded text ends.
+    static size_t BytesBeforeNul(std::string const& text);
+    /// True when the UTF-8 text cannot be any of keywords of at most keywordLength characters, in any case: its
+    /// bytes before the first NUL are more than keywordLength characters of at most four bytes each can take
+    /// (changing the case keeps the number of characters). Such a text need not be decoded to be told apart.
+    static bool LongerThanKeywords(std::string const& text, size_t keywordLength) { return BytesBeforeNul(text) > 4 * keywordLength; }
     /// Appends the integer of each child element's text (strtol, 0 when none), as XQFxAccess::GetIntArray does.
     static void ListedIntArray(TiXmlElement const* element, XQIntArray* values);
     /// Length in bytes of the XML text that the last GetRootElement read (0 before any or after a failure):

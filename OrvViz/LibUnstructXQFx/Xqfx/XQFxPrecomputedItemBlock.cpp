@@ -4,7 +4,6 @@
 #include "LibIo/zrfXmlDocument.h"
 #include "LibIo/zrfXmlElement.h"
 
-#include <cstring>
 #include <cwchar>
 #include <string>
 
@@ -76,12 +75,9 @@ bool XQFxPrecomputedItemBlock::ReadBlock()
     zrf::ref<zrf::XmlDocument> doc;
     zrf::XmlElement* root = GetRootElement(&doc);
     if (!root) return false;
-    // An item type longer than every keyword (in characters of at most four bytes each, up to the first NUL, where
-    // the text ends) names none of them: it is not decoded.
+    // An item type longer than every keyword names none of them: it is not decoded.
     std::string const* itemType = zrf::xmlAttributeUtf8(*root, "ItemType");
-    void const* nul = itemType ? std::memchr(itemType->data(), 0, itemType->size()) : nullptr;
-    size_t const itemTypeBytes = !itemType ? 0 : nul ? static_cast<size_t>(static_cast<char const*>(nul) - itemType->data()) : itemType->size();
-    m_itemType = itemTypeBytes > 4 * std::wcslen(L"PARTICLETRACE")
+    m_itemType = itemType && LongerThanKeywords(*itemType, std::wcslen(L"PARTICLETRACE"))
                      ? XQFX_PRECOMPUTED_UNKNOWN
                      : GetItemType(XQString(root->getAttributeString("ItemType", zrf::String())));
     m_itemID = root->getAttributeInt("ItemID", -1);

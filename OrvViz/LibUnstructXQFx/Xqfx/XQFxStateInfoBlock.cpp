@@ -9,17 +9,9 @@
 #include <algorithm>
 #include <cfloat>
 #include <climits>
+#include <cwchar>
 #include <string>
 #include <string_view>
-
-namespace
-{
-
-// The bytes of the longest text whose upper-case form is a reference type key ("FREQUENCY"): nine characters of at
-// most four bytes each.
-constexpr size_t kMaxRefTypeKeyBytes = 9 * 4;
-
-} // namespace
 
 XQFxStateInfo::XQFxStateInfo()
     : m_stateID(-1)
@@ -113,11 +105,10 @@ bool XQFxStateInfoBlock::ReadBlock()
         info->m_name = ListedString(element, "Name");
         info->m_refValue = ListedFloat(element, "RefValue", FLT_MAX);
         std::string const* refTypeText = ListedAttribute(element, "RefType");
-        std::string_view refType = refTypeText ? std::string_view(*refTypeText) : std::string_view();
-        // The wide text ends at its first NUL, and upper-casing keeps the number of characters: a text of more
-        // bytes than the longest key's characters of four bytes each is no key, and is not decoded.
-        refType = refType.substr(0, refType.find('\0'));
-        if (refType.size() > kMaxRefTypeKeyBytes)
+        // A text longer than the longest key ("FREQUENCY") is no key, and is not decoded.
+        std::string_view const refType(refTypeText ? refTypeText->data() : "",
+                                       refTypeText ? BytesBeforeNul(*refTypeText) : 0);
+        if (refTypeText && LongerThanKeywords(*refTypeText, std::wcslen(L"FREQUENCY")))
             info->m_refType = XQFEM_REFTYPE_OTHER;
         else
         {
