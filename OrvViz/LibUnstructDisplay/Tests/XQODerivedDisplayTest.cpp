@@ -31,6 +31,7 @@
 #include "LibUnstructGrid/Derived/XQFeatureExtractionResult.h"
 #include "LibUnstructGrid/Fem/XQIFS.h"
 #include "LibUnstructGrid/Fem/XQNodes.h"
+#include "LibUnstructGrid/Tests/XQExtractionTestModels.h"
 #include "LibViewing/zrfEffect.h"
 #include "LibViewing/zrfModelBasicList.h"
 #include "LibViewing/zrfPart.h"
@@ -60,19 +61,6 @@ zrf::OpenGLCapabilities DerivedDisplayCaps(bool shaders)
     return caps;
 }
 
-// A scalar result of the values, mapped as given.
-XQDataPartScalarResult* DdScalarResult(const std::vector<double>& scalars, XQFEMResultMappingType mapping)
-{
-    auto* result = new XQDataPartScalarResult;
-    XQRealArray values;
-    for (double v : scalars) {
-        values.AddGrow(v);
-    }
-    result->CopyResults(values);
-    result->SetResultMapping(mapping);
-    return result;
-}
-
 // A square x0..x1 by z0..z1 in the plane y, two triangles and one line, optional per-node scalars.
 XQFeatureExtractionResult* DdSquare(double y, double x0, double x1, double z0, double z1,
                                       const std::vector<double>& scalars = {}, int partIndex = 0)
@@ -88,7 +76,7 @@ XQFeatureExtractionResult* DdSquare(double y, double x0, double x1, double z0, d
     r->m_lines = new zrf::Array<unsigned int>(std::vector<unsigned int>{0, 1});
     r->m_partIndex = partIndex;
     if (!scalars.empty()) {
-        r->m_mapScalarResult = DdScalarResult(scalars, scalars.size() == 4 ? XQFEM_RESMAPPING_NODES : XQFEM_RESMAPPING_ELEMENT);
+        r->m_mapScalarResult = XQExtractionTestModels::ScalarResult(scalars.size() == 4 ? XQFEM_RESMAPPING_NODES : XQFEM_RESMAPPING_ELEMENT, scalars);
     }
     return r;
 }
@@ -97,7 +85,7 @@ XQFeatureExtractionResult* DdSquare(double y, double x0, double x1, double z0, d
 XQFeatureExtractionResult* DdContourSquare(const std::vector<double>& scalars = {})
 {
     XQFeatureExtractionResult* square = DdSquare(5, 0, 10, 0, 10, scalars);
-    square->m_contourLinesScalarResult = DdScalarResult({0.0, 10.0, 10.0, 0.0}, XQFEM_RESMAPPING_NODES);
+    square->m_contourLinesScalarResult = XQExtractionTestModels::ScalarResult(XQFEM_RESMAPPING_NODES, {0.0, 10.0, 10.0, 0.0});
     return square;
 }
 
@@ -864,7 +852,7 @@ TEST_F(DerivedDisplay, CutSurfacePartsByStyle)
     params.SetMapScalarID(DD_SCALAR);
     display.SetComputedParameters(params);
     XQFeatureExtractionResult* result = display.GetFeatureExtractionResults();
-    result->m_mapScalarResult = DdScalarResult({0.0, 2.0, 4.0, 6.0}, XQFEM_RESMAPPING_NODES);
+    result->m_mapScalarResult = XQExtractionTestModels::ScalarResult(XQFEM_RESMAPPING_NODES, {0.0, 2.0, 4.0, 6.0});
     display.UpdateZrfParts(m_frameSet.p(), attributes);
     zrf::Part* surface = display.GetSurfacePart();
     ASSERT_NE(nullptr, surface);

@@ -6,6 +6,7 @@
 #include "LibCore/zrfRef.h"
 #include "LibUnstructGrid/Base/XQRealArray.h"
 #include "LibUnstructGrid/Base/XQVectorArray.h"
+#include "LibUnstructGrid/Data/XQDataPartScalarResult.h"
 #include "LibUnstructGrid/Fem/XQDataFEMElements.h"
 #include "LibUnstructGrid/Fem/XQDataFEMPart.h"
 #include "LibUnstructGrid/Fem/XQNodes.h"
@@ -17,6 +18,19 @@
 
 namespace XQExtractionTestModels
 {
+
+/// A part scalar result of the values, mapped as given.
+inline XQDataPartScalarResult* ScalarResult(XQFEMResultMappingType mapping, std::vector<double> const& values)
+{
+    auto* result = new XQDataPartScalarResult;
+    XQRealArray array;
+    for (double v : values) {
+        array.AddGrow(v);
+    }
+    result->CopyResults(array);
+    result->SetResultMapping(mapping);
+    return result;
+}
 
 /// A part of the given nodes and elements (all of one type, or mixed when types has one entry per element).
 inline zrf::ref<XQDataFEMPart> MakePart(std::vector<XQVector> const& coordinates, std::vector<XQFEMElementType> const& types,

@@ -41,18 +41,6 @@ zrf::ref<zrf::Array<zrf::Vec3f>> FexPoints(std::initializer_list<zrf::Vec3f> poi
     return new zrf::Array<zrf::Vec3f>(std::vector<zrf::Vec3f>(points));
 }
 
-XQDataPartScalarResult* FexScalars(XQFEMResultMappingType mapping, std::vector<double> const& values)
-{
-    XQDataPartScalarResult* r = new XQDataPartScalarResult;
-    XQRealArray a;
-    for (double v : values) {
-        a.AddGrow(v);
-    }
-    r->CopyResults(a);
-    r->SetResultMapping(mapping);
-    return r;
-}
-
 XQDataPartVectorResult* FexVectors(XQFEMResultMappingType mapping, std::vector<XQVector> const& vectors)
 {
     XQDataPartVectorResult* r = new XQDataPartVectorResult;
@@ -149,7 +137,7 @@ TEST(XQFeatureExtractionDrawablesTest, TriangleTextureCoordinatesFollowTheMappin
     for (Case const& c : cases) {
         XQFeatureExtractionResult r;
         MakeSquareAndLine(&r);
-        r.m_mapScalarResult = FexScalars(c.mapping, c.values);
+        r.m_mapScalarResult = XQExtractionTestModels::ScalarResult(c.mapping, c.values);
         r.m_mapScalarResultAllEqual = c.allEqual;
         zrf::ref<zrf::DrawableGeo> geo = r.CreateTrianglesDrawableGeo(&mapper, true);
         ASSERT_TRUE(geo.notNull()) << c.name;
@@ -196,7 +184,7 @@ TEST(XQFeatureExtractionDrawablesTest, UnsupportedMappingIsReportedAndGivesTheUn
     XQDerivedTestMapper mapper(0, 10);
     XQFeatureExtractionResult r;
     MakeSquareAndLine(&r);
-    r.m_mapScalarResult = FexScalars(XQFEM_RESMAPPING_UNKNOWN, {1, 2, 3, 4});
+    r.m_mapScalarResult = XQExtractionTestModels::ScalarResult(XQFEM_RESMAPPING_UNKNOWN, {1, 2, 3, 4});
     zrf::ref<zrf::DrawableGeo> geo = r.CreateTrianglesDrawableGeo(&mapper, false);
     ASSERT_TRUE(geo.notNull());
     for (size_t i = 0; i < geo->textureCoordArray()->size(); ++i) {
@@ -219,7 +207,7 @@ TEST(XQFeatureExtractionDrawablesTest, LineStyleTextureCoordinatesUseNodeAverage
     r.m_lines = nullptr;
     r.m_lineSourceElements = nullptr;
     r.m_triangleSourceElements = FexIndices({5, 5});
-    r.m_mapScalarResult = FexScalars(XQFEM_RESMAPPING_ELEMENT, {2, 6});
+    r.m_mapScalarResult = XQExtractionTestModels::ScalarResult(XQFEM_RESMAPPING_ELEMENT, {2, 6});
     r.ComputeNodeAverageValues();
     zrf::ref<zrf::DrawableGeo> lines = r.CreateDrawStyleLinesDrawableGeo(&mapper);
     ASSERT_TRUE(lines.notNull());
@@ -234,7 +222,7 @@ TEST(XQFeatureExtractionDrawablesTest, LineStyleTextureCoordinatesUseNodeAverage
 
     XQFeatureExtractionResult perNode;
     MakeSquareAndLine(&perNode);
-    perNode.m_mapScalarResult = FexScalars(XQFEM_RESMAPPING_NODES, {0, 1, 2, 3, 4, 5});
+    perNode.m_mapScalarResult = XQExtractionTestModels::ScalarResult(XQFEM_RESMAPPING_NODES, {0, 1, 2, 3, 4, 5});
     zrf::ref<zrf::DrawableGeo> outline = perNode.CreateDrawStyleOutlineDrawableGeo(&mapper);
     ASSERT_TRUE(outline.notNull());
     for (unsigned int v = 0; v < 4; ++v) {
@@ -320,7 +308,7 @@ TEST(XQFeatureExtractionDrawablesTest, ArrowStartPointsColoursAndGlyph)
     XQFeatureExtractionResult r;
     MakeSquareAndLine(&r);
     r.m_mapVectorResult = FexVectors(XQFEM_RESMAPPING_ELEMENT, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}});
-    r.m_mapScalarResult = FexScalars(XQFEM_RESMAPPING_ELEMENT, {1, 9, 2});
+    r.m_mapScalarResult = XQExtractionTestModels::ScalarResult(XQFEM_RESMAPPING_ELEMENT, {1, 9, 2});
     zrf::ref<zrf::DrawableVectors> arrows = r.CreateDrawableVectors(&mapper, 1, 1, 0, 1, 0, 0.03, 0.08, 0.2);
     ASSERT_TRUE(arrows.notNull());
     ASSERT_EQ(3u, arrows->vectorCount());
@@ -447,7 +435,7 @@ TEST(XQFeatureExtractionDrawablesTest, CrinkleCutOfOneHexahedron)
     perElement.m_triangles = cut.result->m_triangles;
     perElement.m_vertices = cut.result->m_vertices;
     perElement.m_triangleSourceElements = cut.result->m_triangleSourceElements;
-    perElement.m_mapScalarResult = FexScalars(XQFEM_RESMAPPING_ELEMENT, {4});
+    perElement.m_mapScalarResult = XQExtractionTestModels::ScalarResult(XQFEM_RESMAPPING_ELEMENT, {4});
     XQDataPartScalarResult elementScalar;
     XQRealArray one;
     one.AddGrow(42.0);

@@ -2,6 +2,7 @@
 #include "LibUnstructGrid/Data/XQDataPartScalarResult.h"
 #include "LibUnstructGrid/Data/XQDataPartVectorResult.h"
 #include "LibUnstructGrid/Derived/XQFeatureExtractionResult.h"
+#include "LibUnstructGrid/Tests/XQExtractionTestModels.h"
 
 #include <gtest/gtest.h>
 
@@ -22,18 +23,6 @@ zrf::ref<zrf::Array<zrf::Vec3f>> Points(std::initializer_list<zrf::Vec3f> points
     return new zrf::Array<zrf::Vec3f>(std::vector<zrf::Vec3f>(points));
 }
 
-XQDataPartScalarResult* Scalars(XQFEMResultMappingType mapping, std::initializer_list<double> values)
-{
-    XQDataPartScalarResult* r = new XQDataPartScalarResult;
-    XQRealArray a;
-    for (double v : values) {
-        a.AddGrow(v);
-    }
-    r->CopyResults(a);
-    r->SetResultMapping(mapping);
-    return r;
-}
-
 // Two triangles sharing the edge 1-2 in the plane z = 0, and vertex 4 used by nothing.
 void MakeTwoTriangles(XQFeatureExtractionResult* r)
 {
@@ -47,7 +36,7 @@ TEST(XQFeatureExtractionResultTest, ElementValuesAverageOntoVertices)
 {
     XQFeatureExtractionResult r;
     MakeTwoTriangles(&r);
-    r.m_mapScalarResult = Scalars(XQFEM_RESMAPPING_ELEMENT, {10, 20});
+    r.m_mapScalarResult = XQExtractionTestModels::ScalarResult(XQFEM_RESMAPPING_ELEMENT, {10, 20});
     r.ComputeNodeAverageValues();
     XQRealArray const* avg = r.m_mapScalarResult->GetNodeAverageResults();
     ASSERT_NE(nullptr, avg);
@@ -69,7 +58,7 @@ TEST(XQFeatureExtractionResultTest, ElementValuesAverageOntoVertices)
 
     XQFeatureExtractionResult perNode;
     MakeTwoTriangles(&perNode);
-    perNode.m_mapScalarResult = Scalars(XQFEM_RESMAPPING_NODES, {1, 2, 3, 4, 5});
+    perNode.m_mapScalarResult = XQExtractionTestModels::ScalarResult(XQFEM_RESMAPPING_NODES, {1, 2, 3, 4, 5});
     perNode.ComputeNodeAverageValues();
     EXPECT_EQ(nullptr, perNode.m_mapScalarResult->GetNodeAverageResults());
 }
@@ -80,7 +69,7 @@ TEST(XQFeatureExtractionResultTest, ElementNodeValuesOfLinesAverageOntoTheirEnds
     r.m_vertices = Points({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {2, 0, 0}});
     r.m_triangles = Indices({0, 1, 2});
     r.m_lines = Indices({1, 3});
-    r.m_mapScalarResult = Scalars(XQFEM_RESMAPPING_ELEMENT_NODES, {1, 2, 3, 6, 7});
+    r.m_mapScalarResult = XQExtractionTestModels::ScalarResult(XQFEM_RESMAPPING_ELEMENT_NODES, {1, 2, 3, 6, 7});
     r.ComputeNodeAverageValues();
     XQRealArray const* avg = r.m_mapScalarResult->GetNodeAverageResults();
     EXPECT_DOUBLE_EQ(1.0, (*avg)[0]);
@@ -93,7 +82,7 @@ TEST(XQFeatureExtractionResultTest, PerCornerSplitGivesEveryCornerItsOwnVertex)
     XQFeatureExtractionResult r;
     MakeTwoTriangles(&r);
     r.m_lines = Indices({0, 3});
-    r.m_mapScalarResult = Scalars(XQFEM_RESMAPPING_ELEMENT, {10, 20, 30});
+    r.m_mapScalarResult = XQExtractionTestModels::ScalarResult(XQFEM_RESMAPPING_ELEMENT, {10, 20, 30});
     r.splitNodes();
     ASSERT_TRUE(r.m_splittedNodes);
     EXPECT_EQ(8u, r.m_splittedVertices->size());
@@ -145,12 +134,12 @@ TEST(XQFeatureExtractionResultTest, AppendReindexesAndRefusesNothing)
 {
     XQFeatureExtractionResult r;
     r.m_vertices = new zrf::Array<zrf::Vec3f>(std::vector<zrf::Vec3f>(10, zrf::Vec3f(0, 0, 0)));
-    r.m_mapScalarResult = Scalars(XQFEM_RESMAPPING_ELEMENT, {});
+    r.m_mapScalarResult = XQExtractionTestModels::ScalarResult(XQFEM_RESMAPPING_ELEMENT, {});
     XQFeatureExtractionResult other;
     other.m_vertices = Points({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}});
     other.m_triangles = Indices({0, 1, 2});
     other.m_triangleSourceElements = Indices({7});
-    other.m_mapScalarResult = Scalars(XQFEM_RESMAPPING_ELEMENT, {4.5});
+    other.m_mapScalarResult = XQExtractionTestModels::ScalarResult(XQFEM_RESMAPPING_ELEMENT, {4.5});
     other.m_mapVectorResult = new XQDataPartVectorResult;
     other.m_mapVectorResult->SetNumVectors(1);
     other.m_mapVectorResult->SetVector(0, XQVector(1, 2, 3));
@@ -175,7 +164,7 @@ TEST(XQFeatureExtractionResultTest, SamplingLocatesAndInterpolates)
     XQFeatureExtractionResult r;
     r.m_vertices = Points({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
     r.m_triangles = Indices({0, 1, 2});
-    r.m_mapScalarResult = Scalars(XQFEM_RESMAPPING_NODES, {1, 2, 3});
+    r.m_mapScalarResult = XQExtractionTestModels::ScalarResult(XQFEM_RESMAPPING_NODES, {1, 2, 3});
     const double tolerance = 1e-3;
 
     // Unsplit results are sampled from their own triangles.
@@ -194,7 +183,7 @@ TEST(XQFeatureExtractionResultTest, SamplingLocatesAndInterpolates)
     XQFeatureExtractionResult perCorner;
     perCorner.m_vertices = Points({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
     perCorner.m_triangles = Indices({0, 1, 2});
-    perCorner.m_mapScalarResult = Scalars(XQFEM_RESMAPPING_ELEMENT_NODES, {4, 5, 6});
+    perCorner.m_mapScalarResult = XQExtractionTestModels::ScalarResult(XQFEM_RESMAPPING_ELEMENT_NODES, {4, 5, 6});
     EXPECT_EQ(5.0, perCorner.SampleScalarValue(XQVector(1, 0, 0), 0, tolerance));
     perCorner.splitNodes();
     EXPECT_EQ(6.0, perCorner.SampleScalarValue(XQVector(0, 1, 0), 0, tolerance));
