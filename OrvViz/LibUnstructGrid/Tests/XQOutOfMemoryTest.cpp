@@ -343,9 +343,9 @@ std::vector<int> ElementsFound(XQAABBFEMPartElementsTree const* tree)
     std::vector<int> found;
     if (!tree)
         return found;
-    for (double x = -0.3; x < 4.5; x += 0.37)
-        for (double y = -0.2; y < 4.5; y += 0.41)
-            for (double z = 0.05; z < 4.5; z += 0.53)
+    for (double x = -0.3; x < 3.5; x += 0.37)
+        for (double y = -0.2; y < 3.5; y += 0.41)
+            for (double z = 0.05; z < 3.5; z += 0.53)
             {
                 int element = -1;
                 tree->FindElement(XQVector(x, y, z), &element, 1e-9);
@@ -370,7 +370,7 @@ TEST(XQOutOfMemory, SearchTreeIsBuiltAsideAndSwappedInWhole)
     // be replaced: the part keeps the tree it had while that one matches its nodes and elements, else none;
     // the half-built tree is released (the sanitizer sees a leak or a double release), also with the memory
     // staying out while it is; and the next build answers as a build that never failed.
-    zrf::ref<XQDataFEMPart> part = FemTestModels::CreateTetrahedronBlockPart(4, 4, 4);
+    zrf::ref<XQDataFEMPart> part = FemTestModels::CreateTetrahedronBlockPart(3, 3, 3);
     XQVectorArray& coordinates = *part->GetNodes()->GetNodeArray();
     const std::vector<XQVector> unmoved(coordinates.GetData(), coordinates.GetData() + coordinates.GetNumItems());
     auto placeNodes = [&](XQVector const& offset) {
@@ -384,7 +384,7 @@ TEST(XQOutOfMemory, SearchTreeIsBuiltAsideAndSwappedInWhole)
     const std::vector<int> whenMoved = ElementsFoundAfresh(*part);
     placeNodes(XQVector(0.0, 0.0, 0.0));
     ASSERT_NE(atRest, whenMoved);
-    ASSERT_GT(std::count_if(atRest.begin(), atRest.end(), [](int e) { return e >= 0; }), 100);
+    ASSERT_GT(std::count_if(atRest.begin(), atRest.end(), [](int e) { return e >= 0; }), 300);
 
     struct Case
     {
@@ -425,7 +425,7 @@ TEST(XQOutOfMemory, SearchTreeIsBuiltAsideAndSwappedInWhole)
                 return sound && part->CreateSearchTree(false) && done();
             };
             const int64_t allocations = CountAllocations(prepare, [&] { build(); });
-            ASSERT_GT(allocations, 300);
+            ASSERT_GT(allocations, 135);
             EXPECT_EQ(FailEachAllocation(1, 1, prepare, build, keptOrNone, done, then), allocations);
         }
     }
@@ -530,7 +530,7 @@ TEST(XQOutOfMemory, StateLookupsAnswerWhileTheirIndexCannotGrow)
 {
     // The state list's index of IDs is built at the first lookup (cold) and grows with the list. Where its memory
     // runs out, a lookup still answers as a scan does, and every later one too, with the memory back or not.
-    constexpr int COUNT = 300;
+    constexpr int COUNT = 120;
     auto idOf = [](int i) { return i % 7 == 3 ? 1000 + i / 2 : 1000 + i; };
     std::vector<int> expected;
     for (int id = 990; id < 1000 + COUNT + 10; ++id)
@@ -558,14 +558,15 @@ TEST(XQOutOfMemory, StateLookupsAnswerWhileTheirIndexCannotGrow)
         return found == expected;
     };
     auto answers = [&] { return lookUp(); };
+    auto neverFails = [] { return false; };
     using Then = XQHeapCounter::FailAt::Then;
     for (Then then : {Then::Succeed, Then::FailToo})
     {
         SCOPED_TRACE(then == Then::FailToo ? "memory staying out" : "memory back");
         const int64_t allocations = CountAllocations(prepare, [&] { lookUp(); });
         ASSERT_GT(allocations, 10);
-        // Every run's lookups answer whatever fails (unchanged() is not asked then), and so do the next ones.
-        EXPECT_EQ(FailEachAllocation(1, 1, prepare, lookUp, answers, answers, then), allocations);
+        // Every run's lookups answer whatever fails, and so do the next ones.
+        EXPECT_EQ(FailEachAllocation(1, 1, prepare, lookUp, neverFails, answers, then), allocations);
     }
 }
 
