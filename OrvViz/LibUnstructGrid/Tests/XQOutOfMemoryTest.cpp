@@ -519,6 +519,12 @@ TEST(XQOutOfMemory, DestroyingATreeTakesNoMemory)
         make(tree.get());
         EXPECT_EQ(shape(), first);
 
+        {
+            XQHeapCounter::FailAt count(0);
+            tree->Free();
+            EXPECT_EQ(count.Allocations(), 0);
+        }
+        make(tree.get());
         XQHeapCounter::FailAt none(1, XQHeapCounter::FailAt::Then::FailToo);
         EXPECT_NO_THROW(tree.reset());
         EXPECT_EQ(none.Allocations(), 0);
