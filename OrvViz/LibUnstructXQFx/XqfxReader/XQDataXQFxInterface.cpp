@@ -290,6 +290,23 @@ bool XQDataXQFxInterface::Close()
     return XQDataInterface::Close();
 }
 
+void XQDataXQFxInterface::EnableResultCaching(bool enable)
+{
+    m_keepLoadedValues = enable;
+    if (!enable)
+    {
+        ClearCachedResults();
+    }
+}
+
+void XQDataXQFxInterface::ClearCachedResults()
+{
+    if (m_pDatabase)
+    {
+        m_pDatabase->FreeKeptBlocks();
+    }
+}
+
 bool XQDataXQFxInterface::Reload()
 {
     if (!m_pAccess)
