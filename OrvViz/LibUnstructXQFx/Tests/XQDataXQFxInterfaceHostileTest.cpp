@@ -313,7 +313,7 @@ TEST(XQDataXQFxInterfaceHostile, DocumentsAreBoundedByWhatTheirContainerCanHold)
         EXPECT_LT(allocations.Bytes(), bytes.size() + (size_t(1) << 20));
         std::string const messages = hostileMessages(capture);
         EXPECT_NE(messages.find("The text of 'Database001\\Database.xml' (67109"), std::string::npos) << messages;
-        EXPECT_NE(messages.find("of the 134676480 bytes that the documents of a container of 14 entries can need together"),
+        EXPECT_NE(messages.find("of the 139495072 bytes that the documents of a container of 14 entries can need together"),
                   std::string::npos)
             << messages;
     }
