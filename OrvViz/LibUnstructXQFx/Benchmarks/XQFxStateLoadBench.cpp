@@ -14,14 +14,10 @@
 #include "LibUnstructGrid/Data/XQDatabase.h"
 #include "LibUnstructGrid/Data/XQDatabaseMetaData.h"
 #include "LibUnstructGrid/Data/XQStateSpec.h"
+#include "LibUnstructXQFx/Benchmarks/XQFxContainerModelBench.h"
 #include "LibUnstructXQFx/Tests/XQFxReaderFixtures.h"
 #include "LibUnstructXQFx/Tests/XQFxTestDatabaseWriter.h"
 #include "LibUnstructXQFx/Xqfx/XQFxAccess.h"
-#include "LibUnstructXQFx/Xqfx/XQFxElementBlock.h"
-#include "LibUnstructXQFx/Xqfx/XQFxGeometryBlock.h"
-#include "LibUnstructXQFx/Xqfx/XQFxGeometryInfoBlock.h"
-#include "LibUnstructXQFx/Xqfx/XQFxNamespace.h"
-#include "LibUnstructXQFx/Xqfx/XQFxNodeBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxResultBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxResultValuesBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxStateInfoBlock.h"
@@ -39,25 +35,22 @@
 namespace
 {
 
-constexpr int kCellsPerEdge = 30;
+using XQFxContainerModelBench::AddFullCase;
+using XQFxContainerModelBench::ContainerWrite;
+using XQFxContainerModelBench::WriteHexMesh;
 
-template <class BLOCK>
-bool StateLoadWrite(XQFxDatabase* db, int id, std::function<bool(BLOCK*)> const& fill)
-{
-    zrf::ref<BLOCK> block(new BLOCK(db, id));
-    return fill(block.p()) && block->WriteBlock();
-}
+constexpr int kCellsPerEdge = 30;
 
 // One values block (ID valuesID, dimension values per item) and its result block of one state.
 bool StateLoadWriteResult(XQFxDatabase* db, int valuesID, int mapTo, int dimension, std::vector<float> const& values, char const* name,
                           XQFEMResultType type, XQFEMResultMappingType mapping)
 {
-    return StateLoadWrite<XQFxResultValuesBlock>(db, valuesID, [&](XQFxResultValuesBlock* block) {
+    return ContainerWrite<XQFxResultValuesBlock>(db, valuesID, [&](XQFxResultValuesBlock* block) {
                block->SetMapToBlockID(mapTo);
                block->SetDimension(dimension);
                return block->SetResults(values.data(), static_cast<int>(values.size()), nullptr);
            }) &&
-           StateLoadWrite<XQFxResultBlock>(db, valuesID, [&](XQFxResultBlock* result) {
+           ContainerWrite<XQFxResultBlock>(db, valuesID, [&](XQFxResultBlock* result) {
                result->SetName(name);
                result->SetResultType(type);
                result->SetResultMapping(mapping);
@@ -79,45 +72,8 @@ std::vector<unsigned char> const& StateLoadContainer()
         int const p = n + 1;
         int const numNodes = p * p * p;
         int const numElements = n * n * n;
-        std::vector<float> xyz(static_cast<size_t>(numNodes) * 3);
-        for (int i = 0; i < numNodes; ++i)
-        {
-            xyz[3 * static_cast<size_t>(i)] = static_cast<float>(i % p);
-            xyz[3 * static_cast<size_t>(i) + 1] = static_cast<float>((i / p) % p);
-            xyz[3 * static_cast<size_t>(i) + 2] = static_cast<float>(i / (p * p));
-        }
-        bool ok = StateLoadWrite<XQFxNodeBlock>(db, 1, [&](XQFxNodeBlock* nodes) { return nodes->SetNodes(xyz.data(), numNodes, nullptr); });
-        ok = ok && StateLoadWrite<XQFxElementBlock>(db, 1, [&](XQFxElementBlock* elements) {
-            elements->SetNodeBlockID(1);
-            auto group = std::make_unique<XQFxElementBlockGroup>();
-            group->m_elementType = XQFEM_HEXAHEDRONS;
-            group->m_numElements = numElements;
-            group->m_connects.Alloc(numElements * 8, -1, true);
-            int* c = group->m_connects.GetData();
-            auto node = [p](int x, int y, int z) { return x + p * (y + p * z); };
-            for (int z = 0; z < n; ++z)
-                for (int y = 0; y < n; ++y)
-                    for (int x = 0; x < n; ++x)
-                    {
-                        int const hex[8] = {node(x, y, z),     node(x + 1, y, z),     node(x + 1, y + 1, z),     node(x, y + 1, z),
-                                            node(x, y, z + 1), node(x + 1, y, z + 1), node(x + 1, y + 1, z + 1), node(x, y + 1, z + 1)};
-                        for (int k = 0; k < 8; ++k) *c++ = hex[k];
-                    }
-            return elements->AddElementGroup(group.get()) && group.release();
-        });
-        ok = ok && StateLoadWrite<XQFxGeometryBlock>(db, 1, [](XQFxGeometryBlock* geometry) {
-            auto* state = new XQFxGeometryState(1, 1);
-            state->AddGeometryPart(0, XQFxGeometryPart(1, 1, XQFX_BLOCK_ELEMENTS));
-            return geometry->AddState(state);
-        });
-        ok = ok && StateLoadWrite<XQFxGeometryInfoBlock>(db, 1, [](XQFxGeometryInfoBlock* info) {
-            info->SetGeometryCountPerState(1);
-            XQFxGeometryInfo parts;
-            parts.AddPartInfo(1, -1, "Cube", false);
-            info->SetGeometryInfo(0, parts);
-            return true;
-        });
-        ok = ok && StateLoadWrite<XQFxStateInfoBlock>(db, 1, [](XQFxStateInfoBlock* states) {
+        bool ok = WriteHexMesh(db, n, false);
+        ok = ok && ContainerWrite<XQFxStateInfoBlock>(db, 1, [](XQFxStateInfoBlock* states) {
             auto* info = new XQFxStateInfo;
             info->m_stateID = 1;
             info->m_name = XQString(L"Load");
@@ -135,13 +91,7 @@ std::vector<unsigned char> const& StateLoadContainer()
              StateLoadWriteResult(db, 2, 1, 3, vectors, "Velocity", XQ_RESTYPE_VECTOR, XQFEM_RESMAPPING_NODES) &&
              StateLoadWriteResult(db, 3, 1, 3, vectors, "Displacement", XQ_RESTYPE_DISPLACEMENT, XQFEM_RESMAPPING_NODES) &&
              StateLoadWriteResult(db, 4, 1, 6, tensors, "Stress", XQ_RESTYPE_TENSOR, XQFEM_RESMAPPING_ELEMENT);
-        zrf::ref<zrf::XmlDocument> caseDocument = zrf::XmlDocument::create();
-        zrf::XmlElement* root = caseDocument->createRootElement("Case", 1, XQString(XQFX_NAMESPACE_URI));
-        root->setAttributeString("Name", "Case 1");
-        root->setAttributeInt("DatabaseID", 1);
-        root->setAttributeString("Folder", "Case001");
-        root->setAttributeString("FullDatabase", "true");
-        ok = ok && writer.Access()->AddCase(caseDocument.p(), false) && writer.Reopen(true);
+        ok = ok && AddFullCase(writer) && writer.Reopen(true);
         if (!ok) return std::vector<unsigned char>();
         XQFxZipMemFile* mem = writer.MemFile();
         return std::vector<unsigned char>(mem->Bytes(), mem->Bytes() + mem->Length());
@@ -203,16 +153,19 @@ struct StateLoadRoad
     bool opened = false;
 };
 
+// Whether the road opened; the benchmark is skipped when not.
+bool StateLoadOpened(benchmark::State& state, StateLoadRoad const& road)
+{
+    if (!road.opened) state.SkipWithError("container not written or not opened");
+    return road.opened;
+}
+
 // The state loaded again (geometry and every result) at each iteration.
 void BM_StateLoadEveryResult(benchmark::State& state)
 {
     zrf::LogManager::instance()->setLevelRecursive("orv.zrf.unstruct", 1);
     StateLoadRoad road;
-    if (!road.opened)
-    {
-        state.SkipWithError("container not written or not opened");
-        return;
-    }
+    if (!StateLoadOpened(state, road)) return;
     auto const before = road.DataEntryInflations();
     for (auto _ : state)
     {
@@ -235,11 +188,7 @@ void BM_StateLoadEntriesInflatedOnce(benchmark::State& state)
 {
     zrf::LogManager::instance()->setLevelRecursive("orv.zrf.unstruct", 1);
     StateLoadRoad road;
-    if (!road.opened)
-    {
-        state.SkipWithError("container not written or not opened");
-        return;
-    }
+    if (!StateLoadOpened(state, road)) return;
     auto const entries = road.DataEntryInflations();
     XQFxAccess* access = road.reader->GetAccess();
     for (auto _ : state)
