@@ -23,6 +23,8 @@
 #include "LibUnstructXQFx/Tests/XQFxReaderFixtures.h"
 #include "LibUnstructXQFx/Tests/XQFxZipTestFiles.h"
 #include "LibUnstructXQFx/Xqfx/XQFxAccess.h"
+#include "LibUnstructXQFx/Xqfx/XQFxBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxDatabase.h"
 #include "LibUnstructXQFx/Xqfx/XQFxInfoCase.h"
 #include "LibUnstructXQFx/Xqfx/XQFxZipMemFile.h"
 #include "LibUnstructXQFx/XqfxReader/XQDataXQFxInterface.h"
@@ -581,6 +583,10 @@ TEST(XQDataXQFxInterfaceHostile, EveryEntryIsInflatedAtMostOncePerLoad)
             // The scene: the first load reads the nodes, elements and values of every kind (about 30 entries).
             if (s == 0) EXPECT_GE(dataEntries, 20);
             before = after;
+            // What the load kept for itself it let go at its end: nothing is held from one load to the next.
+            XQFxDatabase* db = road.reader->GetDatabase();
+            for (int i = 0; i < db->GetNumBlocks(XQFX_BLOCK_RESULT_VALUES); ++i)
+                EXPECT_FALSE(db->GetBlockByIndex(XQFX_BLOCK_RESULT_VALUES, i)->IsLoaded()) << i;
         }
     }
 }

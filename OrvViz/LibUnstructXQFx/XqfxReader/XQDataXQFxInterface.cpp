@@ -285,6 +285,7 @@ void XQDataXQFxInterface::AbandonOpen()
 
 bool XQDataXQFxInterface::Close()
 {
+    ClearCachedResults();
     m_pAccess->Close();
     m_geometryArrPartIdArr.clear();
     return XQDataInterface::Close();

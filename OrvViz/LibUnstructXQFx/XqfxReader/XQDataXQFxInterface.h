@@ -100,7 +100,8 @@ public:
     /// Opens the case (negative: the first case) of a container held in memory; the reader keeps a
     /// reference to the memory file.
     bool Open(const XQFxZipMemFile* memFile, int caseID, XQProgress* progress, XQError* error);
-    /// Closes the archive and forgets the part-ID lists; the database and case stay until the next open.
+    /// Closes the archive, frees what a load kept and forgets the part-ID lists; the database and case stay until
+    /// the next open.
     bool Close() override;
     /// Closes and reopens the current case of the same file (or memory file). False without an access object.
     bool Reload();
