@@ -10,6 +10,8 @@
 #include "LibUnstructGrid/Data/XQDataStateInfo.h"
 #include "LibUnstructGrid/Data/XQDataValue.h"
 #include "LibUnstructGrid/Data/XQDataValueCollection.h"
+#include "LibUnstructGrid/Data/XQDataVectorResult.h"
+#include "LibUnstructGrid/Data/XQFEMResultSpec.h"
 #include "LibUnstructGrid/Data/XQDatabase.h"
 #include "LibUnstructGrid/Data/XQDatabaseMetaData.h"
 #include "LibUnstructGrid/Data/XQFEMQuerySpec.h"
@@ -26,6 +28,7 @@
 #include "LibUnstructXQFx/Xqfx/XQFxBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxDatabase.h"
 #include "LibUnstructXQFx/Xqfx/XQFxInfoCase.h"
+#include "LibUnstructXQFx/Xqfx/XQFxResultBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxZipMemFile.h"
 #include "LibUnstructXQFx/XqfxReader/XQDataXQFxInterface.h"
 
@@ -588,5 +591,48 @@ TEST(XQDataXQFxInterfaceHostile, EveryEntryIsInflatedAtMostOncePerLoad)
             for (int i = 0; i < db->GetNumBlocks(XQFX_BLOCK_RESULT_VALUES); ++i)
                 EXPECT_FALSE(db->GetBlockByIndex(XQFX_BLOCK_RESULT_VALUES, i)->IsLoaded()) << i;
         }
+    }
+}
+
+TEST(XQDataXQFxInterfaceHostile, ValuesKeptForALoadAreBoundedByEachMappingTheyAreTakenFor)
+{
+    // A second vector result lays the values block of fixture A's vector (ten per-node vectors of state 1) per
+    // element onto the two shells: it lists more items than that block holds, refused whether or not the load
+    // has kept the block for the per-node result before.
+    FixtureOptions options;
+    options.extra = [](XQFxDatabase* db, XQFxAccess*) {
+        zrf::ref<XQFxResultBlock> block(new XQFxResultBlock(db, 50));
+        block->SetName("Velocity per element");
+        block->SetResultType(XQ_RESTYPE_VECTOR);
+        block->SetResultMapping(XQFEM_RESMAPPING_ELEMENT);
+        block->SetResultID(XQResultID(2, -1));
+        auto* state = new XQFxResultState(1);
+        state->m_valueBlockIDs.AddGrow(610);
+        return block->AddState(state) && block->WriteBlock();
+    };
+    std::vector<unsigned char> const bytes = WriteFixtureA(options);
+    for (bool perNodeFirst : {false, true})
+    {
+        SCOPED_TRACE(perNodeFirst ? "the per-node result kept before" : "alone");
+        zrf::LogCaptureScope capture("orv.zrf.unstruct.xqfx");
+        FixtureReader reader(bytes, A_CASE_ID);
+        ASSERT_TRUE(reader.opened());
+        reader->EnableResultCaching(true);
+        XQFEMResultSpec spec;
+        spec.m_stateID = 1;
+        zrf::ref<XQDataVectorResult> vectors(new XQDataVectorResult());
+        if (perNodeFirst)
+        {
+            spec.m_resultID = 1;
+            ASSERT_TRUE(reader->GetVector(spec, vectors.p(), nullptr, nullptr)) << hostileMessages(capture);
+        }
+        spec.m_resultID = 2;
+        XQError error;
+        EXPECT_FALSE(reader->GetVector(spec, vectors.p(), nullptr, &error));
+        EXPECT_EQ(error.GetError(), XQError::XQ_ERR_READ);
+        std::string const messages = hostileMessages(capture);
+        EXPECT_NE(messages.find("Result values block (block ID 610) lists 10 items, more than block 1 holds (2)"), std::string::npos)
+            << messages;
+        reader->EnableResultCaching(false);
     }
 }
