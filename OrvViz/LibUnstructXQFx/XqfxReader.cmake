@@ -42,6 +42,7 @@ list(APPEND LIB_BENCH_SOURCES
   Benchmarks/XQFxContainerModelBench.cpp
   Benchmarks/XQDataXQFxHostileBench.cpp
   Benchmarks/XQFxBoundedReadsBench.cpp
+  Benchmarks/XQFxStateLoadBench.cpp
   Tests/XQFxContainerVariants.cpp
   Tests/XQFxZipCraft.cpp
   Tests/XQFxTestDatabaseWriter.cpp

@@ -665,6 +665,15 @@ bool XQDatabase::LoadState(int stateID, const XQStateSpec& request, bool force, 
     if (!m_dataInterface) {
         return true;
     }
+    // What the reader reads for one result and needs again for another (the values a derived result is computed
+    // from) it may keep until the load ends, however it ends; nothing is kept from one load to the next.
+    struct ReaderCachingScope {
+        explicit ReaderCachingScope(XQDataInterface* reader) : m_reader(reader) { m_reader->EnableResultCaching(true); }
+        ~ReaderCachingScope() { m_reader->EnableResultCaching(false); }
+        ReaderCachingScope(const ReaderCachingScope&) = delete;
+        ReaderCachingScope& operator=(const ReaderCachingScope&) = delete;
+        XQDataInterface* m_reader;
+    } const caching(m_dataInterface);
 
     // Calculated results are produced from the native results their calculators need.
     XQStateSpec spec = request;

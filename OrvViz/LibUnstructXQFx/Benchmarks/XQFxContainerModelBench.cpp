@@ -20,18 +20,6 @@
 namespace XQFxContainerModelBench
 {
 
-namespace
-{
-
-template <class BLOCK>
-bool ContainerWrite(XQFxDatabase* db, int id, std::function<bool(BLOCK*)> const& fill)
-{
-    zrf::ref<BLOCK> block(new BLOCK(db, id));
-    return fill(block.p()) && block->WriteBlock();
-}
-
-} // namespace
-
 bool WriteContainerModel(std::string const& path, bool protect)
 {
     xqfxtest::DatabaseWriterOptions options;
@@ -41,51 +29,7 @@ bool WriteContainerModel(std::string const& path, bool protect)
     int const n = CONTAINER_CELLS_PER_EDGE;
     int const p = n + 1;
     int const numNodes = p * p * p;
-    bool ok = ContainerWrite<XQFxNodeBlock>(db, 1, [&](XQFxNodeBlock* nodes) {
-        std::vector<float> xyz(static_cast<size_t>(numNodes) * 3);
-        std::vector<int> ids(static_cast<size_t>(numNodes));
-        for (int i = 0; i < numNodes; ++i)
-        {
-            xyz[3 * static_cast<size_t>(i)] = static_cast<float>(i % p);
-            xyz[3 * static_cast<size_t>(i) + 1] = static_cast<float>((i / p) % p);
-            xyz[3 * static_cast<size_t>(i) + 2] = static_cast<float>(i / (p * p));
-            ids[static_cast<size_t>(i)] = i + 1;
-        }
-        return nodes->SetNodes(xyz.data(), numNodes, ids.data());
-    });
-    ok = ok && ContainerWrite<XQFxElementBlock>(db, 1, [&](XQFxElementBlock* elements) {
-        elements->SetNodeBlockID(1);
-        elements->SetElementNodeIDMapping(true);
-        auto* group = new XQFxElementBlockGroup;
-        group->m_elementType = XQFEM_HEXAHEDRONS;
-        group->m_numElements = n * n * n;
-        group->m_connects.Alloc(n * n * n * 8, -1, true);
-        int* c = group->m_connects.GetData();
-        auto node = [p](int x, int y, int z) { return 1 + x + p * (y + p * z); };
-        for (int z = 0; z < n; ++z)
-            for (int y = 0; y < n; ++y)
-                for (int x = 0; x < n; ++x)
-                {
-                    int const hex[8] = {node(x, y, z),     node(x + 1, y, z),     node(x + 1, y + 1, z),     node(x, y + 1, z),
-                                        node(x, y, z + 1), node(x + 1, y, z + 1), node(x + 1, y + 1, z + 1), node(x, y + 1, z + 1)};
-                    for (int k = 0; k < 8; ++k) *c++ = hex[k];
-                }
-        if (elements->AddElementGroup(group)) return true;
-        delete group;
-        return false;
-    });
-    ok = ok && ContainerWrite<XQFxGeometryBlock>(db, 1, [](XQFxGeometryBlock* geometry) {
-        auto* state = new XQFxGeometryState(1, 1);
-        state->AddGeometryPart(0, XQFxGeometryPart(1, 1, XQFX_BLOCK_ELEMENTS));
-        return geometry->AddState(state);
-    });
-    ok = ok && ContainerWrite<XQFxGeometryInfoBlock>(db, 1, [](XQFxGeometryInfoBlock* info) {
-        info->SetGeometryCountPerState(1);
-        XQFxGeometryInfo parts;
-        parts.AddPartInfo(1, -1, "Cube", false);
-        info->SetGeometryInfo(0, parts);
-        return true;
-    });
+    bool ok = WriteHexMesh(db, n, true);
     ok = ok && ContainerWrite<XQFxStateInfoBlock>(db, 1, [](XQFxStateInfoBlock* states) {
         for (int s = 1; s <= CONTAINER_NUM_STATES; ++s)
         {
@@ -152,14 +96,73 @@ bool WriteContainerModel(std::string const& path, bool protect)
     std::vector<float>().swap(values);
     std::vector<float>().swap(vectors);
 
+    ok = ok && AddFullCase(writer);
+    return ok && writer.Reopen(true) && writer.MemFile()->Save(XQString(path.c_str()));
+}
+
+bool WriteHexMesh(XQFxDatabase* db, int cellsPerEdge, bool nodeIDs)
+{
+    int const n = cellsPerEdge;
+    int const p = n + 1;
+    int const numNodes = p * p * p;
+    bool ok = ContainerWrite<XQFxNodeBlock>(db, 1, [&](XQFxNodeBlock* nodes) {
+        std::vector<float> xyz(static_cast<size_t>(numNodes) * 3);
+        std::vector<int> ids(static_cast<size_t>(numNodes));
+        for (int i = 0; i < numNodes; ++i)
+        {
+            xyz[3 * static_cast<size_t>(i)] = static_cast<float>(i % p);
+            xyz[3 * static_cast<size_t>(i) + 1] = static_cast<float>((i / p) % p);
+            xyz[3 * static_cast<size_t>(i) + 2] = static_cast<float>(i / (p * p));
+            ids[static_cast<size_t>(i)] = i + 1;
+        }
+        return nodes->SetNodes(xyz.data(), numNodes, nodeIDs ? ids.data() : nullptr);
+    });
+    ok = ok && ContainerWrite<XQFxElementBlock>(db, 1, [&](XQFxElementBlock* elements) {
+        elements->SetNodeBlockID(1);
+        elements->SetElementNodeIDMapping(nodeIDs);
+        auto* group = new XQFxElementBlockGroup;
+        group->m_elementType = XQFEM_HEXAHEDRONS;
+        group->m_numElements = n * n * n;
+        group->m_connects.Alloc(n * n * n * 8, -1, true);
+        int* c = group->m_connects.GetData();
+        int const first = nodeIDs ? 1 : 0;
+        auto node = [p, first](int x, int y, int z) { return first + x + p * (y + p * z); };
+        for (int z = 0; z < n; ++z)
+            for (int y = 0; y < n; ++y)
+                for (int x = 0; x < n; ++x)
+                {
+                    int const hex[8] = {node(x, y, z),     node(x + 1, y, z),     node(x + 1, y + 1, z),     node(x, y + 1, z),
+                                        node(x, y, z + 1), node(x + 1, y, z + 1), node(x + 1, y + 1, z + 1), node(x, y + 1, z + 1)};
+                    for (int k = 0; k < 8; ++k) *c++ = hex[k];
+                }
+        if (elements->AddElementGroup(group)) return true;
+        delete group;
+        return false;
+    });
+    ok = ok && ContainerWrite<XQFxGeometryBlock>(db, 1, [](XQFxGeometryBlock* geometry) {
+        auto* state = new XQFxGeometryState(1, 1);
+        state->AddGeometryPart(0, XQFxGeometryPart(1, 1, XQFX_BLOCK_ELEMENTS));
+        return geometry->AddState(state);
+    });
+    ok = ok && ContainerWrite<XQFxGeometryInfoBlock>(db, 1, [](XQFxGeometryInfoBlock* info) {
+        info->SetGeometryCountPerState(1);
+        XQFxGeometryInfo parts;
+        parts.AddPartInfo(1, -1, "Cube", false);
+        info->SetGeometryInfo(0, parts);
+        return true;
+    });
+    return ok;
+}
+
+bool AddFullCase(xqfxtest::DatabaseWriter& writer)
+{
     zrf::ref<zrf::XmlDocument> caseDocument = zrf::XmlDocument::create();
     zrf::XmlElement* root = caseDocument->createRootElement("Case", 1, XQString(XQFX_NAMESPACE_URI));
     root->setAttributeString("Name", "Case 1");
-    root->setAttributeInt("DatabaseID", options.databaseId);
+    root->setAttributeInt("DatabaseID", writer.Writer()->GetID());
     root->setAttributeString("Folder", "Case001");
     root->setAttributeString("FullDatabase", "true");
-    ok = ok && writer.Access()->AddCase(caseDocument.p(), false);
-    return ok && writer.Reopen(true) && writer.MemFile()->Save(XQString(path.c_str()));
+    return writer.Access()->AddCase(caseDocument.p(), false);
 }
 
 } // namespace XQFxContainerModelBench

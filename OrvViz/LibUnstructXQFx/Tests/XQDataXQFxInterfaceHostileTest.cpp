@@ -10,6 +10,8 @@
 #include "LibUnstructGrid/Data/XQDataStateInfo.h"
 #include "LibUnstructGrid/Data/XQDataValue.h"
 #include "LibUnstructGrid/Data/XQDataValueCollection.h"
+#include "LibUnstructGrid/Data/XQDataVectorResult.h"
+#include "LibUnstructGrid/Data/XQFEMResultSpec.h"
 #include "LibUnstructGrid/Data/XQDatabase.h"
 #include "LibUnstructGrid/Data/XQDatabaseMetaData.h"
 #include "LibUnstructGrid/Data/XQFEMQuerySpec.h"
@@ -23,12 +25,16 @@
 #include "LibUnstructXQFx/Tests/XQFxReaderFixtures.h"
 #include "LibUnstructXQFx/Tests/XQFxZipTestFiles.h"
 #include "LibUnstructXQFx/Xqfx/XQFxAccess.h"
+#include "LibUnstructXQFx/Xqfx/XQFxBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxDatabase.h"
 #include "LibUnstructXQFx/Xqfx/XQFxInfoCase.h"
+#include "LibUnstructXQFx/Xqfx/XQFxResultBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxZipMemFile.h"
 #include "LibUnstructXQFx/XqfxReader/XQDataXQFxInterface.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -312,7 +318,7 @@ TEST(XQDataXQFxInterfaceHostile, DocumentsAreBoundedByWhatTheirContainerCanHold)
         EXPECT_LT(allocations.Bytes(), bytes.size() + (size_t(1) << 20));
         std::string const messages = hostileMessages(capture);
         EXPECT_NE(messages.find("The text of 'Database001\\Database.xml' (67109"), std::string::npos) << messages;
-        EXPECT_NE(messages.find("of the 134676480 bytes that the documents of a container of 14 entries can need together"),
+        EXPECT_NE(messages.find("of the 139495072 bytes that the documents of a container of 14 entries can need together"),
                   std::string::npos)
             << messages;
     }
@@ -350,8 +356,8 @@ TEST(XQDataXQFxInterfaceHostile, DocumentsOfAContainerShareOneTextAllowance)
     // text may take, together they are 288 MB of text in 289 KB.
     std::string const path = XQReaderRoad::ReaderDataFile("documents-padded-to-16MB.xqfx");
     ASSERT_FALSE(path.empty());
-    // The allowance of its 29 entries: the first document (the main one) takes most of it, the next is refused
-    // before it is inflated, and the container is refused with its reason.
+    // The allowance of what its 29 entries hold (289 KB, with a password or without): the first document (the main
+    // one) takes most of it, the next is refused before it is inflated, and the container is refused with its reason.
     for (char const* password : {"", "x"})
     {
         SCOPED_TRACE(std::string("password '") + password + "'");
@@ -363,7 +369,7 @@ TEST(XQDataXQFxInterfaceHostile, DocumentsOfAContainerShareOneTextAllowance)
         EXPECT_EQ(error.GetError(), XQError::XQ_ERR_READ);
         std::string const messages = hostileMessages(capture);
         EXPECT_NE(messages.find("bytes once parsed) is longer than the"), std::string::npos) << messages;
-        EXPECT_NE(messages.find("of the 135168000 bytes that the documents of a container of 29 entries can need together"),
+        EXPECT_NE(messages.find("of the 143315776 bytes that the documents of a container of 29 entries can need together"),
                   std::string::npos)
             << messages;
         database->Close();
@@ -485,4 +491,148 @@ TEST(XQDataXQFxInterfaceHostile, ListingsWrittenOtherwiseAreReadWhole)
     XQError error;
     EXPECT_TRUE(road.database->AddState(30000, request, false, nullptr, &error)) << hostileMessages(capture);
     EXPECT_EQ(hostileMessages(capture), "");
+}
+
+namespace {
+
+// A state request of everything the metadata lists: every scalar (stored and derived, each section of a sectioned
+// one), vector, tensor, displacement, visibility, element result and transformation.
+struct WholeStateRequest
+{
+    explicit WholeStateRequest(XQDatabaseMetaData const& meta)
+    {
+        for (int i = 0; i < meta.m_scalarInfos.GetSize(); ++i)
+        {
+            XQDataResultInfo const* info = meta.m_scalarInfos[i];
+            if (info->m_sectionIDs.GetNumItems() == 0) scalars.AddGrow(XQResultID(info->m_id, -1));
+            for (int k = 0; k < info->m_sectionIDs.GetNumItems(); ++k) scalars.AddGrow(XQResultID(info->m_id, info->m_sectionIDs[k]));
+        }
+        for (int i = 0; i < meta.m_vectorInfos.GetSize(); ++i) vectors.AddGrow(XQResultID(meta.m_vectorInfos[i]->m_id, -1));
+        for (int i = 0; i < meta.m_tensorInfos.GetSize(); ++i) tensors.AddGrow(XQResultID(meta.m_tensorInfos[i]->m_id, -1));
+        for (int i = 0; i < meta.m_elementResultInfos.GetSize(); ++i) elementResults.AddGrow(XQResultID(meta.m_elementResultInfos[i]->m_id, -1));
+        for (int i = 0; i < meta.m_displacementInfos.GetSize(); ++i) displacements.AddGrow(meta.m_displacementInfos[i]->m_id);
+        for (int i = 0; i < meta.m_visibilityInfos.GetSize(); ++i) visibility.AddGrow(meta.m_visibilityInfos[i]->m_id);
+        for (int i = 0; i < meta.m_transformationInfos.GetSize(); ++i) transformations.AddGrow(meta.m_transformationInfos[i]->m_id);
+        spec.m_pScalarResultIDs = &scalars;
+        spec.m_pVectorResultIDs = &vectors;
+        spec.m_pTensorResultIDs = &tensors;
+        spec.m_pElementResultIDs = &elementResults;
+        spec.m_pDisplacementResultIDs = &displacements;
+        spec.m_pVisibilityResultIDs = &visibility;
+        spec.m_pTransformationResultIDs = &transformations;
+    }
+    WholeStateRequest(WholeStateRequest const&) = delete;
+    WholeStateRequest& operator=(WholeStateRequest const&) = delete;
+
+    XQResultIDArray scalars, vectors, tensors, elementResults;
+    XQIntArray displacements, visibility, transformations;
+    XQStateSpec spec;
+};
+
+// How often each entry of the container has been inflated so far.
+std::map<std::wstring, int> inflationsByEntry(XQFxAccess* access)
+{
+    std::map<std::wstring, int> inflations;
+    XQStringArray names;
+    if (!access->FindFiles(XQString(), true, &names)) return inflations;
+    for (int i = 0; i < names.GetNumItems(); ++i) inflations[std::wstring(~names[i])] = access->GetEntryReads(names[i]).inflations;
+    return inflations;
+}
+
+bool isDocumentName(std::wstring const& name)
+{
+    return name.size() > 4 && name.compare(name.size() - 4, 4, L".xml") == 0;
+}
+
+} // namespace
+
+TEST(XQDataXQFxInterfaceHostile, EveryEntryIsInflatedAtMostOncePerLoad)
+{
+    // The reader's fixture with every result it lists, stored and derived: a derived result reads the values of
+    // its base, a values block is bounded by the nodes or elements it maps to, the geometry reads both. However
+    // many of them need an entry, one state load inflates it once.
+    for (bool ascii : {false, true})
+    {
+        SCOPED_TRACE(ascii ? "text data entries" : "binary data entries");
+        zrf::LogCaptureScope capture("orv.zrf.unstruct");
+        FixtureOptions options;
+        options.ascii = ascii;
+        HostileRoad road(WriteFixtureA(options));
+        ASSERT_TRUE(road.metaData) << hostileMessages(capture);
+        XQDatabaseMetaData const* meta = road.database->GetMetaData();
+        ASSERT_GT(meta->m_tensorInfos.GetSize(), 0);
+        ASSERT_GT(meta->m_vectorInfos.GetSize(), 0);
+        WholeStateRequest const request(*meta);
+        // The derived results are requested too: the tensor's ten scalars and three vectors, the vector's
+        // components, the displacements' components.
+        ASSERT_GT(request.scalars.GetNumItems(), 20);
+        XQFxAccess* access = road.reader->GetAccess();
+        std::map<std::wstring, int> before = inflationsByEntry(access);
+        for (int s = 0; s < meta->m_stateInfos.GetSize(); ++s)
+        {
+            int const stateID = meta->m_stateInfos[s]->m_id;
+            SCOPED_TRACE(stateID);
+            XQError error;
+            ASSERT_TRUE(road.database->AddState(stateID, request.spec, false, nullptr, &error)) << hostileMessages(capture);
+            EXPECT_EQ(hostileMessages(capture), "");
+            std::map<std::wstring, int> const after = inflationsByEntry(access);
+            int dataEntries = 0;
+            for (auto const& entry : after)
+            {
+                int const inflated = entry.second - before[entry.first];
+                EXPECT_LE(inflated, 1) << std::string(entry.first.begin(), entry.first.end());
+                if (inflated > 0 && !isDocumentName(entry.first)) ++dataEntries;
+            }
+            // The scene: the first load reads the nodes, elements and values of every kind (about 30 entries).
+            if (s == 0) EXPECT_GE(dataEntries, 20);
+            before = after;
+            // What the load kept for itself it let go at its end: nothing is held from one load to the next.
+            XQFxDatabase* db = road.reader->GetDatabase();
+            for (int i = 0; i < db->GetNumBlocks(XQFX_BLOCK_RESULT_VALUES); ++i)
+                EXPECT_FALSE(db->GetBlockByIndex(XQFX_BLOCK_RESULT_VALUES, i)->IsLoaded()) << i;
+        }
+    }
+}
+
+TEST(XQDataXQFxInterfaceHostile, ValuesKeptForALoadAreBoundedByEachMappingTheyAreTakenFor)
+{
+    // A second vector result lays the values block of fixture A's vector (ten per-node vectors of state 1) per
+    // element onto the two shells: it lists more items than that block holds, refused whether or not the load
+    // has kept the block for the per-node result before.
+    FixtureOptions options;
+    options.extra = [](XQFxDatabase* db, XQFxAccess*) {
+        zrf::ref<XQFxResultBlock> block(new XQFxResultBlock(db, 50));
+        block->SetName("Velocity per element");
+        block->SetResultType(XQ_RESTYPE_VECTOR);
+        block->SetResultMapping(XQFEM_RESMAPPING_ELEMENT);
+        block->SetResultID(XQResultID(2, -1));
+        auto* state = new XQFxResultState(1);
+        state->m_valueBlockIDs.AddGrow(610);
+        return block->AddState(state) && block->WriteBlock();
+    };
+    std::vector<unsigned char> const bytes = WriteFixtureA(options);
+    for (bool perNodeFirst : {false, true})
+    {
+        SCOPED_TRACE(perNodeFirst ? "the per-node result kept before" : "alone");
+        zrf::LogCaptureScope capture("orv.zrf.unstruct.xqfx");
+        FixtureReader reader(bytes, A_CASE_ID);
+        ASSERT_TRUE(reader.opened());
+        reader->EnableResultCaching(true);
+        XQFEMResultSpec spec;
+        spec.m_stateID = 1;
+        zrf::ref<XQDataVectorResult> vectors(new XQDataVectorResult());
+        if (perNodeFirst)
+        {
+            spec.m_resultID = 1;
+            ASSERT_TRUE(reader->GetVector(spec, vectors.p(), nullptr, nullptr)) << hostileMessages(capture);
+        }
+        spec.m_resultID = 2;
+        XQError error;
+        EXPECT_FALSE(reader->GetVector(spec, vectors.p(), nullptr, &error));
+        EXPECT_EQ(error.GetError(), XQError::XQ_ERR_READ);
+        std::string const messages = hostileMessages(capture);
+        EXPECT_NE(messages.find("Result values block (block ID 610) lists 10 items, more than block 1 holds (2)"), std::string::npos)
+            << messages;
+        reader->EnableResultCaching(false);
+    }
 }

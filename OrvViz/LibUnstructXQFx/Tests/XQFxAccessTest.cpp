@@ -652,18 +652,86 @@ bool accessTestContainer(xqfxtest::MemFileRef& mem, XQFxAccess* access, std::vec
 
 } // namespace
 
-TEST_F(XQFxAccessTest, TextAllowanceIsAFunctionOfTheContainerAlone)
+namespace {
+
+// A hand-made archive of the entries opened read-only in access, its bytes held in *bytes.
+bool accessTestCrafted(xqfxtest::MemFileRef& mem, std::vector<unsigned char>* bytes, XQFxAccess* access,
+                       std::vector<xqfxtest::CraftedEntry> const& entries)
 {
-    // Whatever the machine: eight times 16 MiB of free text and 4 KiB for each entry.
-    for (int entries : {1, 29, 2000})
+    *bytes = xqfxtest::CraftZip(entries);
+    mem.p->SetData(bytes->data(), static_cast<int>(bytes->size()));
+    return access->Open(mem.p, XQ_ZIP_READ_ONLY);
+}
+
+// An entry stored as it is.
+xqfxtest::CraftedEntry accessTestStored(std::string const& name, std::vector<unsigned char> const& data)
+{
+    return {name, data, 0, xqfxtest::Crc32(data)};
+}
+
+// The entries padded by that many empty ones.
+std::vector<xqfxtest::CraftedEntry> accessTestPadded(std::vector<xqfxtest::CraftedEntry> entries, int padding)
+{
+    for (int i = 0; i < padding; ++i) entries.push_back(accessTestStored("Pad/" + std::to_string(i) + ".dat", {}));
+    return entries;
+}
+
+} // namespace
+
+TEST_F(XQFxAccessTest, TextAllowanceGrowsWithWhatTheEntriesHold)
+{
+    // Whatever the machine: eight times 16 MiB of free text and four times the bytes the entries hold. An entry
+    // holds the bytes it declares as far as its stored bytes back them: a compressed entry's declared size beyond
+    // them counts for nothing, an empty entry holds nothing, however many there are.
+    const uint64_t base = uint64_t(8) << 24;
+    const std::vector<unsigned char> thousand(1000, 'x');
+    xqfxtest::CraftedEntry claimed{"claimed.dat", std::vector<unsigned char>(100, 0x55), 8, 0};
+    claimed.size = uint64_t(1) << 30;
+    struct
     {
-        SCOPED_TRACE(entries);
+        char const* m_name;
+        std::vector<xqfxtest::CraftedEntry> m_entries;
+        uint64_t m_held;
+    } const cases[] = {
+        {"one stored entry", {accessTestStored("a.dat", thousand)}, 1000},
+        {"a compressed entry declaring far more than it stores", {claimed}, 100},
+        {"40,000 empty entries beside it", accessTestPadded({accessTestStored("a.dat", thousand)}, 40000), 1000},
+        {"empty entries alone", accessTestPadded({}, 2000), 0},
+    };
+    for (auto const& c : cases)
+    {
+        SCOPED_TRACE(c.m_name);
+        std::vector<unsigned char> bytes;
         xqfxtest::MemFileRef mem;
         XQFxAccess access;
-        std::vector<std::pair<std::string, std::string>> texts;
-        for (int i = 0; i < entries; ++i) texts.emplace_back("e" + std::to_string(i) + ".txt", "x");
-        ASSERT_TRUE(accessTestContainer(mem, &access, texts));
-        EXPECT_EQ(access.GetTextAllowance(), uint64_t(8) * ((uint64_t(16) << 20) + uint64_t(4096) * entries));
+        ASSERT_TRUE(accessTestCrafted(mem, &bytes, &access, c.m_entries));
+        EXPECT_EQ(access.GetTextAllowance(), base + 32 * c.m_held);
+    }
+}
+
+TEST_F(XQFxAccessTest, EmptyEntriesDoNotOpenADocumentRefusedAlone)
+{
+    // A document of 400,000 empty elements (1.6 MB) would hold about 200 MB parsed: more than a container of it
+    // may take, refused before it is parsed. Padding the container with 40,000 empty entries (4 MB of records, no
+    // content) leaves the allowance as it was, and the document refused.
+    std::string const text = accessTestRepeated("<a/>", 400000);
+    const std::vector<unsigned char> document(text.begin(), text.end());
+    uint64_t allowance = 0;
+    for (int padding : {0, 40000})
+    {
+        SCOPED_TRACE(padding);
+        std::vector<unsigned char> bytes;
+        xqfxtest::MemFileRef mem;
+        XQFxAccess access;
+        ASSERT_TRUE(accessTestCrafted(mem, &bytes, &access, accessTestPadded({accessTestStored("States.xml", document)}, padding)));
+        if (padding == 0) allowance = access.GetTextAllowance();
+        EXPECT_EQ(access.GetTextAllowance(), allowance);
+        EXPECT_TRUE(access.ReadXmlDocument("States.xml", XQFxAccess::LOG_ERRORS).isNull());
+        EXPECT_LE(access.GetTextSpent(), access.GetTextAllowance());
+        const std::vector<std::string> messages = xqfxtest::TakeMessages(capture);
+        ASSERT_FALSE(messages.empty());
+        EXPECT_NE(messages[0].find("The text of 'States.xml' ("), std::string::npos) << messages[0];
+        EXPECT_NE(messages[0].find("bytes once parsed) is longer than the"), std::string::npos) << messages[0];
     }
 }
 

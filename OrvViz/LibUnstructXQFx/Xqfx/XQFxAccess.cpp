@@ -70,9 +70,13 @@ XQString accessFill(wchar_t const* before, XQString const& value, wchar_t const*
 // whole container, spent as its texts are taken, each once per open, so that a container whose documents are
 // padded far beyond what they list runs out of it however many it holds. It is a function of the container alone,
 // so that a container opens or is refused alike on every machine: room for its free text (names and descriptions,
-// drawn or listed whole) and a listing line for every entry, each parsed whole.
+// drawn or listed whole), and for what its entries hold: the listing lines that name a block and its data, and
+// the block's own document, parsed whole, come to a few times the bytes the block stores at most. An entry holds
+// the bytes it declares as far as its stored bytes back them (a compressed entry's declared size alone backs
+// nothing: zeros compress beyond any ratio), so that entries added only to raise the allowance, empty or not,
+// raise it by no more than the bytes they add to the file.
 constexpr uint64_t kAccessFreeTextBytes = uint64_t(16) << 20;
-constexpr uint64_t kAccessBytesPerEntry = 4096;
+constexpr uint64_t kAccessWeightPerHeldByte = 4;
 constexpr uint64_t kAccessAllowanceFactor = 8;
 
 // What parsing a text whole takes at its peak, as the framework's documents parse it: the inflated text, the
@@ -161,6 +165,9 @@ struct XQFxAccess::TextCache
     std::map<std::string, Text> texts;
     uint64_t spent = 0;
     std::map<std::string, EntryReads> reads;
+    /// What the entries hold (GetTextAllowance), summed over that many entry slots (-1: not summed yet).
+    uint64_t held = 0;
+    int64_t heldSlots = -1;
 };
 
 XQFxAccess::XQFxAccess()
@@ -523,6 +530,7 @@ uint64_t XQFxAccess::GetTextCharge(XQString const& name) const
 
 void XQFxAccess::ForgetTexts()
 {
+    m_texts->heldSlots = -1;
     m_texts->texts.clear();
     m_texts->spent = 0;
 }
@@ -536,8 +544,19 @@ XQFxAccess::EntryReads XQFxAccess::GetEntryReads(XQString const& name) const
 uint64_t XQFxAccess::GetTextAllowance() const
 {
     if (IsClosed()) return 0;
-    const uint64_t entries = static_cast<uint64_t>(std::max<int64_t>(m_zipArchive->GetNumEntries(), 0));
-    return kAccessAllowanceFactor * (kAccessFreeTextBytes + kAccessBytesPerEntry * entries);
+    // Summed once while the archive keeps its entries (a write adds one).
+    const int64_t slots = std::max<int64_t>(m_zipArchive->GetNumEntries(), 0);
+    if (m_texts->heldSlots != slots)
+    {
+        uint64_t held = 0;
+        XQFxZipArchive::EntryInfo info;
+        for (int64_t i = 0; i < slots; ++i)
+            if (m_zipArchive->GetEntryInfo(i, &info)) held += std::min(info.size, info.contentSize);
+        m_texts->held = held;
+        m_texts->heldSlots = slots;
+    }
+    const uint64_t entries = std::min(accessTextCharge(m_texts->held, kAccessWeightPerHeldByte), UINT64_MAX / 2);
+    return accessTextCharge(kAccessFreeTextBytes + entries, kAccessAllowanceFactor);
 }
 
 uint64_t XQFxAccess::GetTextSpent() const

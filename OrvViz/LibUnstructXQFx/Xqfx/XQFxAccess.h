@@ -163,8 +163,9 @@ public:
     /// hand-out as a parse of the text (GetEntryReads). Null on failure.
     std::shared_ptr<XQFxZipRawData const> ReadText(XQString const& name, LogMode logMode, bool forParsing);
     /// What the texts of this container may take in all, each counted once per open as it is taken (a text
-    /// parsed whole, what its parse holds; see ReadText): what its free text (names and descriptions) and a listing
-    /// line for every entry take parsed, eight times 16 MiB and 4 KiB per entry. A function of the container
+    /// parsed whole, what its parse holds; see ReadText): what its free text (names and descriptions) and what its
+    /// entries hold take parsed, eight times 16 MiB and four times the bytes its entries hold (the bytes each
+    /// declares, as far as its stored bytes back them; an empty entry holds none). A function of the container
     /// alone: the same container opens or is refused alike on every machine. 0 when closed.
     uint64_t GetTextAllowance() const;
     /// What the texts taken since the archive was opened took of the allowance; a text dropped once parsed keeps

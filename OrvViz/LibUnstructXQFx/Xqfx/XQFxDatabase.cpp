@@ -208,6 +208,7 @@ bool XQFxDatabase::Parse(XQString const& descriptorPath, XQProgress* progress)
         ZRF_LOG_ERROR(m_logger, "Invalid Database Folder, is blank.");
         return false;
     }
+    m_keptBlocks.clear();
     m_blockDB = std::make_unique<XQFxBlockDB>();
     m_mappedCapacities.clear();
     CreateTOC();
@@ -442,25 +443,45 @@ long long XQFxDatabase::MappedItemCapacity(int blockID, XQFEMResultMappingType m
     }
     else if (auto* elements = static_cast<XQFxElementBlock*>(GetBlockByID(XQFX_BLOCK_ELEMENTS, blockID)))
     {
-        const bool loaded = elements->IsLoaded();
-        if (elements->ReadBlock())
+        // Elements read before (for the geometry, or for another mapping) are not read again: the block counted
+        // what it held when it was read.
+        if (elements->GetItemCountsRead().m_elements < 0)
         {
-            long long numElements = 0, elementNodes = 0, polyhedronFaces = 0;
-            for (int g = 0; g < elements->GetNumElementGroups(); ++g)
-            {
-                XQFxElementBlockGroup const& group = *elements->GetElementGroup(g);
-                numElements += group.m_numElements;
-                elementNodes += std::max<long long>(group.m_connects.GetNumItems(),
-                                                    static_cast<long long>(std::max(XQFEMGetNumElementNodes(group.m_elementType), 0)) * group.m_numElements);
-                for (int k = 0; k < group.m_polyhedronFaceCounts.GetNumItems(); ++k) polyhedronFaces += std::max(group.m_polyhedronFaceCounts[k], 0);
-            }
-            // An element has at most six faces, a polyhedron the faces it lists.
-            capacity = mapping == XQFEM_RESMAPPING_ELEMENT         ? numElements
-                       : mapping == XQFEM_RESMAPPING_ELEMENT_NODES ? elementNodes
-                                                                   : 6 * numElements + polyhedronFaces;
+            const bool loaded = elements->IsLoaded();
+            elements->ReadBlock();
+            if (!loaded) elements->FreeBlock();
         }
-        if (!loaded) elements->FreeBlock();
+        XQFxElementBlock::ItemCounts const& counts = elements->GetItemCountsRead();
+        if (counts.m_elements >= 0)
+        {
+            capacity = mapping == XQFEM_RESMAPPING_ELEMENT         ? counts.m_elements
+                       : mapping == XQFEM_RESMAPPING_ELEMENT_NODES ? counts.m_elementNodes
+                                                                   : counts.m_elementFaces;
+        }
     }
     m_mappedCapacities[key] = capacity;
     return capacity;
+}
+
+void XQFxDatabase::KeepBlock(XQFxBlock* block, XQFEMResultMappingType mapping)
+{
+    if (block && block->IsLoaded()) m_keptBlocks[block] = mapping;
+}
+
+XQFEMResultMappingType const* XQFxDatabase::KeptMapping(XQFxBlock const* block) const
+{
+    auto const found = m_keptBlocks.find(block);
+    return found != m_keptBlocks.end() ? &found->second : nullptr;
+}
+
+void XQFxDatabase::FreeKeptBlock(XQFxBlock* block)
+{
+    m_keptBlocks.erase(block);
+    block->FreeBlock();
+}
+
+void XQFxDatabase::FreeKeptBlocks()
+{
+    for (auto const& kept : m_keptBlocks) const_cast<XQFxBlock*>(kept.first)->FreeBlock();
+    m_keptBlocks.clear();
 }

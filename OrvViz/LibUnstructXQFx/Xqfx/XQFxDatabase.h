@@ -103,10 +103,19 @@ public:
     XQFxBlockDB* GetBlockDB() const { return m_blockDB.get(); }
     /// The most items a values block of the mapping can hold when mapped to the block of that ID: the nodes of
     /// the node block for per-node values, the elements, element nodes or element faces of the element block
-    /// otherwise, counted on the block as read and checked (read for this when it is not loaded, and freed
-    /// again); -1 when there is no such block or it cannot be read. Mappings that are laid onto no block are
+    /// otherwise, counted on the block as read and checked: what it counted at its last read (for the geometry, or
+    /// for another mapping), else read for this and freed again; -1 when there is no such block or it cannot be read. Mappings that are laid onto no block are
     /// not bounded here (INT_MAX). Counted once per block and mapping while the database is open.
     long long MappedItemCapacity(int blockID, XQFEMResultMappingType mapping);
+    /// Keeps a loaded values block, read bounded by the mapping, until FreeKeptBlocks: the values a load needs
+    /// again (a derived result reads those of its base) are not inflated again within it.
+    void KeepBlock(XQFxBlock* block, XQFEMResultMappingType mapping);
+    /// The mapping a kept block was read bounded by, or null when the block is not kept.
+    XQFEMResultMappingType const* KeptMapping(XQFxBlock const* block) const;
+    /// Frees the block and no longer keeps it.
+    void FreeKeptBlock(XQFxBlock* block);
+    /// Frees every kept block.
+    void FreeKeptBlocks();
     /// The in-memory table of contents (null before Create or Parse).
     zrf::XmlDocument* GetTOC() const { return m_toc.p(); }
 
@@ -169,5 +178,6 @@ private:
     zrf::ref<zrf::XmlDocument> m_toc;
     zrf::ref<zrf::Logger> m_logger;
     std::map<std::pair<int, int>, long long> m_mappedCapacities;
+    std::map<XQFxBlock const*, XQFEMResultMappingType> m_keptBlocks;
     bool m_writeASCII = false;
 };

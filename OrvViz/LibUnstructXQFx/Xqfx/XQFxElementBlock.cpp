@@ -201,8 +201,25 @@ bool XQFxElementBlock::ReadBlock()
         m_properties.Add(values.get());
         values.release();
     }
+    CountItemsRead();
     m_loaded = true;
     return true;
+}
+
+void XQFxElementBlock::CountItemsRead()
+{
+    ItemCounts counts;
+    counts.m_elements = counts.m_elementNodes = counts.m_elementFaces = 0;
+    for (int g = 0; g < m_groups.GetSize(); ++g)
+    {
+        XQFxElementBlockGroup const& group = *m_groups[g];
+        counts.m_elements += group.m_numElements;
+        counts.m_elementNodes += std::max<long long>(group.m_connects.GetNumItems(),
+                                                     static_cast<long long>(std::max(XQFEMGetNumElementNodes(group.m_elementType), 0)) * group.m_numElements);
+        for (int k = 0; k < group.m_polyhedronFaceCounts.GetNumItems(); ++k) counts.m_elementFaces += std::max(group.m_polyhedronFaceCounts[k], 0);
+    }
+    counts.m_elementFaces += 6 * counts.m_elements;
+    m_countsRead = counts;
 }
 
 bool XQFxElementBlock::WriteBlock()

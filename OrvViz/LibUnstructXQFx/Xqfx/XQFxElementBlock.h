@@ -89,9 +89,22 @@ public:
     /// or repeated, or the element IDs do not cover every element.
     XQDataFEMElements* GetFEMElements();
 
+    /// What the block held when it was last read: its elements, its element nodes (the connectivity read, or the
+    /// nodes the element types take, whichever is more) and its element faces (six per element, a polyhedron the
+    /// faces it lists). All -1 before the block was first read; kept when it is freed, so that what values laid
+    /// onto the block may hold is known without reading it again.
+    struct ItemCounts
+    {
+        long long m_elements = -1;
+        long long m_elementNodes = -1;
+        long long m_elementFaces = -1;
+    };
+    ItemCounts const& GetItemCountsRead() const { return m_countsRead; }
+
 private:
     bool ReadGroup(zrf::XmlElement const* groupElement);
     void DeleteContent();
+    void CountItemsRead();
 
     int m_nodeBlockId = -1;
     int m_crossSectionsBlockId = -1;
@@ -101,4 +114,5 @@ private:
     bool m_shellsOnly = false;
     XQOArray<XQFxElementBlockGroup*, XQFxElementBlockGroup*> m_groups;
     XQOArray<XQIntArray*, XQIntArray*> m_properties;
+    ItemCounts m_countsRead;
 };

@@ -285,9 +285,27 @@ void XQDataXQFxInterface::AbandonOpen()
 
 bool XQDataXQFxInterface::Close()
 {
+    ClearCachedResults();
     m_pAccess->Close();
     m_geometryArrPartIdArr.clear();
     return XQDataInterface::Close();
+}
+
+void XQDataXQFxInterface::EnableResultCaching(bool enable)
+{
+    m_keepLoadedValues = enable;
+    if (!enable)
+    {
+        ClearCachedResults();
+    }
+}
+
+void XQDataXQFxInterface::ClearCachedResults()
+{
+    if (m_pDatabase)
+    {
+        m_pDatabase->FreeKeptBlocks();
+    }
 }
 
 bool XQDataXQFxInterface::Reload()

@@ -100,7 +100,8 @@ public:
     /// Opens the case (negative: the first case) of a container held in memory; the reader keeps a
     /// reference to the memory file.
     bool Open(const XQFxZipMemFile* memFile, int caseID, XQProgress* progress, XQError* error);
-    /// Closes the archive and forgets the part-ID lists; the database and case stay until the next open.
+    /// Closes the archive, frees what a load kept and forgets the part-ID lists; the database and case stay until
+    /// the next open.
     bool Close() override;
     /// Closes and reopens the current case of the same file (or memory file). False without an access object.
     bool Reload();
@@ -130,6 +131,12 @@ public:
     bool HasGeometry() const;
     /// Whether the container holds a display model only (export type, else the first state's polygon flag).
     bool IsDisplayModelOnly();
+    /// Between EnableResultCaching(true) and ClearCachedResults (the span of one state load), the values that
+    /// derived results read (of vectors, displacements and tensors) stay loaded once read, so that each of their
+    /// entries is inflated once however many results derive from them. Disabling frees them too.
+    void EnableResultCaching(bool enable) override;
+    void ClearCachedResults() override;
+    bool KeepsLoadedValues() const { return m_keepLoadedValues; }
     /// The access object (owned by the reader) and the current database (null before an open).
     XQFxAccess* GetAccess() const { return m_pAccess; }
     XQFxDatabase* GetDatabase() const { return m_pDatabase; }
@@ -407,6 +414,7 @@ private:
     XQFxDatabase* m_pDatabase;
     XQString m_password;
     bool m_readShellsOnly;
+    bool m_keepLoadedValues = false;
     XQFxInfoCase m_currentCase;
     // The current case's name as its listing stores it (UTF-8; none before a case is opened): a name may be
     // long, so it is decoded only when asked for, and m_currentCase's name stays empty.

@@ -60,6 +60,7 @@ public:
     XqfxResultRequest(XQDataXQFxInterface& reader, zrf::Logger* logger, XqfxResultRequestTexts const& texts,
                       XQFEMResultSpec const& spec, XQProgress* progress, XQError* error)
         : m_database(reader.GetDatabase())
+        , m_keepLoadedValues(reader.KeepsLoadedValues())
         , m_logger(logger)
         , m_texts(texts)
         , m_spec(spec)
@@ -107,7 +108,8 @@ public:
     }
 
     /// Applies each values block (of valueType, class VALUES) that the result block lists for the requested
-    /// state, once each, and frees it afterwards. False (logged, code set) for a missing state entry when the
+    /// state, once each, and frees it afterwards, unless the reader keeps it for the load (the values of a result
+    /// that others derive from) or keeps it already. False (logged, code set) for a missing state entry when the
     /// kind requires one, a missing or unreadable values block and a refused application.
     template <class VALUES, class APPLY>
     bool ApplyValues(XQFxResultBlock* block, XQFxBlockType valueType, APPLY apply)
@@ -128,6 +130,8 @@ public:
                      .arg(dbID));
             return false;
         }
+        XQFEMResultMappingType const mapping = block->GetResultMapping();
+        bool const keep = m_keepLoadedValues && valueType == XQFX_BLOCK_RESULT_VALUES && IsDerivedFrom(block->GetResultType());
         XQIntArray const& ids = state->m_valueBlockIDs;
         int const numBlocks = ids.GetNumItems();
         std::vector<int> const list(ids.GetData(), ids.GetData() + numBlocks);
@@ -148,14 +152,26 @@ public:
                          .arg(dbID));
                 return false;
             }
-            if (!ReadValues(values, block->GetResultMapping()))
+            // Kept values were bounded by the mapping they were read for: under another one they are read again.
+            if (XQFEMResultMappingType const* kept = m_database->KeptMapping(values); kept && *kept != mapping)
             {
-                values->FreeBlock();
+                m_database->FreeKeptBlock(values);
+            }
+            if (!ReadValues(values, mapping))
+            {
+                m_database->FreeKeptBlock(values);
                 Fail(XQError::XQ_ERR_READ, ReadMessage());
                 return false;
             }
             bool const applied = apply(values);
-            values->FreeBlock();
+            if (applied && keep)
+            {
+                m_database->KeepBlock(values, mapping);
+            }
+            else if (!applied || !m_database->KeptMapping(values))
+            {
+                m_database->FreeKeptBlock(values);
+            }
             if (!applied)
             {
                 Fail(XQError::XQ_ERR_INVALID_FORMAT, zrf::String(m_texts.m_applyMessage) +
@@ -171,6 +187,12 @@ public:
     }
 
 private:
+    // The result types whose values derived results read (XQDataXQFxInterface::GetBaseResultBlockFromDeriveOperation).
+    static bool IsDerivedFrom(XQFEMResultType type)
+    {
+        return type == XQ_RESTYPE_VECTOR || type == XQ_RESTYPE_DISPLACEMENT || type == XQ_RESTYPE_TENSOR;
+    }
+
     // Values laid onto the block they map to are bounded by it; other kinds read as they are.
     static bool ReadValues(XQFxResultValuesBlock* values, XQFEMResultMappingType mapping) { return values->ReadBlockMapped(mapping); }
     static bool ReadValues(XQFxPositionResultValuesBlock* values, XQFEMResultMappingType) { return values->ReadBlockMapped(); }
@@ -200,6 +222,7 @@ private:
     }
 
     XQFxDatabase* m_database;
+    bool m_keepLoadedValues;
     zrf::Logger* m_logger;
     XqfxResultRequestTexts const& m_texts;
     XQFEMResultSpec const& m_spec;

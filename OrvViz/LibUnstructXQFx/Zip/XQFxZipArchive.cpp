@@ -536,7 +536,7 @@ bool XQFxZipArchive::GetEntryInfo(int64_t index, EntryInfo* info) const
     if (slot->kind == Private::Slot::Kind::Added)
     {
         // Its compressed size is known once libzip has written it.
-        info->size = info->compressedSize = slot->size;
+        info->size = info->compressedSize = info->contentSize = slot->size;
         info->compressionMethod = slot->method;
         info->encryptionMethod = slot->encrypted ? static_cast<uint16_t>(ENCRYPTION_AES_256) : static_cast<uint16_t>(ENCRYPTION_NONE);
         return true;
@@ -544,6 +544,7 @@ bool XQFxZipArchive::GetEntryInfo(int64_t index, EntryInfo* info) const
     XQFxZipDirectory::Entry const& e = d->directory.Entries()[slot->directoryIndex];
     info->size = e.size;
     info->compressedSize = e.compressedSize;
+    info->contentSize = e.compressedSize > e.EncryptionOverhead() ? e.compressedSize - e.EncryptionOverhead() : 0;
     info->compressionMethod = e.DataMethod();
     if (!e.Encrypted()) info->encryptionMethod = ENCRYPTION_NONE;
     else if (!e.Aes()) info->encryptionMethod = ENCRYPTION_TRAD_PKWARE;

@@ -78,6 +78,8 @@ public:
         std::string name;
         uint64_t compressedSize = 0;
         uint64_t size = 0;
+        /// The stored bytes of its content: the compressed size less what encryption adds to it.
+        uint64_t contentSize = 0;
         uint16_t compressionMethod = 0;
         uint16_t encryptionMethod = ENCRYPTION_NONE;
     };
