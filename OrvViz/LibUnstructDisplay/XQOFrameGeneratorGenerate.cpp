@@ -7,6 +7,7 @@
 #include "LibUnstructDisplay/XQOFrame.h"
 #include "LibUnstructDisplay/XQOFrameSet.h"
 #include "LibUnstructDisplay/XQOFrameSetPartAttributes.h"
+#include "LibUnstructDisplay/XQOOutOfMemoryLog.h"
 #include "LibUnstructDisplay/XQOIsoSurface.h"
 #include "LibUnstructDisplay/XQOIsoVolume.h"
 #include "LibUnstructDisplay/XQOParticleTrace.h"
@@ -36,6 +37,10 @@
 #include <vector>
 
 namespace xqo_generator_generate {
+
+// Made at start-up: logging it after running out of memory asks for no more than the log's record.
+const zrf::String VIZ_MODEL_OUT_OF_MEMORY("XQFrameGenerator::UpdateVizModel(): out of memory; the frames keep their "
+                                          "previous pictures where the new ones could not be made");
 
 // Sends the start of a display-model update when none is running and the end when leaving the scope.
 class DisplayModelUpdateScope
@@ -727,8 +732,7 @@ bool XQFrameGenerator::UpdateVizModel(int frameIndex, XQProgress* progress, bool
     try {
         return BuildVizModel(frameIndex, progress, freeMemory);
     } catch (std::bad_alloc const&) {
-        ZRF_LOG_ERROR(m_logger, "XQFrameGenerator::UpdateVizModel(): out of memory; the frames keep their previous "
-                                "pictures where the new ones could not be made");
+        XQOutOfMemoryLog::Error(m_logger, xqo_generator_generate::VIZ_MODEL_OUT_OF_MEMORY);
         return false;
     }
 }

@@ -247,14 +247,52 @@ TEST_P(FrameDerivedOutOfMemory, FailedUpdateKeepsThePreviousPictureAndTheNextCom
             return;
         }
         if (after == first) {
-            EXPECT_TRUE(outcome.LoggedError("out of memory")) << "the failure is not reported";
+            // With memory still out the log cannot keep the message either.
+            EXPECT_TRUE(round.MemoryStaysOut() || outcome.LoggedError("out of memory")) << "the failure is not reported";
         } else {
             EXPECT_EQ(second, after) << "neither the previous picture nor the new one";
         }
         // With memory back the update computes the new picture: the failed one left the old version stamped.
         kind.update(m_frameSet.p());
         EXPECT_EQ(second, kind.picture(Frame()));
-    });
+    }, true);
+    EXPECT_GT(failures, 0);
+}
+
+// A cutting plane of the frame's own, as each frame of a cutting-plane animation holds it, moved from the frame
+// set's plane but with its version: a cut of it that ran out of memory is computed again at the frame's place by
+// the frame's next update from the frame set's (unmoved) plane, which never takes its place.
+TEST_F(FrameOomPlate, FailedCutOfTheFramesOwnPlaneIsComputedAgainAtItsPlace)
+{
+    const FrameOomKind kind = FrameOomKinds()[0];
+    ASSERT_NO_FATAL_FAILURE(Open([&kind](XQFrameSet* frameSet) {
+        kind.add(frameSet);
+        kind.place(frameSet, false);
+    }));
+    ASSERT_TRUE(kind.update(m_frameSet.p()));
+    const FrameOomPicture unmoved = kind.picture(Frame());
+    const XQCutPlaneParameters* planeOfTheSet = m_frameSet->GetCutPlaneManager()->GetParameters(0);
+    XQCutPlaneParameters moved(*planeOfTheSet);
+    moved.SetPos(XQVector(2.5, 1, 0.5));
+    moved.SetVersion(planeOfTheSet->GetVersion());
+    XQCutPlaneParametersPtrArray own;
+    own.Add(&moved);
+    Frame()->SetOwnCutPlane(moved);
+    ASSERT_TRUE(Frame()->UpdateCutPlanes(own, true, nullptr));
+    const FrameOomPicture atItsPlace = kind.picture(Frame());
+    ASSERT_FALSE(unmoved == atItsPlace) << unmoved;
+    EXPECT_FALSE(kind.update(m_frameSet.p())) << "the frame's own plane is computed again while up to date";
+    ASSERT_EQ(atItsPlace, kind.picture(Frame()));
+
+    const int failures = oomTest::FailEachAllocation([&](oomTest::Round& round) {
+        // A frame of the animation is made without a plane and computes its own.
+        Frame()->DeleteAllCutPlanes();
+        EXPECT_FALSE(round.Fail([&] { Frame()->UpdateCutPlanes(own, true, nullptr); }).escaped)
+            << "out of memory reached the caller of the update";
+        // The frame is shown: its update from the frame set's plane.
+        kind.update(m_frameSet.p());
+        EXPECT_EQ(atItsPlace, kind.picture(Frame())) << "the frame does not show its own plane";
+    }, true);
     EXPECT_GT(failures, 0);
 }
 
@@ -408,7 +446,7 @@ TEST_F(FrameOomPlate, FailedTraceUpdateKeepsThePreviousTraceAndTheNextComputesTh
         }
         if (display->GetComputedParameters().GetVersion() == previous) {
             EXPECT_TRUE(first == after) << "the previous trace is not kept";
-            EXPECT_TRUE(outcome.LoggedError("out of memory")) << "the failure is not reported";
+            EXPECT_TRUE(round.MemoryStaysOut() || outcome.LoggedError("out of memory")) << "the failure is not reported";
         } else {
             EXPECT_EQ(parameters->GetVersion(), display->GetComputedParameters().GetVersion());
             ASSERT_FALSE(after.empty()) << "stamped without its trace";
@@ -422,7 +460,7 @@ TEST_F(FrameOomPlate, FailedTraceUpdateKeepsThePreviousTraceAndTheNextComputesTh
         EXPECT_DOUBLE_EQ(1.5, second.front().y);
         EXPECT_EQ(parameters->GetVersion(), display->GetComputedParameters().GetVersion());
         EXPECT_TRUE(drawn(display)) << "the trace is not drawn";
-    });
+    }, true);
     EXPECT_GT(failures, 0);
 }
 

@@ -41,13 +41,18 @@ struct Outcome
     }
 };
 
-/// One round of the loop: the runs it makes all fail at the same allocation.
+/// One round of the loop: the runs it makes all fail at the same allocation, and the allocations after it
+/// either succeed (the memory came back at once) or fail too (memory stays out until the run ends).
 class Round
 {
 public:
-    explicit Round(int64_t allocation) : m_allocation(allocation) {}
+    using Then = XQHeapCounter::FailAt::Then;
+
+    explicit Round(int64_t allocation, Then then = Then::Succeed) : m_allocation(allocation), m_then(then) {}
 
     int64_t Allocation() const { return m_allocation; }
+    /// Whether the runs stay without memory after their failed allocation: nothing they log then is kept.
+    bool MemoryStaysOut() const { return m_then == Then::FailToo; }
     /// Whether any run of the round reached the allocation made to fail.
     bool Failed() const { return m_failed; }
 
@@ -60,7 +65,7 @@ public:
         Outcome outcome;
         zrf::LogCaptureScope capture(zrf::String(), logLevel);
         {
-            XQHeapCounter::FailAt fail(m_allocation);
+            XQHeapCounter::FailAt fail(m_allocation, m_then);
             try {
                 run();
             } catch (std::bad_alloc const&) {
@@ -81,23 +86,36 @@ public:
 
 private:
     int64_t m_allocation;
+    Then m_then;
     bool m_failed = false;
 };
 
 /// Calls body(round) for the allocations 1, 2, ... until a round in which no run reached its allocation (the
-/// runs were whole), or until a check failed. Returns the number of rounds in which a run failed.
+/// runs were whole), or until a check failed. Returns the number of rounds in which a run failed. With
+/// memoryStaysOut, each allocation has a second round in which memory stays out after the failed one.
 template <class Body>
-int FailEachAllocation(Body body)
+int FailEachAllocation(Body body, bool memoryStaysOut = false)
 {
     int failedRounds = 0;
     for (int64_t n = 1;; ++n) {
-        SCOPED_TRACE("allocation " + std::to_string(n));
-        Round round(n);
-        body(round);
-        if (round.Failed()) {
-            ++failedRounds;
+        bool whole = false;
+        for (const Round::Then then : {Round::Then::Succeed, Round::Then::FailToo}) {
+            if (then == Round::Then::FailToo && !memoryStaysOut) {
+                continue;
+            }
+            SCOPED_TRACE("allocation " + std::to_string(n) +
+                         (then == Round::Then::FailToo ? ", memory out for the rest of the run" : ""));
+            Round round(n, then);
+            body(round);
+            if (round.Failed()) {
+                ++failedRounds;
+            }
+            whole = whole || !round.Failed();
+            if (::testing::Test::HasFailure()) {
+                return failedRounds;
+            }
         }
-        if (!round.Failed() || ::testing::Test::HasFailure()) {
+        if (whole) {
             return failedRounds;
         }
     }
