@@ -225,8 +225,10 @@ bool ElementsQueryPrivate::ensureSearchTree()
     if (m_connectivityCovered == 0) return false;
     if (!m_searchTree)
     {
-        m_searchTree.reset(new XQAABBFEMElementsTree(m_xqElements.p(), m_xqNodes.p()));
-        m_searchTree->BuildTree();
+        // Taken on only once whole: where memory runs out on the way, the query stays without a tree.
+        auto tree = std::make_unique<XQAABBFEMElementsTree>(m_xqElements.p(), m_xqNodes.p());
+        tree->BuildTree();
+        m_searchTree = std::move(tree);
     }
     return true;
 }

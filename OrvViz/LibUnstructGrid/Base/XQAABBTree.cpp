@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <cmath>
+#include <memory>
 #include <utility>
 
 namespace
@@ -28,28 +29,37 @@ XQAABBTree::~XQAABBTree()
     Free();
 }
 
-void XQAABBTree::Free()
+void XQAABBTree::Free() noexcept
 {
-    // Internal nodes and leaf groups hang below the root; leaves live in the leaf array.
-    if (m_root && m_root->GetType() != XQAABBTreeNode::NODE_LEAF)
+    // Internal nodes and leaf groups hang below the root; leaves live in the leaf array. The walk takes no
+    // memory, so that a tree can be released while the system has none: an internal node whose left child is
+    // internal too is rotated right (the child takes its place and it becomes the child's right subtree), until
+    // the left child is terminal. Then the left child (a leaf group; a leaf stays for the array), the node
+    // itself go, and the walk carries on with the right child. Every rotation brings one node to the left
+    // spine for good, so the walk takes time linear in the number of nodes.
+    XQAABBTreeNode* node = m_root && m_root->GetType() != XQAABBTreeNode::NODE_LEAF ? m_root : nullptr;
+    while (node)
     {
-        std::vector<XQAABBTreeNode*> stack;
-        stack.push_back(m_root);
-        while (!stack.empty())
+        if (node->GetType() != XQAABBTreeNode::NODE_INTERNAL)
         {
-            XQAABBTreeNode* node = stack.back();
-            stack.pop_back();
-            if (node->GetType() == XQAABBTreeNode::NODE_INTERNAL)
-            {
-                auto* internal = static_cast<XQAABBTreeNodeInternal*>(node);
-                for (XQAABBTreeNode* child : {internal->GetLeft(), internal->GetRight()})
-                {
-                    if (child && child->GetType() != XQAABBTreeNode::NODE_LEAF)
-                        stack.push_back(child);
-                }
-            }
             delete node;
+            break;
         }
+        auto* internal = static_cast<XQAABBTreeNodeInternal*>(node);
+        XQAABBTreeNode* left = internal->GetLeft();
+        if (left && left->GetType() == XQAABBTreeNode::NODE_INTERNAL)
+        {
+            auto* leftInternal = static_cast<XQAABBTreeNodeInternal*>(left);
+            internal->SetLeft(leftInternal->GetRight());
+            leftInternal->SetRight(internal);
+            node = leftInternal;
+            continue;
+        }
+        if (left && left->GetType() != XQAABBTreeNode::NODE_LEAF)
+            delete left;
+        XQAABBTreeNode* right = internal->GetRight();
+        delete internal;
+        node = right && right->GetType() != XQAABBTreeNode::NODE_LEAF ? right : nullptr;
     }
     m_root = nullptr;
 
@@ -115,21 +125,22 @@ bool XQAABBTree::IntersectBoxLeaf(XQTreeBox const& box, XQAABBTreeNodeLeaf const
 
 XQAABBTreeNode* XQAABBTree::CreateGroupNode(int first, int last)
 {
-    auto* group = new XQAABBTreeNodeLeafGroup();
+    // Held until whole: where memory runs out on the way, the leaves are still in their slots and the group goes.
+    auto group = std::make_unique<XQAABBTreeNodeLeafGroup>();
     XQTreeBox box;
     GetLeafBoundingBox(&box, first, last);
     group->SetBox(box);
     XQIntArray& indices = group->GetIndices();
     indices.Alloc(last - first + 1, -1, false);
     for (int i = first; i <= last; ++i)
+        indices.AddGrow(static_cast<XQAABBTreeNodeLeaf*>(m_leaves[i])->GetIndex());
+    indices.Sort(true);
+    for (int i = first; i <= last; ++i)
     {
-        auto* leaf = static_cast<XQAABBTreeNodeLeaf*>(m_leaves[i]);
-        indices.AddGrow(leaf->GetIndex());
-        delete leaf;
+        delete m_leaves[i];
         m_leaves[i] = nullptr;
     }
-    indices.Sort(true);
-    return group;
+    return group.release();
 }
 
 bool XQAABBTree::BuildTree()

@@ -26,14 +26,14 @@ class XQAABBTree
 public:
     /// Empty tree, grouping off, group node limit 33, counters 0.
     XQAABBTree();
-    /// Releases all nodes and leaves.
+    /// Releases all nodes and leaves; takes no memory.
     virtual ~XQAABBTree();
 
     XQAABBTree(XQAABBTree const&) = delete;
     XQAABBTree& operator=(XQAABBTree const&) = delete;
 
-    /// Releases all nodes and leaves; the tree is empty afterwards.
-    virtual void Free();
+    /// Releases all nodes and leaves; the tree is empty afterwards. Takes no memory.
+    virtual void Free() noexcept;
     /// Fills the leaf array (one leaf per item).
     virtual void CreateLeaves() = 0;
     /// Object size of the node in bytes (a leaf group adds 4 bytes per index); 0 for an unknown type.

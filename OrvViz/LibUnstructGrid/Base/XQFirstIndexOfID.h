@@ -12,8 +12,13 @@ class XQFirstIndexOfID
 public:
     /// The number of leading slots covered.
     int GetCount() const { return m_count; }
-    /// Covers the next slot, which carries the ID; an ID already seen keeps its earlier index.
-    void Add(int id) { m_first.emplace(id, m_count++); }
+    /// Covers the next slot, which carries the ID; an ID already seen keeps its earlier index. Where memory runs
+    /// out (std::bad_alloc), the slot stays uncovered and the index as it was.
+    void Add(int id)
+    {
+        m_first.emplace(id, m_count);
+        ++m_count;
+    }
     /// Covers the next slot, which carries no ID.
     void AddEmpty() { ++m_count; }
     /// The first covered index with the ID, or -1.

@@ -4,6 +4,8 @@
 #include "LibUnstructGrid/Base/XQFirstIndexOfID.h"
 #include "LibUnstructGrid/Data/XQDataState.h"
 
+#include <new>
+
 class XQDatabase;
 
 /// The state list of a results database: each slot holds one reference to a state; storing a state makes
@@ -138,12 +140,27 @@ private:
             m_indexedEdits = m_edits;
             m_indexedIDChanges = idChanges;
         }
-        for (int i = m_index.GetCount(); i < this->m_nSize; ++i) {
-            if (const XQDataState* state = this->m_pData[i]) {
-                m_index.Add(state->GetID());
-            } else {
-                m_index.AddEmpty();
+        try {
+            for (int i = m_index.GetCount(); i < this->m_nSize; ++i) {
+                if (const XQDataState* state = this->m_pData[i]) {
+                    m_index.Add(state->GetID());
+                } else {
+                    m_index.AddEmpty();
+                }
             }
+        } catch (std::bad_alloc const&) {
+            // Without memory for the index, the slots it does not cover yet are searched one by one: the index
+            // keeps what it covers, and a later lookup goes on from there.
+            const int found = m_index.Find(id);
+            if (found >= 0) {
+                return found;
+            }
+            for (int i = m_index.GetCount(); i < this->m_nSize; ++i) {
+                if (this->m_pData[i] && this->m_pData[i]->GetID() == id) {
+                    return i;
+                }
+            }
+            return -1;
         }
         return m_index.Find(id);
     }

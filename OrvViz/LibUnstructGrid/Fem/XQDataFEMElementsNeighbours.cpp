@@ -988,8 +988,9 @@ void XQDataFEMElements::ComputeNeighbourInformation() const
         matchFaces([&](auto&& visit) { forEachFaceOfOneType(std::integral_constant<int, 4>(), visit); });
     else
         matchFaces(forEachVolumeFace);
-    ZRF_LOG_DEBUG(logger, zrf::String("ComputeNeighbourInformation(): time used: %2").arg(timer.time()));
+    // Taken on before the time is logged, which may take memory: the arrays are whole by now.
     takeArrays();
+    ZRF_LOG_DEBUG(logger, zrf::String("ComputeNeighbourInformation(): time used: %2").arg(timer.time()));
 }
 
 bool XQDataFEMElements::GetNeighbour(int e, int surface, int* neighbour, int* neighbourSurface) const

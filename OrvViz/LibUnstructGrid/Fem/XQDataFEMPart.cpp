@@ -12,6 +12,8 @@
 #include "LibUnstructGrid/Fem/XQNode.h"
 #include "LibUnstructGrid/Fem/XQNodes.h"
 
+#include <memory>
+
 namespace
 {
 
@@ -136,14 +138,22 @@ bool XQDataFEMPart::GetElement(int e, XQElement* element, bool nodeIDs, bool wit
 
 bool XQDataFEMPart::CreateSearchTree(bool force)
 {
-    if (m_searchTree && !force && static_cast<int>(m_nodeVersion) == m_treeNodeVersion &&
-        static_cast<int>(m_elementVersion) == m_treeElementVersion)
+    const bool current = m_searchTree && static_cast<int>(m_nodeVersion) == m_treeNodeVersion &&
+                         static_cast<int>(m_elementVersion) == m_treeElementVersion;
+    if (current && !force)
         return true;
+    // A tree over other nodes or elements would answer with elements the part may no longer have: it goes
+    // before anything is built, so that no failure below can leave it in use.
+    if (!current)
+        DeleteSearchTree();
+    // Built aside and swapped in whole: where memory runs out on the way (the exception goes to the caller),
+    // the part keeps the tree it had, and the half-built one is released.
+    auto tree = std::make_unique<XQAABBFEMPartElementsTree>();
+    tree->SetFEMPart(this);
+    tree->SetUseGroupNodes(true);
+    tree->BuildTree();
     delete m_searchTree;
-    m_searchTree = new XQAABBFEMPartElementsTree;
-    m_searchTree->SetFEMPart(this);
-    m_searchTree->SetUseGroupNodes(true);
-    m_searchTree->BuildTree();
+    m_searchTree = tree.release();
     m_treeNodeVersion = static_cast<int>(m_nodeVersion);
     m_treeElementVersion = static_cast<int>(m_elementVersion);
     return true;

@@ -156,7 +156,9 @@ public:
     static XQIntArray GrahamScan(XQVector const* points, int count, XQVector const& normal);
 
     // Builds the element search tree unless one exists that matches the current node and element versions
-    // (force rebuilds anyway). Returns true.
+    // (force rebuilds anyway). Returns true. The new tree replaces the old one only once whole: when memory
+    // runs out (std::bad_alloc), the part keeps the tree it had if that one still matches its versions, else
+    // none.
     bool CreateSearchTree(bool force);
     // Deletes the search tree.
     void DeleteSearchTree();

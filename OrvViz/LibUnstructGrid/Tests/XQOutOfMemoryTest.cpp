@@ -4,6 +4,7 @@
 // allocation counter, which these rest on, sees every road the library takes memory by.
 
 #include "LibCore/zrfLogCaptureScope.h"
+#include "LibUnstructGrid/Base/XQAABBBoxTree.h"
 #include "LibUnstructGrid/Base/XQError.h"
 #include "LibUnstructGrid/Base/XQHugePageBuffers.h"
 #include "LibUnstructGrid/Base/XQIntArray.h"
@@ -13,6 +14,7 @@
 #include "LibUnstructGrid/Data/XQDataFEMModel.h"
 #include "LibUnstructGrid/Data/XQDataPartScalarResult.h"
 #include "LibUnstructGrid/Data/XQDataState.h"
+#include "LibUnstructGrid/Data/XQDataStateIPArray.h"
 #include "LibUnstructGrid/Data/XQDatabase.h"
 #include "LibUnstructGrid/Data/XQDatabaseMetaData.h"
 #include "LibUnstructGrid/Data/XQDataResultInfo.h"
@@ -24,6 +26,7 @@
 #include "LibUnstructGrid/Derived/XQFeatureExtractionResult.h"
 #include "LibUnstructGrid/Derived/XQIsecSurfBuffer.h"
 #include "LibUnstructGrid/Derived/XQIsoSurfaceParameters.h"
+#include "LibUnstructGrid/Fem/XQAABBFEMPartElementsTree.h"
 #include "LibUnstructGrid/Fem/XQDataFEMElements.h"
 #include "LibUnstructGrid/Fem/XQDataFEMPart.h"
 #include "LibUnstructGrid/Fem/XQDataFEMSurfaceExtractor.h"
@@ -44,6 +47,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdint>
 #include <functional>
@@ -60,11 +65,12 @@ namespace
 // Runs a request again and again with its n-th allocation failing, n = first, first + stride, ... until a run
 // makes fewer allocations: prepare() sets the scene before each run (outside the counting); attempt() makes the
 // request and returns whether it succeeded, std::bad_alloc counting as failure; a failed run must leave
-// unchanged() true, and a run that succeeds despite the failed allocation, done(). Returns the number of runs
-// whose allocation failed.
+// unchanged() true, and a run that succeeds despite the failed allocation, done(). With then FailToo the memory
+// stays out after the failure until the run ends. Returns the number of runs whose allocation failed.
 int FailEachAllocation(int64_t first, int64_t stride, std::function<void()> const& prepare,
                        std::function<bool()> const& attempt, std::function<bool()> const& unchanged,
-                       std::function<bool()> const& done)
+                       std::function<bool()> const& done,
+                       XQHeapCounter::FailAt::Then then = XQHeapCounter::FailAt::Then::Succeed)
 {
     int failedRuns = 0;
     for (int64_t n = first;; n += stride)
@@ -74,7 +80,7 @@ int FailEachAllocation(int64_t first, int64_t stride, std::function<void()> cons
         bool succeeded = false;
         bool failed = false;
         {
-            XQHeapCounter::FailAt fail(n);
+            XQHeapCounter::FailAt fail(n, then);
             try
             {
                 succeeded = attempt();
@@ -196,7 +202,8 @@ zrf::ref<XQDataFEMElements> ShellsAndBeams(int count)
 // Makes allocations of a neighbour computation fail, from the first-th on in steps of stride (0: the last one
 // only), and checks that each failed computation leaves the block without neighbour information and that the
 // next one gives the entries of a whole computation.
-void expectNeighboursWholeOrNotComputed(XQDataFEMElements const& block, int runs, bool lastOnly)
+void expectNeighboursWholeOrNotComputed(XQDataFEMElements const& block, int runs, bool lastOnly,
+                                        XQHeapCounter::FailAt::Then then = XQHeapCounter::FailAt::Then::Succeed)
 {
     auto reset = [&] { block.DeleteNeighbourInformation(); };
     auto compute = [&] {
@@ -219,7 +226,7 @@ void expectNeighboursWholeOrNotComputed(XQDataFEMElements const& block, int runs
     const int64_t stride = lastOnly ? allocations : StrideFor(allocations, runs);
     // The last allocation is taken in each case: it is the region pass's where a scattered block has one.
     const int64_t first = 1 + (allocations - 1) % stride;
-    EXPECT_GT(FailEachAllocation(first, stride, reset, compute, notComputed, whole), 0);
+    EXPECT_GT(FailEachAllocation(first, stride, reset, compute, notComputed, whole, then), 0);
     EXPECT_TRUE(whole());
 }
 
@@ -318,6 +325,8 @@ TEST(XQOutOfMemory, NeighboursAreComputedWholeOrNotAtAll)
     {
         SCOPED_TRACE(c.name);
         expectNeighboursWholeOrNotComputed(*c.block, c.runs, false);
+        SCOPED_TRACE("memory staying out");
+        expectNeighboursWholeOrNotComputed(*c.block, c.runs, false, XQHeapCounter::FailAt::Then::FailToo);
     }
 }
 
@@ -326,6 +335,239 @@ TEST(XQOutOfMemory, NeighboursWrittenByRegionAreWholeOrNotAtAll)
     // Over four million surfaces in a scattered numbering: the entries are gathered by region of the neighbour
     // array and written once every partition is matched; memory runs out in that last pass.
     expectNeighboursWholeOrNotComputed(*Scattered(*FemTestModels::CreateTetrahedronElements(62, 62, 62, false), 3), 1, true);
+}
+
+// The element each probe point lies in by the tree (-1: none): points over and around the part's box.
+std::vector<int> ElementsFound(XQAABBFEMPartElementsTree const* tree)
+{
+    std::vector<int> found;
+    if (!tree)
+        return found;
+    for (double x = -0.3; x < 3.5; x += 0.37)
+        for (double y = -0.2; y < 3.5; y += 0.41)
+            for (double z = 0.05; z < 3.5; z += 0.53)
+            {
+                int element = -1;
+                tree->FindElement(XQVector(x, y, z), &element, 1e-9);
+                found.push_back(element);
+            }
+    return found;
+}
+
+// The answers of a tree built whole over the part as it is now.
+std::vector<int> ElementsFoundAfresh(XQDataFEMPart const& part)
+{
+    XQAABBFEMPartElementsTree tree;
+    tree.SetFEMPart(&part);
+    tree.SetUseGroupNodes(true);
+    tree.BuildTree();
+    return ElementsFound(&tree);
+}
+
+TEST(XQOutOfMemory, SearchTreeIsBuiltAsideAndSwappedInWhole)
+{
+    // Every allocation of a build fails in turn, with the tree cold (never built before the counted run) or to
+    // be replaced: the part keeps the tree it had while that one matches its nodes and elements, else none;
+    // the half-built tree is released (the sanitizer sees a leak or a double release), also with the memory
+    // staying out while it is; and the next build answers as a build that never failed.
+    zrf::ref<XQDataFEMPart> part = FemTestModels::CreateTetrahedronBlockPart(3, 3, 3);
+    XQVectorArray& coordinates = *part->GetNodes()->GetNodeArray();
+    const std::vector<XQVector> unmoved(coordinates.GetData(), coordinates.GetData() + coordinates.GetNumItems());
+    auto placeNodes = [&](XQVector const& offset) {
+        for (int i = 0; i < coordinates.GetNumItems(); ++i)
+            coordinates[i] = unmoved[static_cast<size_t>(i)] + offset;
+        part->IncreaseNodeVersion();
+    };
+    const XQVector moved(0.45, -0.3, 0.2);
+    const std::vector<int> atRest = ElementsFoundAfresh(*part);
+    placeNodes(moved);
+    const std::vector<int> whenMoved = ElementsFoundAfresh(*part);
+    placeNodes(XQVector(0.0, 0.0, 0.0));
+    ASSERT_NE(atRest, whenMoved);
+    ASSERT_GT(std::count_if(atRest.begin(), atRest.end(), [](int e) { return e >= 0; }), 300);
+
+    struct Case
+    {
+        char const* name;
+        bool built;      // a tree over the part as it stands is there before the run
+        bool nodesMoved; // the nodes move before the run (the tree, when built, then matches them no longer)
+        bool force;
+    };
+    const Case cases[] = {
+        {"first build", false, false, false},
+        {"forced rebuild of a matching tree", true, false, true},
+        {"rebuild after the nodes moved", true, true, false},
+    };
+    using Then = XQHeapCounter::FailAt::Then;
+    for (Case const& c : cases)
+    {
+        for (Then then : {Then::Succeed, Then::FailToo})
+        {
+            SCOPED_TRACE(std::string(c.name) + (then == Then::FailToo ? ", memory staying out" : ""));
+            XQAABBFEMPartElementsTree const* before = nullptr;
+            auto prepare = [&] {
+                placeNodes(XQVector(0.0, 0.0, 0.0));
+                part->DeleteSearchTree();
+                if (c.built)
+                    part->CreateSearchTree(false);
+                if (c.nodesMoved)
+                    placeNodes(moved);
+                before = part->GetSearchTree();
+            };
+            auto build = [&] { return part->CreateSearchTree(c.force); };
+            const std::vector<int>& expected = c.nodesMoved ? whenMoved : atRest;
+            auto done = [&] { return ElementsFound(part->GetSearchTree()) == expected; };
+            auto keptOrNone = [&] {
+                XQAABBFEMPartElementsTree const* tree = part->GetSearchTree();
+                const bool sound = c.built && !c.nodesMoved ? tree == before && ElementsFound(tree) == atRest
+                                                            : tree == nullptr;
+                // The part stays usable: the next build, with the memory back, answers as one that never failed.
+                return sound && part->CreateSearchTree(false) && done();
+            };
+            const int64_t allocations = CountAllocations(prepare, [&] { build(); });
+            ASSERT_GT(allocations, 135);
+            EXPECT_EQ(FailEachAllocation(1, 1, prepare, build, keptOrNone, done, then), allocations);
+        }
+    }
+}
+
+// A tree of n items made as a chain of internal nodes leaning left: a leaf group of items 0 and 1 at its foot,
+// and item i the right child of the node i - 1 levels above it.
+class LeftLeaningTree : public XQAABBTree
+{
+public:
+    explicit LeftLeaningTree(int n) : m_n(n) {}
+    ~LeftLeaningTree() override = default;
+
+    void CreateLeaves() override { AllocLeaves(m_n); }
+    // Frees the tree and makes the chain.
+    void MakeChain()
+    {
+        CreateLeaves();
+        XQAABBTreeNode* node = CreateGroupNode(0, 1);
+        for (int i = 2; i < m_n; ++i)
+        {
+            auto* internal = new XQAABBTreeNodeInternal();
+            internal->SetLeft(node);
+            internal->SetRight(m_leaves[i]);
+            node = internal;
+        }
+        m_root = node;
+    }
+
+private:
+    int m_n;
+};
+
+TEST(XQOutOfMemory, DestroyingATreeTakesNoMemory)
+{
+    // Trees of each shape: leaf groups under a balanced spine, a chain of internal nodes leaning right (pairs
+    // of items whose places double along an axis: each split parts the nearest pair from the rest), one
+    // leaning left (made by hand: a build makes none so deep), a single leaf, and none. Released with no
+    // memory to be had, each takes no allocation and throws nothing. Released by making it again, each is
+    // the same tree again.
+    std::vector<XQBox> right;
+    for (int i = 0; i < 80; ++i)
+    {
+        const double c = std::ldexp(1.0, i / 2);
+        right.emplace_back(XQVector(-c - 0.5, 0.0, 0.0), XQVector(-c, 1.0, 1.0));
+    }
+    zrf::ref<XQDataFEMPart> part = FemTestModels::CreateTetrahedronBlockPart(6, 6, 6);
+    auto built = [](std::unique_ptr<XQAABBTree> tree) {
+        auto make = [](XQAABBTree* t) { t->BuildTree(); };
+        return std::make_pair(std::move(tree), std::function<void(XQAABBTree*)>(make));
+    };
+    struct Case
+    {
+        char const* name;
+        std::function<std::pair<std::unique_ptr<XQAABBTree>, std::function<void(XQAABBTree*)>>()> tree;
+        int minHeight; // the deepest leaf at least this far below the root
+    };
+    const Case cases[] = {
+        {"element tree with leaf groups",
+         [&] {
+             auto tree = std::make_unique<XQAABBFEMPartElementsTree>();
+             tree->SetFEMPart(part.p());
+             return built(std::move(tree));
+         },
+         4},
+        {"chain leaning left",
+         [] {
+             return std::make_pair(std::unique_ptr<XQAABBTree>(new LeftLeaningTree(20000)),
+                                   std::function<void(XQAABBTree*)>(
+                                       [](XQAABBTree* t) { static_cast<LeftLeaningTree*>(t)->MakeChain(); }));
+         },
+         19999},
+        {"chain leaning right", [&] { return built(std::make_unique<XQAABBBoxTree>(right.data(), 80)); }, 30},
+        {"one leaf", [&] { return built(std::make_unique<XQAABBBoxTree>(right.data(), 1)); }, 1},
+        {"empty", [&] { return built(std::make_unique<XQAABBBoxTree>(right.data(), 0)); }, -1},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto [tree, make] = c.tree();
+        auto shape = [&tree = tree] {
+            int minDepth = INT_MAX;
+            int maxDepth = -1;
+            if (tree->GetRoot())
+                tree->GetTreeHeight(tree->GetRoot(), 1, &minDepth, &maxDepth);
+            return std::make_pair(maxDepth, tree->GetTreeSize());
+        };
+        make(tree.get());
+        const auto first = shape();
+        EXPECT_GE(first.first, c.minHeight);
+        make(tree.get());
+        EXPECT_EQ(shape(), first);
+
+        XQHeapCounter::FailAt none(1, XQHeapCounter::FailAt::Then::FailToo);
+        EXPECT_NO_THROW(tree.reset());
+        EXPECT_EQ(none.Allocations(), 0);
+        EXPECT_FALSE(none.Failed());
+    }
+}
+
+TEST(XQOutOfMemory, StateLookupsAnswerWhileTheirIndexCannotGrow)
+{
+    // The state list's index of IDs is built at the first lookup (cold) and grows with the list. Where its memory
+    // runs out, a lookup still answers as a scan does, and every later one too, with the memory back or not.
+    constexpr int COUNT = 120;
+    auto idOf = [](int i) { return i % 7 == 3 ? 1000 + i / 2 : 1000 + i; };
+    std::vector<int> expected;
+    for (int id = 990; id < 1000 + COUNT + 10; ++id)
+    {
+        int first = -1;
+        for (int i = 0; i < COUNT && first < 0; ++i)
+            first = idOf(i) == id ? i : -1;
+        expected.push_back(first);
+    }
+    zrf::ref<XQDatabase> database;
+    auto prepare = [&] {
+        database = new XQDatabase(nullptr);
+        for (int i = 0; i < COUNT; ++i)
+        {
+            auto* state = new XQDataState;
+            state->SetID(idOf(i));
+            database->GetStates().Add(state);
+        }
+    };
+    // Room for the answers made beforehand: the lookups are all that takes memory in a run.
+    std::vector<int> found(expected.size());
+    auto lookUp = [&] {
+        for (size_t k = 0; k < found.size(); ++k)
+            found[k] = database->GetStates().FindID(990 + int(k));
+        return found == expected;
+    };
+    auto answers = [&] { return lookUp(); };
+    auto neverFails = [] { return false; };
+    using Then = XQHeapCounter::FailAt::Then;
+    for (Then then : {Then::Succeed, Then::FailToo})
+    {
+        SCOPED_TRACE(then == Then::FailToo ? "memory staying out" : "memory back");
+        const int64_t allocations = CountAllocations(prepare, [&] { lookUp(); });
+        ASSERT_GT(allocations, 10);
+        // Every run's lookups answer whatever fails, and so do the next ones.
+        EXPECT_EQ(FailEachAllocation(1, 1, prepare, lookUp, neverFails, answers, then), allocations);
+    }
 }
 
 TEST(XQOutOfMemory, OuterSurfaceLeavesNothingHalfMade)
