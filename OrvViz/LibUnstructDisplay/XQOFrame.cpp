@@ -569,14 +569,17 @@ void XQFrame::QuickUpdate(XQQuickUpdateTask task, int frameIndex)
 {
     // Out of memory cuts the update short: the part optimizer keeps the batches it drew, each part keeps its
     // render parts or takes new ones whole, and the next update makes them again.
+    auto make = [frameIndex] {
+        return zrf::String("XQFrame::QuickUpdate(): out of memory; frame %1 is left as far as the update came, for "
+                           "the next one to finish")
+            .arg(frameIndex);
+    };
     zrf::String message;
     try {
-        message = zrf::String("XQFrame::QuickUpdate(): out of memory; frame %1 is left as far as the update came, for "
-                              "the next one to finish")
-                      .arg(frameIndex);
+        message = make();
         RunQuickUpdate(task, frameIndex);
     } catch (std::bad_alloc const&) {
-        XQOutOfMemoryLog::Error(m_logger.p(), message);
+        XQOutOfMemoryLog::Error(m_logger.p(), message, make);
     }
 }
 

@@ -455,13 +455,16 @@ template <class Update>
 bool GuardedUpdate(zrf::Logger* logger, const char* kind, Update update)
 {
     bool computed = false;
+    auto make = [kind] {
+        return zrf::String("Out of memory updating the %1: the displays not computed keep their previous pictures.")
+            .arg(kind);
+    };
     zrf::String message;
     try {
-        message = zrf::String("Out of memory updating the %1: the displays not computed keep their previous pictures.")
-                      .arg(kind);
+        message = make();
         update(&computed);
     } catch (std::bad_alloc const&) {
-        XQOutOfMemoryLog::Error(logger, message);
+        XQOutOfMemoryLog::Error(logger, message, make);
     }
     return computed;
 }
@@ -487,7 +490,7 @@ bool ComputeAside(Held held, Display* display, zrf::Logger* logger, Failure fail
             delete display;
         }
     } catch (std::bad_alloc const&) {
-        XQOutOfMemoryLog::Error(logger, message);
+        XQOutOfMemoryLog::Error(logger, message, failure);
         return false;
     }
     try {

@@ -302,14 +302,17 @@ bool XQFrameSet::UpdateParticleTracesVisualRepresentation(int frameIndex, bool f
     }
     // Each trace builds its drawable aside; out of memory ends the building, and a trace not built keeps its
     // previous drawable, out of date, for the next build.
+    auto make = [frameIndex] {
+        return zrf::String("Out of memory building the particle traces of frame %1: the traces not built keep their "
+                           "previous drawables.")
+            .arg(frameIndex);
+    };
     zrf::String message;
     try {
-        message = zrf::String("Out of memory building the particle traces of frame %1: the traces not built keep "
-                              "their previous drawables.")
-                      .arg(frameIndex);
+        message = make();
         return BuildParticleTraceRepresentations(frameIndex, force);
     } catch (std::bad_alloc const&) {
-        XQOutOfMemoryLog::Error(m_logger.p(), message);
+        XQOutOfMemoryLog::Error(m_logger.p(), message, make);
         return false;
     }
 }

@@ -576,15 +576,18 @@ bool XQPart::UpdateZrfParts(XQFrameSet* frameSet, XQFrameSetPartAttributes* attr
 {
     // Built aside: the render parts drawn so far stay whole until the new ones are, and come back when memory
     // runs out half-way, together with the render data they were made from (picks read the data that is drawn).
+    auto make = [this] {
+        return zrf::String("XQPart::UpdateZrfParts(): out of memory; part %1 keeps its previous render parts and "
+                           "render data")
+            .arg(m_id.GetPartID());
+    };
     zrf::String message;
     XQVizPartBundle previous;
     XQVizPartBundle previousUndeformed;
     previous.swap(m_vizParts);
     previousUndeformed.swap(m_undeformedVizParts);
     try {
-        message = zrf::String("XQPart::UpdateZrfParts(): out of memory; part %1 keeps its previous render parts and "
-                              "render data")
-                      .arg(m_id.GetPartID());
+        message = make();
         const bool built = BuildZrfParts(frameSet, attributes, reference, vectorCount);
         m_drawnVizDataIFS = m_pVizDataIFS;
         m_drawnVizDataVertices = m_pVizDataVertices;
@@ -604,7 +607,7 @@ bool XQPart::UpdateZrfParts(XQFrameSet* frameSet, XQFrameSetPartAttributes* attr
         if (frameSet && frameSet->GetOptimizeZrfParts() && m_parentFrame) {
             m_parentFrame->GetPartOptimizer()->MarkHandOverFailed();
         }
-        XQOutOfMemoryLog::Error(partrender::Logger, message);
+        XQOutOfMemoryLog::Error(partrender::Logger, message, make);
         return false;
     }
 }
