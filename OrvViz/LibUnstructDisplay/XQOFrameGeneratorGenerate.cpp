@@ -732,6 +732,17 @@ bool XQFrameGenerator::UpdateVizModel(int frameIndex, XQProgress* progress, bool
     try {
         return BuildVizModel(frameIndex, progress, freeMemory);
     } catch (std::bad_alloc const&) {
+        // A frame that ran out between making its parts' render data and their render parts: the parts take back
+        // the data they draw.
+        const int count = m_owner ? m_owner->GetNumFrames() : 0;
+        for (int f = frameIndex < 0 ? 0 : frameIndex; f < count && (frameIndex < 0 || f == frameIndex); ++f) {
+            XQFrame* frame = m_owner->GetFrame(f);
+            for (int p = 0; frame && p < frame->GetNumParts(); ++p) {
+                if (XQPart* part = frame->GetPart(p)) {
+                    part->TakeBackDrawnRenderData();
+                }
+            }
+        }
         XQOutOfMemoryLog::Error(m_logger, xqo_generator_generate::VIZ_MODEL_OUT_OF_MEMORY);
         return false;
     }

@@ -294,6 +294,9 @@ public:
     /// bundles keep the render parts they had and the part takes back the render data they were made from (its
     /// box recomputed), the failure is logged at error level and false returned.
     bool UpdateZrfParts(XQFrameSet* frameSet, XQFrameSetPartAttributes* attributes, const XQPart* reference, int vectorCount);
+    /// Puts back the render data the render parts were made from, when newer data has not been drawn yet (an
+    /// update that ran out of memory before it made the render parts); the box is recomputed. Takes no memory.
+    void TakeBackDrawnRenderData();
     void QuickUpdate(XQQuickUpdateTask task, int vectorCount);
     /// The transform shared by all render parts of the part, or null.
     zrf::ref<zrf::Transform> CreateZrfTransform(const XQFrameSetPartAttributes* attributes) const;

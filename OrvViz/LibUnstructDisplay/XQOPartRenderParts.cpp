@@ -595,20 +595,26 @@ bool XQPart::UpdateZrfParts(XQFrameSet* frameSet, XQFrameSetPartAttributes* attr
     } catch (std::bad_alloc const&) {
         m_vizParts.swap(previous);
         m_undeformedVizParts.swap(previousUndeformed);
-        if (m_pVizDataIFS != m_drawnVizDataIFS || m_pVizDataVertices != m_drawnVizDataVertices) {
-            m_pVizDataIFS = m_drawnVizDataIFS;
-            m_pVizDataVertices = m_drawnVizDataVertices;
-            ComputeBoundingBox(true);
-            if (m_parentFrame) {
-                m_parentFrame->FlagBoundingBoxDirty();
-            }
-        }
+        TakeBackDrawnRenderData();
         // Some of the sets may have reached the frame's part optimizer, the others not: it keeps its batches.
         if (frameSet && frameSet->GetOptimizeZrfParts() && m_parentFrame) {
             m_parentFrame->GetPartOptimizer()->MarkHandOverFailed();
         }
         XQOutOfMemoryLog::Error(partrender::Logger, message, make);
         return false;
+    }
+}
+
+void XQPart::TakeBackDrawnRenderData()
+{
+    if (m_pVizDataIFS == m_drawnVizDataIFS && m_pVizDataVertices == m_drawnVizDataVertices) {
+        return;
+    }
+    m_pVizDataIFS = m_drawnVizDataIFS;
+    m_pVizDataVertices = m_drawnVizDataVertices;
+    ComputeBoundingBox(true);
+    if (m_parentFrame) {
+        m_parentFrame->FlagBoundingBoxDirty();
     }
 }
 

@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -68,11 +69,13 @@ protected:
         return traces;
     }
 
-    // Mesh lines on or off, for every part: the render data and render parts the next update makes differ.
-    void SetMesh(bool on)
+    // Smooth surfaces with mesh lines, or flat ones (their vertices split per face) without, for every part: the
+    // render data and render parts the next update makes differ in their vertices and their lines.
+    void SetSmoothMeshed(bool on)
     {
         for (int p = 0; p < m_frameSet->GetNumParts(); ++p) {
             m_frameSet->GetPartAttributes(p)->GetPartAttributes().SetMesh(on);
+            m_frameSet->GetPartAttributes(p)->GetPartAttributes().SetSmooth(on);
         }
     }
 };
@@ -96,8 +99,9 @@ void WholeOomAddTransientTrace(XQFrameSet* frameSet)
     frameSet->GetParticleTraceManager()->AddGroup(group);
 }
 
-// Each render part of the frame's display parts draws the part's render data: its vertices are the data's and a
-// surface has the data's triangles (vectors and contour lines are made from results and are not looked at).
+// Each render part of the frame's display parts draws the part's render data: its vertices are the data's, a
+// surface has the data's triangles and mesh lines over it are lines the data has (vectors and contour lines are
+// made from results and are not looked at).
 void ExpectRenderPartsDrawTheRenderData(XQFrame* frame)
 {
     for (int p = 0; p < frame->GetNumParts(); ++p) {
@@ -123,6 +127,11 @@ void ExpectRenderPartsDrawTheRenderData(XQFrame* frame)
                 << "render part " << i << " draws vertices that are not the part's render data";
             if (type == XQVizPartBundle::TRIANGLES) {
                 EXPECT_EQ(ifs->triangleCount(), geo->faceCount()) << "the surface is not the render data's";
+            }
+            if (type == XQVizPartBundle::SURFACE_MESH) {
+                const auto has = [](const zrf::Array<unsigned int>* indices) { return indices && indices->size() > 0; };
+                EXPECT_TRUE(has(ifs->elementMeshIndices()) || has(ifs->outlineMeshIndices()))
+                    << "mesh lines drawn that the render data does not have";
             }
         }
     }
@@ -180,8 +189,12 @@ TEST_F(FrameWholeOutOfMemory, RenderPartsAndRenderDataOfEveryFrameAreSwappedAsAP
 {
     ASSERT_NO_FATAL_FAILURE(Open({}, FRAMES));
     XQFrameGenerator* generator = m_frameSet->GetGenerator();
-    SetMesh(true);
+    SetSmoothMeshed(false);
     ASSERT_TRUE(generator->UpdateVizModel(-1, nullptr, false));
+    const uint64_t flatVertices = Frame()->GetPart(0)->GetVizDataVertices()->totalVertexCount();
+    SetSmoothMeshed(true);
+    ASSERT_TRUE(generator->UpdateVizModel(-1, nullptr, false));
+    ASSERT_NE(flatVertices, Frame()->GetPart(0)->GetVizDataVertices()->totalVertexCount());
     for (int f = 0; f < FRAMES; ++f) {
         ASSERT_TRUE(Frame(f)->GetPart(0)->GetVizPartBundle().hasPartType(XQVizPartBundle::SURFACE_MESH));
         ExpectRenderPartsDrawTheRenderData(Frame(f));
@@ -189,9 +202,9 @@ TEST_F(FrameWholeOutOfMemory, RenderPartsAndRenderDataOfEveryFrameAreSwappedAsAP
 
     const int failures = oomTest::FailEachAllocation(
         [&](oomTest::Round& round) {
-            SetMesh(false);
+            SetSmoothMeshed(true);
             ASSERT_TRUE(generator->UpdateVizModel(-1, nullptr, false));
-            SetMesh(true);
+            SetSmoothMeshed(false);
             ColdCaches();
 
             const oomTest::Outcome outcome = round.Fail([&] { generator->UpdateVizModel(-1, nullptr, false); });
@@ -204,7 +217,8 @@ TEST_F(FrameWholeOutOfMemory, RenderPartsAndRenderDataOfEveryFrameAreSwappedAsAP
             EXPECT_TRUE(generator->UpdateVizModel(-1, nullptr, false));
             for (int f = 0; f < FRAMES; ++f) {
                 SCOPED_TRACE("frame " + std::to_string(f));
-                EXPECT_TRUE(Frame(f)->GetPart(0)->GetVizPartBundle().hasPartType(XQVizPartBundle::SURFACE_MESH));
+                EXPECT_FALSE(Frame(f)->GetPart(0)->GetVizPartBundle().hasPartType(XQVizPartBundle::SURFACE_MESH));
+                EXPECT_EQ(flatVertices, Frame(f)->GetPart(0)->GetVizDataVertices()->totalVertexCount());
                 ExpectRenderPartsDrawTheRenderData(Frame(f));
             }
         },
