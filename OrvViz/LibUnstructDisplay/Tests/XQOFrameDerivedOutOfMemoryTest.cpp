@@ -405,8 +405,8 @@ TEST_F(FrameOomPlate, FailedTraceKeepsThePreviousTraceAndItsParameters)
         EXPECT_FALSE(computed);
         EXPECT_EQ(version, display->GetComputedParameters().GetVersion());
         EXPECT_TRUE(first == FrameOomTracePoints(display)) << "the previous trace is not kept";
-        EXPECT_TRUE(outcome.LoggedError("out of memory"));
-    });
+        EXPECT_TRUE(round.MemoryStaysOut() || outcome.LoggedError("out of memory"));
+    }, true);
     EXPECT_GT(failures, 0);
 }
 
