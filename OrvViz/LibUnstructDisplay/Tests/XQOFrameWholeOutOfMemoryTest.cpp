@@ -12,12 +12,7 @@
 #include "LibUnstructDisplay/XQOFrameGenerator.h"
 #include "LibUnstructDisplay/XQOFrameSetPartAttributes.h"
 #include "LibUnstructDisplay/XQOPart.h"
-#include "LibUnstructDisplay/XQOParticleTrace.h"
-#include "LibUnstructDisplay/XQOParticleTraceDisplay.h"
 #include "LibUnstructDisplay/XQOVizPartBundle.h"
-#include "LibUnstructGrid/Derived/XQBasicParticle.h"
-#include "LibUnstructGrid/Derived/XQParticleTraceData.h"
-#include "LibUnstructGrid/Derived/XQParticleTraceParameters.h"
 #include "LibUnstructGrid/Fem/XQDataFEMElements.h"
 #include "LibUnstructGrid/Fem/XQDataFEMPart.h"
 #include "LibViewing/zrfPart.h"
@@ -58,13 +53,8 @@ protected:
     {
         std::vector<std::vector<XQVector>> traces;
         for (int f = 0; f < m_frameSet->GetNumFrames(); ++f) {
-            std::vector<XQVector> points;
-            const XQDisplayParticleTrace* display = Frame(f)->GetNumParticleTraces() > 0 ? Frame(f)->GetParticleTrace(0) : nullptr;
-            const XQParticleTraceData* data = display ? display->GetData() : nullptr;
-            for (int i = 0; data && i < data->GetNumPoints(); ++i) {
-                points.push_back(data->GetPosition(i));
-            }
-            traces.push_back(points);
+            traces.push_back(
+                oomTest::TracePoints(Frame(f)->GetNumParticleTraces() > 0 ? Frame(f)->GetParticleTrace(0) : nullptr));
         }
         return traces;
     }
@@ -79,25 +69,6 @@ protected:
         }
     }
 };
-
-// A transient trace from the plate's corner cell along the plate's vector (1, 0, 0): in each frame it runs
-// from the end of the previous frame's trace until the next frame's time.
-void WholeOomAddTransientTrace(XQFrameSet* frameSet)
-{
-    auto* group = new XQParticleTraceGroup;
-    group->SetID(1);
-    group->SetVectorID(XQResultID(displayRoad::VECTOR, -1));
-    group->SetMaxNumPoints(40);
-    group->SetForward(true);
-    group->SetBackward(false);
-    zrf::ref<XQParticleTraceMethod> method = new XQBasicParticle;
-    group->SetMethod(method.p());
-    XQVectorArray seeds;
-    seeds.AddGrow(XQVector(0.5, 0.5, 0.5));
-    group->SetSeedPoints(seeds);
-    group->internal_GetParticleTraceParameters(0)->SetTransientTrace(true);
-    frameSet->GetParticleTraceManager()->AddGroup(group);
-}
 
 // Each render part of the frame's display parts draws the part's render data: its vertices are the data's, a
 // surface has the data's triangles and mesh lines over it are lines the data has (vectors and contour lines are
@@ -139,7 +110,7 @@ void ExpectRenderPartsDrawTheRenderData(XQFrame* frame)
 
 TEST_F(FrameWholeOutOfMemory, TransientTraceGoesOnFromThePreviousFrameAfterAFailedUpdate)
 {
-    ASSERT_NO_FATAL_FAILURE(Open(WholeOomAddTransientTrace, FRAMES));
+    ASSERT_NO_FATAL_FAILURE(Open([](XQFrameSet* frameSet) { oomTest::AddTraceGroup(frameSet, 1, true); }, FRAMES));
     XQParticleTraceParameters* parameters =
         m_frameSet->GetParticleTraceManager()->GetGroup(0)->internal_GetParticleTraceParameters(0);
     auto place = [parameters](bool second) { parameters->SetStartPosition(XQVector(0.5, second ? 1.5 : 0.5, 0.5)); };

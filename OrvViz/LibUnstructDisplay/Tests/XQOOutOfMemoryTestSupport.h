@@ -2,7 +2,7 @@
 
 // What the display's out-of-memory tests share: the loop that makes the first, the second, ... allocation of a
 // run fail until a run makes fewer allocations than that, and the plate of the display road read into a frame
-// set on which those runs are made.
+// set on which those runs are made, with a trace group to add to it.
 
 #include "LibCore/zrfLogCaptureScope.h"
 #include "LibRender/zrfOpenGLCapabilities.h"
@@ -10,8 +10,13 @@
 #include "LibUnstructDisplay/XQOFrame.h"
 #include "LibUnstructDisplay/XQOFrameGenerator.h"
 #include "LibUnstructDisplay/XQOFrameSet.h"
+#include "LibUnstructDisplay/XQOParticleTrace.h"
+#include "LibUnstructDisplay/XQOParticleTraceDisplay.h"
 #include "LibUnstructGrid/Base/XQIntArray.h"
 #include "LibUnstructGrid/Data/XQDatabase.h"
+#include "LibUnstructGrid/Derived/XQBasicParticle.h"
+#include "LibUnstructGrid/Derived/XQParticleTraceData.h"
+#include "LibUnstructGrid/Derived/XQParticleTraceParameters.h"
 #include "LibUnstructGrid/Tests/XQHeapCounter.h"
 
 #include <gtest/gtest.h>
@@ -119,6 +124,37 @@ int FailEachAllocation(Body body, bool memoryStaysOut = false)
             return failedRounds;
         }
     }
+}
+
+/// Adds to the frame set a trace group of the ID with one seed in the plate's corner cell, traced forward along
+/// the plate's vector (1, 0, 0) for at most 40 points; a transient trace goes on in each frame from where the
+/// previous frame's ended.
+inline void AddTraceGroup(XQFrameSet* frameSet, int id, bool transient = false)
+{
+    auto* group = new XQParticleTraceGroup;
+    group->SetID(id);
+    group->SetVectorID(XQResultID(displayRoad::VECTOR, -1));
+    group->SetMaxNumPoints(40);
+    group->SetForward(true);
+    group->SetBackward(false);
+    zrf::ref<XQParticleTraceMethod> method = new XQBasicParticle;
+    group->SetMethod(method.p());
+    XQVectorArray seeds;
+    seeds.AddGrow(XQVector(0.5, 0.5, 0.5));
+    group->SetSeedPoints(seeds);
+    group->internal_GetParticleTraceParameters(0)->SetTransientTrace(transient);
+    frameSet->GetParticleTraceManager()->AddGroup(group);
+}
+
+/// The points of a trace (none without a display or data).
+inline std::vector<XQVector> TracePoints(const XQDisplayParticleTrace* display)
+{
+    std::vector<XQVector> points;
+    const XQParticleTraceData* data = display ? display->GetData() : nullptr;
+    for (int i = 0; data && i < data->GetNumPoints(); ++i) {
+        points.push_back(data->GetPosition(i));
+    }
+    return points;
 }
 
 /// The plate of the display road, 4 x 2 x 1 hexahedra, read into a frame set on OpenGL 3.3 capabilities: one
