@@ -735,7 +735,9 @@ bool XQFrameGenerator::UpdateVizModel(int frameIndex, XQProgress* progress, bool
         // A frame that ran out between making its parts' render data and their render parts: the parts take back
         // the data they draw.
         const int count = m_owner ? m_owner->GetNumFrames() : 0;
-        for (int f = frameIndex < 0 ? 0 : frameIndex; f < count && (frameIndex < 0 || f == frameIndex); ++f) {
+        const int first = frameIndex < 0 ? 0 : frameIndex;
+        const int last = frameIndex < 0 ? count - 1 : std::min(frameIndex, count - 1);
+        for (int f = first; f <= last; ++f) {
             XQFrame* frame = m_owner->GetFrame(f);
             for (int p = 0; frame && p < frame->GetNumParts(); ++p) {
                 if (XQPart* part = frame->GetPart(p)) {
