@@ -89,9 +89,12 @@ void CuttingPlaneAnimationPrivate::generateAnimation()
         XQCutPlaneParameters moved(*pBaseParams);
         const double factor = static_cast<double>(i);
         moved.SetPos(XQVector(base.x + factor * step.x, base.y + factor * step.y, base.z + factor * step.z));
-        // With the base's version, the frame's next update from the unmoved manager entry keeps it.
+        // With the base's version, the frame's next update from the unmoved manager entry keeps it; the frame
+        // keeps the moved plane as its own, so that a cut that ran out of memory is computed again at this
+        // frame's place, not at the unmoved one.
         moved.SetVersion(pBaseParams->GetVersion());
         frameSet->SetFrame(static_cast<int>(i), clone);
+        clone->SetOwnCutPlane(moved);
         XQCutPlaneParametersPtrArray list;
         list.Add(&moved);
         clone->UpdateCutPlanes(list, true, nullptr);

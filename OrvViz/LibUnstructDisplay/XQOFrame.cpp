@@ -9,6 +9,7 @@
 #include "LibUnstructDisplay/XQOFrameSet.h"
 #include "LibUnstructDisplay/XQOFrameSetPartAttributes.h"
 #include "LibUnstructDisplay/XQOMirrorHandler.h"
+#include "LibUnstructDisplay/XQOOutOfMemoryLog.h"
 #include "LibUnstructDisplay/XQOPart.h"
 #include "LibUnstructDisplay/XQScalarSettings.h"
 #include "LibUnstructGrid/Base/XQMatrix4.h"
@@ -568,12 +569,17 @@ void XQFrame::QuickUpdate(XQQuickUpdateTask task, int frameIndex)
 {
     // Out of memory cuts the update short: the part optimizer keeps the batches it drew, each part keeps its
     // render parts or takes new ones whole, and the next update makes them again.
+    auto make = [frameIndex] {
+        return zrf::String("XQFrame::QuickUpdate(): out of memory; frame %1 is left as far as the update came, for "
+                           "the next one to finish")
+            .arg(frameIndex);
+    };
+    zrf::String message;
     try {
+        message = make();
         RunQuickUpdate(task, frameIndex);
     } catch (std::bad_alloc const&) {
-        ZRF_LOG_ERROR(m_logger.p(), zrf::String("XQFrame::QuickUpdate(): out of memory; frame %1 is left as far as "
-                                                "the update came, for the next one to finish")
-                                        .arg(frameIndex));
+        XQOutOfMemoryLog::Error(m_logger.p(), message, make);
     }
 }
 

@@ -186,6 +186,11 @@ public:
     /// with force; all cutting planes when a clipping plane changed); whether anything was computed. Out of
     /// memory ends the update (logged); each display then shows its old picture or its new one, whole.
     bool UpdateCutPlanes(const XQCutPlaneParametersPtrArray& parameters, bool force, XQProgress* progress);
+    /// A plane of this frame's own (a step of a cutting-plane animation): while the frame set's plane of its ID
+    /// keeps the version this one carries, the frame's updates show this plane in its place, and compute it
+    /// again when its display is out of date (a computation that ran out of memory). A frame that is cloned
+    /// does not pass it on.
+    void SetOwnCutPlane(const XQCutPlaneParameters& parameters);
     bool UpdateCutSurfaces(const XQCutSurfaceParametersPtrArray& parameters, bool force, XQProgress* progress);
     bool UpdateIsoSurfaces(const XQIsoSurfaceParametersPtrArray& parameters, bool force, XQProgress* progress);
     bool UpdateIsoVolumes(const XQIsoVolumeParametersPtrArray& parameters, bool force, XQProgress* progress);

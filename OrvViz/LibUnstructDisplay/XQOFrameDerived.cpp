@@ -14,6 +14,7 @@
 #include "LibUnstructDisplay/XQOIsoVolume.h"
 #include "LibUnstructDisplay/XQOIsoVolumeDisplay.h"
 #include "LibUnstructDisplay/XQOMirrorHandler.h"
+#include "LibUnstructDisplay/XQOOutOfMemoryLog.h"
 #include "LibUnstructDisplay/XQOPart.h"
 #include "LibUnstructDisplay/XQOParticleTrace.h"
 #include "LibUnstructDisplay/XQOParticleTraceDisplay.h"
@@ -46,6 +47,9 @@ struct XQFrameDerivedObjects
     XQDisplayIsoSurfacePtrArray isoSurfaces;
     XQDisplayIsoVolumePtrArray isoVolumes;
     XQDisplayParticleTracePtrArray particleTraces;
+    // Planes of the frame's own, each standing in for the frame set's plane of its ID while that one keeps the
+    // version it had when this was given.
+    std::vector<std::unique_ptr<XQCutPlaneParameters>> ownCutPlanes;
 };
 
 void XQFrameDerivedObjectsDeleter::operator()(XQFrameDerivedObjects* objects) const
@@ -397,6 +401,10 @@ void XQFrame::AppendParticleTracePartsToModel(double time, zrf::ModelBasicList* 
 
 namespace XQFrameDerivedDetail {
 
+// The messages of a failure, made at start-up so that logging them asks for no more than the log's record.
+const zrf::String TRACE_OUT_OF_MEMORY("Particle trace not computed: out of memory.");
+const zrf::String READ_TRACES_OUT_OF_MEMORY("Pre-computed particle traces not read: out of memory.");
+
 using Piece = std::unique_ptr<XQFeatureExtractionResult>;
 using Pieces = std::vector<Piece>;
 
@@ -418,18 +426,45 @@ void UpdateKind(Displays* displays, const ParamArray& parameters, bool force, bo
     }
 }
 
+// The parameters with the frame's own planes in place of those they stand in for (given itself when the frame
+// has none); withOwn holds the list when one is made.
+inline const XQCutPlaneParametersPtrArray& WithOwnCutPlanes(const XQCutPlaneParametersPtrArray& given,
+                                                            const std::vector<std::unique_ptr<XQCutPlaneParameters>>& own,
+                                                            XQCutPlaneParametersPtrArray* withOwn)
+{
+    if (own.empty()) {
+        return given;
+    }
+    for (int i = 0; i < given.GetSize(); ++i) {
+        XQCutPlaneParameters* parameters = given[i];
+        for (const std::unique_ptr<XQCutPlaneParameters>& plane : own) {
+            if (parameters && plane->GetID() == parameters->GetID() && plane->GetVersion() == parameters->GetVersion()) {
+                parameters = plane.get();
+            }
+        }
+        if (withOwn->Add(parameters) < 0) {
+            throw std::bad_alloc();
+        }
+    }
+    return *withOwn;
+}
+
 // Runs an update of one kind; out of memory ends it, every display kept or replaced whole. Whether any display
 // was computed.
 template <class Update>
 bool GuardedUpdate(zrf::Logger* logger, const char* kind, Update update)
 {
     bool computed = false;
+    auto make = [kind] {
+        return zrf::String("Out of memory updating the %1: the displays not computed keep their previous pictures.")
+            .arg(kind);
+    };
+    zrf::String message;
     try {
+        message = make();
         update(&computed);
     } catch (std::bad_alloc const&) {
-        ZRF_LOG_ERROR(logger, zrf::String("Out of memory updating the %1: the displays not computed keep their "
-                                          "previous pictures.")
-                                  .arg(kind));
+        XQOutOfMemoryLog::Error(logger, message, make);
     }
     return computed;
 }
@@ -440,7 +475,9 @@ bool GuardedUpdate(zrf::Logger* logger, const char* kind, Update update)
 template <class Held, class Display, class Failure, class Build, class Done>
 bool ComputeAside(Held held, Display* display, zrf::Logger* logger, Failure failure, Build build, Done done)
 {
+    zrf::String message;
     try {
+        message = failure();
         auto* displays = held();
         int slot = -1;
         for (int i = 0; i < displays->GetSize() && slot < 0; ++i) {
@@ -453,7 +490,7 @@ bool ComputeAside(Held held, Display* display, zrf::Logger* logger, Failure fail
             delete display;
         }
     } catch (std::bad_alloc const&) {
-        ZRF_LOG_ERROR(logger, failure());
+        XQOutOfMemoryLog::Error(logger, message, failure);
         return false;
     }
     try {
@@ -525,9 +562,25 @@ void TakeReadPieces(XQFrameSet* frameSet, Display* display, ReadPieces* results,
 
 } // namespace XQFrameDerivedDetail
 
-bool XQFrame::UpdateCutPlanes(const XQCutPlaneParametersPtrArray& parameters, bool force, XQProgress* progress)
+void XQFrame::SetOwnCutPlane(const XQCutPlaneParameters& parameters)
+{
+    std::vector<std::unique_ptr<XQCutPlaneParameters>>& own = Derived().ownCutPlanes;
+    std::unique_ptr<XQCutPlaneParameters> copy(new XQCutPlaneParameters(parameters));
+    for (std::unique_ptr<XQCutPlaneParameters>& plane : own) {
+        if (plane->GetID() == parameters.GetID()) {
+            plane.swap(copy);
+            return;
+        }
+    }
+    own.push_back(std::move(copy));
+}
+
+bool XQFrame::UpdateCutPlanes(const XQCutPlaneParametersPtrArray& given, bool force, XQProgress* progress)
 {
     return XQFrameDerivedDetail::GuardedUpdate(m_logger.p(), "cut planes", [&](bool* computed) {
+        XQCutPlaneParametersPtrArray withOwn;
+        const XQCutPlaneParametersPtrArray& parameters =
+            XQFrameDerivedDetail::WithOwnCutPlanes(given, Derived().ownCutPlanes, &withOwn);
         XQDisplayCutPlanePtrArray& displays = Derived().cutPlanes;
         if (parameters.GetSize() == 0) {
             displays.SyncWithParameterArray(parameters);
@@ -986,7 +1039,7 @@ bool XQFrame::ComputeParticleTrace(const XQParticleTraceParameters& parameters, 
         display->SetData(data.p());
         return data.notNull();
     } catch (std::bad_alloc const&) {
-        ZRF_LOG_ERROR(m_logger.p(), "Particle trace not computed: out of memory.");
+        XQOutOfMemoryLog::Error(m_logger.p(), XQFrameDerivedDetail::TRACE_OUT_OF_MEMORY);
         return false;
     }
 }
@@ -1225,7 +1278,7 @@ bool XQFrame::LoadPrecomputedParticleTraces(const XQParticleTraceManager* manage
             }
         }
     } catch (std::bad_alloc const&) {
-        ZRF_LOG_ERROR(m_logger.p(), "Pre-computed particle traces not read: out of memory.");
+        XQOutOfMemoryLog::Error(m_logger.p(), XQFrameDerivedDetail::READ_TRACES_OUT_OF_MEMORY);
         return false;
     }
     if (upToDate == total) {

@@ -7,6 +7,7 @@
 #include "LibUnstructDisplay/XQOFrame.h"
 #include "LibUnstructDisplay/XQOFrameSet.h"
 #include "LibUnstructDisplay/XQOFrameSetPartAttributes.h"
+#include "LibUnstructDisplay/XQOOutOfMemoryLog.h"
 #include "LibUnstructDisplay/XQOIsoSurface.h"
 #include "LibUnstructDisplay/XQOIsoVolume.h"
 #include "LibUnstructDisplay/XQOParticleTrace.h"
@@ -36,6 +37,10 @@
 #include <vector>
 
 namespace xqo_generator_generate {
+
+// Made at start-up: logging it after running out of memory asks for no more than the log's record.
+const zrf::String VIZ_MODEL_OUT_OF_MEMORY("XQFrameGenerator::UpdateVizModel(): out of memory; the frames keep their "
+                                          "previous pictures where the new ones could not be made");
 
 // Sends the start of a display-model update when none is running and the end when leaving the scope.
 class DisplayModelUpdateScope
@@ -727,8 +732,20 @@ bool XQFrameGenerator::UpdateVizModel(int frameIndex, XQProgress* progress, bool
     try {
         return BuildVizModel(frameIndex, progress, freeMemory);
     } catch (std::bad_alloc const&) {
-        ZRF_LOG_ERROR(m_logger, "XQFrameGenerator::UpdateVizModel(): out of memory; the frames keep their previous "
-                                "pictures where the new ones could not be made");
+        // A frame that ran out between making its parts' render data and their render parts: the parts take back
+        // the data they draw.
+        const int count = m_owner ? m_owner->GetNumFrames() : 0;
+        const int first = frameIndex < 0 ? 0 : frameIndex;
+        const int last = frameIndex < 0 ? count - 1 : std::min(frameIndex, count - 1);
+        for (int f = first; f <= last; ++f) {
+            XQFrame* frame = m_owner->GetFrame(f);
+            for (int p = 0; frame && p < frame->GetNumParts(); ++p) {
+                if (XQPart* part = frame->GetPart(p)) {
+                    part->TakeBackDrawnRenderData();
+                }
+            }
+        }
+        XQOutOfMemoryLog::Error(m_logger, xqo_generator_generate::VIZ_MODEL_OUT_OF_MEMORY);
         return false;
     }
 }

@@ -10,6 +10,7 @@
 #include "LibUnstructDisplay/XQOFrame.h"
 #include "LibUnstructDisplay/XQOFrameSet.h"
 #include "LibUnstructDisplay/XQOFrameSetPartAttributes.h"
+#include "LibUnstructDisplay/XQOOutOfMemoryLog.h"
 #include "LibUnstructDisplay/XQOPart.h"
 #include "LibUnstructDisplay/XQOPartResults.h"
 #include "LibUnstructDisplay/XQOVizPartBundle.h"
@@ -515,19 +516,19 @@ void XQUpdateFrameVizPartsFunctor::UpdatePart(int index) const
     }
     // Every road makes the new render data aside and hands it to the part only when it is whole, so running out
     // of memory halfway leaves the picture the part had; the next update builds it again.
+    auto make = [part] {
+        return zrf::String("Part %1: out of memory building its render data; the previous render data is kept.")
+            .arg(part->GetID().GetPartID());
+    };
+    zrf::String message;
     try {
+        message = make();
         BuildPart(part, attributes);
     } catch (std::bad_alloc const&) {
         if (keptParts && static_cast<size_t>(index) < keptParts->size()) {
             (*keptParts)[static_cast<size_t>(index)] = 1;
         }
-        try {
-            ZRF_LOG_ERROR(generator->GetLogger(),
-                          zrf::String("Part %1: out of memory building its render data; the previous render data is kept.")
-                              .arg(part->GetID().GetPartID()));
-        } catch (std::bad_alloc const&) {
-            // The message needs memory too; the part is as it was either way.
-        }
+        XQOutOfMemoryLog::Error(generator->GetLogger(), message, make);
     }
 }
 

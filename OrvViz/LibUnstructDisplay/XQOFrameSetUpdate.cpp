@@ -10,6 +10,7 @@
 #include "LibUnstructDisplay/XQOIsoSurfaceDisplay.h"
 #include "LibUnstructDisplay/XQOIsoVolume.h"
 #include "LibUnstructDisplay/XQOIsoVolumeDisplay.h"
+#include "LibUnstructDisplay/XQOOutOfMemoryLog.h"
 #include "LibUnstructDisplay/XQOPart.h"
 #include "LibUnstructDisplay/XQOParticleTrace.h"
 #include "LibUnstructDisplay/XQOParticleTraceDisplay.h"
@@ -33,6 +34,20 @@
 namespace XQFrameSetUpdateDetail {
 
 constexpr double LARGEST = 1.7976931348623157e308;
+
+// Made at start-up: logging them after running out of memory asks for no more than the log's record.
+const zrf::String TRACES_OUT_OF_MEMORY("Out of memory computing the particle traces: the traces not computed keep "
+                                       "their previous ones.");
+const zrf::String TRACES_DONE_OUT_OF_MEMORY("Out of memory after computing the particle traces.");
+
+// A trace with at least one point ends at its last point; a trace without points leaves the end as it was.
+void NoteTraceEnd(const XQDisplayParticleTrace& display, XQVector* end)
+{
+    const XQParticleTraceData* data = display.GetData();
+    if (data && data->GetNumPoints() > 0) {
+        *end = data->GetPosition(data->GetNumPoints() - 1);
+    }
+}
 
 // Runs the frame operation on every frame (-1), on one frame, or on none (below -1 or past the count).
 template <class Update>
@@ -210,8 +225,13 @@ bool XQFrameSet::UpdateParticleTraces(int frameIndex, bool force, XQProgress* pr
                 const XQParticleTraceParameters* params = parameters[k];
                 const XQDisplayParticleTrace* display = frame->GetParticleTrace(static_cast<int>(k));
                 if (!params || !display || display->GetUserDefinedData() ||
-                    (!params->GetTransientTrace() && target >= 0 && i != target) ||
-                    (!force && params->GetVersion() == display->GetComputedParameters().GetVersion())) {
+                    (!params->GetTransientTrace() && target >= 0 && i != target)) {
+                    continue;
+                }
+                if (!force && params->GetVersion() == display->GetComputedParameters().GetVersion()) {
+                    // Up to date, as after an update that ran out of memory in a later frame: a transient trace
+                    // of the next frame goes on from where this one ends, as it did when both were computed.
+                    XQFrameSetUpdateDetail::NoteTraceEnd(*display, &ends[k]);
                     continue;
                 }
                 selected.push_back(k);
@@ -251,17 +271,13 @@ bool XQFrameSet::UpdateParticleTraces(int frameIndex, bool force, XQProgress* pr
                     display->SetComputedParameters(*parameters[k], false);
                 }
                 computed = true;
-                const XQParticleTraceData* data = display->GetData();
-                if (data && data->GetNumPoints() > 0) {
-                    ends[k] = data->GetPosition(data->GetNumPoints() - 1);
-                }
+                XQFrameSetUpdateDetail::NoteTraceEnd(*display, &ends[k]);
             }
             clones.clear();
             UpdateParticleTracesVisualRepresentation(i, force);
         }
     } catch (std::bad_alloc const&) {
-        ZRF_LOG_ERROR(m_logger.p(), "Out of memory computing the particle traces: the traces not computed keep their "
-                                    "previous ones.");
+        XQOutOfMemoryLog::Error(m_logger.p(), XQFrameSetUpdateDetail::TRACES_OUT_OF_MEMORY);
     }
 
     if (computed) {
@@ -272,7 +288,7 @@ bool XQFrameSet::UpdateParticleTraces(int frameIndex, bool force, XQProgress* pr
                                            .arg(std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
                                                     .count()));
         } catch (std::bad_alloc const&) {
-            ZRF_LOG_ERROR(m_logger.p(), "Out of memory after computing the particle traces.");
+            XQOutOfMemoryLog::Error(m_logger.p(), XQFrameSetUpdateDetail::TRACES_DONE_OUT_OF_MEMORY);
         }
     }
     return computed;
@@ -286,12 +302,17 @@ bool XQFrameSet::UpdateParticleTracesVisualRepresentation(int frameIndex, bool f
     }
     // Each trace builds its drawable aside; out of memory ends the building, and a trace not built keeps its
     // previous drawable, out of date, for the next build.
+    auto make = [frameIndex] {
+        return zrf::String("Out of memory building the particle traces of frame %1: the traces not built keep their "
+                           "previous drawables.")
+            .arg(frameIndex);
+    };
+    zrf::String message;
     try {
+        message = make();
         return BuildParticleTraceRepresentations(frameIndex, force);
     } catch (std::bad_alloc const&) {
-        ZRF_LOG_ERROR(m_logger.p(), zrf::String("Out of memory building the particle traces of frame %1: the traces "
-                                                "not built keep their previous drawables.")
-                                        .arg(frameIndex));
+        XQOutOfMemoryLog::Error(m_logger.p(), message, make);
         return false;
     }
 }

@@ -178,6 +178,8 @@ void XQPart::CopyMembers(const XQPart& source)
     SetDataPart(source.m_dataPart);
     m_pVizDataIFS = source.m_pVizDataIFS;
     m_pVizDataVertices = source.m_pVizDataVertices;
+    m_drawnVizDataIFS = source.m_drawnVizDataIFS;
+    m_drawnVizDataVertices = source.m_drawnVizDataVertices;
     for (size_t i = 0; i < source.m_vizParts.partCount(); ++i) {
         m_vizParts.addPart(const_cast<zrf::Part*>(source.m_vizParts.part(i)), source.m_vizParts.partType(i));
     }
@@ -196,6 +198,8 @@ void XQPart::FreeAllMemoryNotNeededForVisualization()
     SetNodes(nullptr);
     m_pVizDataVertices = nullptr;
     m_pVizDataIFS = nullptr;
+    m_drawnVizDataVertices = nullptr;
+    m_drawnVizDataIFS = nullptr;
     if (m_scalarResult) {
         m_scalarResult->SetDataScalarPart(nullptr);
     }

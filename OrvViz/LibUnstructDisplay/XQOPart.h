@@ -291,8 +291,12 @@ public:
     // ---- Render parts ----
     /// Rebuilds the main bundle from the render data and attributes; false, with an empty bundle, without index
     /// data, vertex data or attributes. vectorCount is the frame's total of visible vectors. Out of memory, the
-    /// bundles keep the render parts they had, the failure is logged at error level and false returned.
+    /// bundles keep the render parts they had and the part takes back the render data they were made from (its
+    /// box recomputed), the failure is logged at error level and false returned.
     bool UpdateZrfParts(XQFrameSet* frameSet, XQFrameSetPartAttributes* attributes, const XQPart* reference, int vectorCount);
+    /// Puts back the render data the render parts were made from, when newer data has not been drawn yet (an
+    /// update that ran out of memory before it made the render parts); the box is recomputed. Takes no memory.
+    void TakeBackDrawnRenderData();
     void QuickUpdate(XQQuickUpdateTask task, int vectorCount);
     /// The transform shared by all render parts of the part, or null.
     zrf::ref<zrf::Transform> CreateZrfTransform(const XQFrameSetPartAttributes* attributes) const;
@@ -400,6 +404,10 @@ private:
     XQPartHighlightItems* m_highlightItems = nullptr;
     zrf::ref<XQVizDataIFS> m_pVizDataIFS;
     zrf::ref<XQVizDataVertices> m_pVizDataVertices;
+    // The render data the render parts were made from: a build of the render parts that runs out of memory
+    // keeps the render parts drawn so far, and puts this data back with them.
+    zrf::ref<XQVizDataIFS> m_drawnVizDataIFS;
+    zrf::ref<XQVizDataVertices> m_drawnVizDataVertices;
     XQVizPartBundle m_vizParts;
     XQVizPartBundle m_undeformedVizParts;
     XQUbyteArray m_surfaceVisibilityMasks;

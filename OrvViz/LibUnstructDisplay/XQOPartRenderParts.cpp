@@ -21,6 +21,7 @@
 #include "LibUnstructDisplay/XQOFrameGenerator.h"
 #include "LibUnstructDisplay/XQOFrameSet.h"
 #include "LibUnstructDisplay/XQOFrameSetPartAttributes.h"
+#include "LibUnstructDisplay/XQOOutOfMemoryLog.h"
 #include "LibUnstructDisplay/XQOPartResults.h"
 #include "LibUnstructDisplay/XQOZrfClosedSurface.h"
 #include "LibUnstructDisplay/XQOZrfEffectFactory.h"
@@ -574,24 +575,46 @@ bool XQPart::UpdateZrfParts(XQFrameSet* frameSet, XQFrameSetPartAttributes* attr
                             int vectorCount)
 {
     // Built aside: the render parts drawn so far stay whole until the new ones are, and come back when memory
-    // runs out half-way.
+    // runs out half-way, together with the render data they were made from (picks read the data that is drawn).
+    auto make = [this] {
+        return zrf::String("XQPart::UpdateZrfParts(): out of memory; part %1 keeps its previous render parts and "
+                           "render data")
+            .arg(m_id.GetPartID());
+    };
+    zrf::String message;
     XQVizPartBundle previous;
     XQVizPartBundle previousUndeformed;
     previous.swap(m_vizParts);
     previousUndeformed.swap(m_undeformedVizParts);
     try {
-        return BuildZrfParts(frameSet, attributes, reference, vectorCount);
+        message = make();
+        const bool built = BuildZrfParts(frameSet, attributes, reference, vectorCount);
+        m_drawnVizDataIFS = m_pVizDataIFS;
+        m_drawnVizDataVertices = m_pVizDataVertices;
+        return built;
     } catch (std::bad_alloc const&) {
         m_vizParts.swap(previous);
         m_undeformedVizParts.swap(previousUndeformed);
+        TakeBackDrawnRenderData();
         // Some of the sets may have reached the frame's part optimizer, the others not: it keeps its batches.
         if (frameSet && frameSet->GetOptimizeZrfParts() && m_parentFrame) {
             m_parentFrame->GetPartOptimizer()->MarkHandOverFailed();
         }
-        ZRF_LOG_ERROR(partrender::Logger(),
-                      zrf::String("XQPart::UpdateZrfParts(): out of memory; part %1 keeps its previous render parts")
-                          .arg(m_id.GetPartID()));
+        XQOutOfMemoryLog::Error(partrender::Logger, message, make);
         return false;
+    }
+}
+
+void XQPart::TakeBackDrawnRenderData()
+{
+    if (m_pVizDataIFS == m_drawnVizDataIFS && m_pVizDataVertices == m_drawnVizDataVertices) {
+        return;
+    }
+    m_pVizDataIFS = m_drawnVizDataIFS;
+    m_pVizDataVertices = m_drawnVizDataVertices;
+    ComputeBoundingBox(true);
+    if (m_parentFrame) {
+        m_parentFrame->FlagBoundingBoxDirty();
     }
 }
 

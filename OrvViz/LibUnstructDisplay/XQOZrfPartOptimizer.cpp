@@ -18,6 +18,7 @@
 #include "LibUnstructDisplay/XQOFrameSet.h"
 #include "LibUnstructDisplay/XQOFrameSetPartAttributes.h"
 #include "LibUnstructDisplay/XQOPart.h"
+#include "LibUnstructDisplay/XQOOutOfMemoryLog.h"
 #include "LibUnstructDisplay/XQOZrfEffectFactory.h"
 #include "LibUnstructDisplay/XQOZrfPartSourceInfoWriter.h"
 #include "LibUnstructDisplay/XQOZrfShaderProgramFactory.h"
@@ -73,6 +74,12 @@ zrf::Logger* OptimizerLogger()
 {
     return zrf::LogManager::instance()->logger("orv.zrf.unstruct");
 }
+
+// Made at start-up: logging them after running out of memory asks for no more than the log's record.
+const zrf::String HAND_OVER_FAILED("XQZrfPartOptimizer::OptimizeParts(): a display part could not hand over its sets; "
+                                   "the previous optimised render parts are kept");
+const zrf::String OPTIMIZE_OUT_OF_MEMORY("XQZrfPartOptimizer::OptimizeParts(): out of memory; the previous optimised "
+                                         "render parts are kept");
 
 // A surface looks closed when its normals nearly cancel out.
 bool LooksClosed(const zrf::DrawableGeo& geo)
@@ -370,8 +377,7 @@ bool XQZrfPartOptimizer::OptimizeParts(XQZrfPartOptimizerSplitBatches* batches)
 {
     zrf::Timer timer;
     if (m_handOverFailed) {
-        ZRF_LOG_ERROR(OptimizerLogger(), "XQZrfPartOptimizer::OptimizeParts(): a display part could not hand over its "
-                                         "sets; the previous optimised render parts are kept");
+        XQOutOfMemoryLog::Error(OptimizerLogger, xqo_part_optimizer::HAND_OVER_FAILED);
         return false;
     }
     // Made aside and taken whole: a frame draws its previous batches or its new ones, never a part of them.
@@ -381,8 +387,7 @@ bool XQZrfPartOptimizer::OptimizeParts(XQZrfPartOptimizerSplitBatches* batches)
         ZRF_LOG_INFO(OptimizerLogger(), zrf::String("XQZrfPartOptimizer::OptimizeParts() Time: %1").arg(timer.time()));
         std::swap(m_parts, produced);
     } catch (std::bad_alloc const&) {
-        ZRF_LOG_ERROR(OptimizerLogger(),
-                      "XQZrfPartOptimizer::OptimizeParts(): out of memory; the previous optimised render parts are kept");
+        XQOutOfMemoryLog::Error(OptimizerLogger, xqo_part_optimizer::OPTIMIZE_OUT_OF_MEMORY);
         return false;
     }
     return true;

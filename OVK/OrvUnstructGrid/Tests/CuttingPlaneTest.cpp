@@ -764,6 +764,10 @@ TEST_F(CuttingPlaneModelTest, AnimationMovesThePlaneByOneDistancePerFrame)
     // Showing a frame updates its derived objects from the manager's unmoved plane: the moved one stays.
     frameSet()->UpdateCutIsoParticle(-1);
     for (int i = 0; i < 6; ++i) EXPECT_NEAR(5.0 + 0.5 * i, cutTestSectionY(frameSet()->GetFrame(i), 0), 1e-5) << i;
+    // A frame whose section was not computed (its cut ran out of memory) computes it at its own place when shown.
+    frameSet()->GetFrame(3)->DeleteAllCutPlanes();
+    frameSet()->UpdateCutIsoParticle(3);
+    EXPECT_NEAR(5.0 + 0.5 * 3, cutTestSectionY(frameSet()->GetFrame(3), 0), 1e-5);
     // The moved section samples s = x where it lies.
     EXPECT_NEAR(3.3, plane->sampleScalarValue(1, Vec3d(3.3, 5, 1), orv::UNDEFINED_SIZE_T), CUT_TEST_SAMPLE_TOLERANCE);
 

@@ -247,14 +247,52 @@ TEST_P(FrameDerivedOutOfMemory, FailedUpdateKeepsThePreviousPictureAndTheNextCom
             return;
         }
         if (after == first) {
-            EXPECT_TRUE(outcome.LoggedError("out of memory")) << "the failure is not reported";
+            // With memory still out the log cannot keep the message either.
+            EXPECT_TRUE(round.MemoryStaysOut() || outcome.LoggedError("out of memory")) << "the failure is not reported";
         } else {
             EXPECT_EQ(second, after) << "neither the previous picture nor the new one";
         }
         // With memory back the update computes the new picture: the failed one left the old version stamped.
         kind.update(m_frameSet.p());
         EXPECT_EQ(second, kind.picture(Frame()));
-    });
+    }, true);
+    EXPECT_GT(failures, 0);
+}
+
+// A cutting plane of the frame's own, as each frame of a cutting-plane animation holds it, moved from the frame
+// set's plane but with its version: a cut of it that ran out of memory is computed again at the frame's place by
+// the frame's next update from the frame set's (unmoved) plane, which never takes its place.
+TEST_F(FrameOomPlate, FailedCutOfTheFramesOwnPlaneIsComputedAgainAtItsPlace)
+{
+    const FrameOomKind kind = FrameOomKinds()[0];
+    ASSERT_NO_FATAL_FAILURE(Open([&kind](XQFrameSet* frameSet) {
+        kind.add(frameSet);
+        kind.place(frameSet, false);
+    }));
+    ASSERT_TRUE(kind.update(m_frameSet.p()));
+    const FrameOomPicture unmoved = kind.picture(Frame());
+    const XQCutPlaneParameters* planeOfTheSet = m_frameSet->GetCutPlaneManager()->GetParameters(0);
+    XQCutPlaneParameters moved(*planeOfTheSet);
+    moved.SetPos(XQVector(2.5, 1, 0.5));
+    moved.SetVersion(planeOfTheSet->GetVersion());
+    XQCutPlaneParametersPtrArray own;
+    own.Add(&moved);
+    Frame()->SetOwnCutPlane(moved);
+    ASSERT_TRUE(Frame()->UpdateCutPlanes(own, true, nullptr));
+    const FrameOomPicture atItsPlace = kind.picture(Frame());
+    ASSERT_FALSE(unmoved == atItsPlace) << unmoved;
+    EXPECT_FALSE(kind.update(m_frameSet.p())) << "the frame's own plane is computed again while up to date";
+    ASSERT_EQ(atItsPlace, kind.picture(Frame()));
+
+    const int failures = oomTest::FailEachAllocation([&](oomTest::Round& round) {
+        // A frame of the animation is made without a plane and computes its own.
+        Frame()->DeleteAllCutPlanes();
+        EXPECT_FALSE(round.Fail([&] { Frame()->UpdateCutPlanes(own, true, nullptr); }).escaped)
+            << "out of memory reached the caller of the update";
+        // The frame is shown: its update from the frame set's plane.
+        kind.update(m_frameSet.p());
+        EXPECT_EQ(atItsPlace, kind.picture(Frame())) << "the frame does not show its own plane";
+    }, true);
     EXPECT_GT(failures, 0);
 }
 
@@ -311,41 +349,13 @@ std::string FrameOomKindName(const ::testing::TestParamInfo<int>& info)
 
 INSTANTIATE_TEST_SUITE_P(Kinds, FrameDerivedOutOfMemory, ::testing::Range(0, 4), FrameOomKindName);
 
-// The points of a trace.
-std::vector<XQVector> FrameOomTracePoints(const XQDisplayParticleTrace* display)
-{
-    std::vector<XQVector> points;
-    const XQParticleTraceData* data = display ? display->GetData() : nullptr;
-    for (int i = 0; data && i < data->GetNumPoints(); ++i) {
-        points.push_back(data->GetPosition(i));
-    }
-    return points;
-}
-
-// A trace group of the ID with one seed at the plate's corner cell, traced forward along the plate's vector.
-void FrameOomAddTraceGroup(XQFrameSet* frameSet, int id)
-{
-    auto* group = new XQParticleTraceGroup;
-    group->SetID(id);
-    group->SetVectorID(XQResultID(displayRoad::VECTOR, -1));
-    group->SetMaxNumPoints(40);
-    group->SetForward(true);
-    group->SetBackward(false);
-    zrf::ref<XQParticleTraceMethod> method = new XQBasicParticle;
-    group->SetMethod(method.p());
-    XQVectorArray seeds;
-    seeds.AddGrow(XQVector(0.5, 0.5, 0.5));
-    group->SetSeedPoints(seeds);
-    frameSet->GetParticleTraceManager()->AddGroup(group);
-}
-
 TEST_F(FrameOomPlate, FailedTraceKeepsThePreviousTraceAndItsParameters)
 {
-    ASSERT_NO_FATAL_FAILURE(Open([](XQFrameSet* frameSet) { FrameOomAddTraceGroup(frameSet, 1); }));
+    ASSERT_NO_FATAL_FAILURE(Open([](XQFrameSet* frameSet) { oomTest::AddTraceGroup(frameSet, 1); }));
     ASSERT_TRUE(m_frameSet->UpdateParticleTraces(0, false, nullptr));
     XQDisplayParticleTrace* display = Frame()->GetParticleTrace(0);
     ASSERT_NE(nullptr, display);
-    const std::vector<XQVector> first = FrameOomTracePoints(display);
+    const std::vector<XQVector> first = oomTest::TracePoints(display);
     ASSERT_GT(first.size(), 1u);
     const int version = display->GetComputedParameters().GetVersion();
     const std::unique_ptr<XQParticleTraceParameters> moved(
@@ -359,22 +369,22 @@ TEST_F(FrameOomPlate, FailedTraceKeepsThePreviousTraceAndItsParameters)
         if (!outcome.failed) {
             EXPECT_TRUE(computed);
             EXPECT_EQ(moved->GetVersion(), display->GetComputedParameters().GetVersion());
-            const std::vector<XQVector> second = FrameOomTracePoints(display);
+            const std::vector<XQVector> second = oomTest::TracePoints(display);
             ASSERT_FALSE(second.empty());
             EXPECT_DOUBLE_EQ(1.5, second.front().y);
             return;
         }
         EXPECT_FALSE(computed);
         EXPECT_EQ(version, display->GetComputedParameters().GetVersion());
-        EXPECT_TRUE(first == FrameOomTracePoints(display)) << "the previous trace is not kept";
-        EXPECT_TRUE(outcome.LoggedError("out of memory"));
-    });
+        EXPECT_TRUE(first == oomTest::TracePoints(display)) << "the previous trace is not kept";
+        EXPECT_TRUE(round.MemoryStaysOut() || outcome.LoggedError("out of memory"));
+    }, true);
     EXPECT_GT(failures, 0);
 }
 
 TEST_F(FrameOomPlate, FailedTraceUpdateKeepsThePreviousTraceAndTheNextComputesTheNewOne)
 {
-    ASSERT_NO_FATAL_FAILURE(Open([](XQFrameSet* frameSet) { FrameOomAddTraceGroup(frameSet, 1); }));
+    ASSERT_NO_FATAL_FAILURE(Open([](XQFrameSet* frameSet) { oomTest::AddTraceGroup(frameSet, 1); }));
     XQParticleTraceGroup* group = m_frameSet->GetParticleTraceManager()->GetGroup(0);
     XQParticleTraceParameters* parameters = group->internal_GetParticleTraceParameters(0);
     // The seed moves without new seed points, so that the frame keeps its display of the trace.
@@ -384,14 +394,14 @@ TEST_F(FrameOomPlate, FailedTraceUpdateKeepsThePreviousTraceAndTheNextComputesTh
                (display->HasIncrementalDrawable() || display->HasPointSampleDrawable());
     };
     ASSERT_TRUE(m_frameSet->UpdateParticleTraces(0, false, nullptr));
-    const std::vector<XQVector> first = FrameOomTracePoints(Frame()->GetParticleTrace(0));
+    const std::vector<XQVector> first = oomTest::TracePoints(Frame()->GetParticleTrace(0));
     ASSERT_GT(first.size(), 1u);
     ASSERT_TRUE(drawn(Frame()->GetParticleTrace(0)));
 
     const int failures = oomTest::FailEachAllocation([&](oomTest::Round& round) {
         place(false);
         m_frameSet->UpdateParticleTraces(0, false, nullptr);
-        ASSERT_TRUE(first == FrameOomTracePoints(Frame()->GetParticleTrace(0)));
+        ASSERT_TRUE(first == oomTest::TracePoints(Frame()->GetParticleTrace(0)));
         const int previous = Frame()->GetParticleTrace(0)->GetComputedParameters().GetVersion();
         place(true);
 
@@ -399,7 +409,7 @@ TEST_F(FrameOomPlate, FailedTraceUpdateKeepsThePreviousTraceAndTheNextComputesTh
         EXPECT_FALSE(outcome.escaped) << "out of memory reached the caller of the update";
         const XQDisplayParticleTrace* display = Frame()->GetParticleTrace(0);
         ASSERT_NE(nullptr, display);
-        const std::vector<XQVector> after = FrameOomTracePoints(display);
+        const std::vector<XQVector> after = oomTest::TracePoints(display);
         if (!outcome.failed) {
             ASSERT_FALSE(after.empty());
             EXPECT_DOUBLE_EQ(1.5, after.front().y);
@@ -408,7 +418,7 @@ TEST_F(FrameOomPlate, FailedTraceUpdateKeepsThePreviousTraceAndTheNextComputesTh
         }
         if (display->GetComputedParameters().GetVersion() == previous) {
             EXPECT_TRUE(first == after) << "the previous trace is not kept";
-            EXPECT_TRUE(outcome.LoggedError("out of memory")) << "the failure is not reported";
+            EXPECT_TRUE(round.MemoryStaysOut() || outcome.LoggedError("out of memory")) << "the failure is not reported";
         } else {
             EXPECT_EQ(parameters->GetVersion(), display->GetComputedParameters().GetVersion());
             ASSERT_FALSE(after.empty()) << "stamped without its trace";
@@ -417,12 +427,12 @@ TEST_F(FrameOomPlate, FailedTraceUpdateKeepsThePreviousTraceAndTheNextComputesTh
         // With memory back the next update computes what is missing and draws it.
         m_frameSet->UpdateParticleTraces(0, false, nullptr);
         display = Frame()->GetParticleTrace(0);
-        const std::vector<XQVector> second = FrameOomTracePoints(display);
+        const std::vector<XQVector> second = oomTest::TracePoints(display);
         ASSERT_FALSE(second.empty());
         EXPECT_DOUBLE_EQ(1.5, second.front().y);
         EXPECT_EQ(parameters->GetVersion(), display->GetComputedParameters().GetVersion());
         EXPECT_TRUE(drawn(display)) << "the trace is not drawn";
-    });
+    }, true);
     EXPECT_GT(failures, 0);
 }
 
@@ -430,7 +440,7 @@ TEST_F(FrameOomPlate, FailedTraceUpdateKeepsThePreviousTraceAndTheNextComputesTh
 // leaves a trace undrawn for the next one.
 TEST_F(FrameOomPlate, FailedTraceDrawingIsLeftForTheNextBuild)
 {
-    ASSERT_NO_FATAL_FAILURE(Open([](XQFrameSet* frameSet) { FrameOomAddTraceGroup(frameSet, 1); }));
+    ASSERT_NO_FATAL_FAILURE(Open([](XQFrameSet* frameSet) { oomTest::AddTraceGroup(frameSet, 1); }));
     ASSERT_TRUE(m_frameSet->UpdateParticleTraces(0, false, nullptr));
     XQParticleTraceAttributes& attributes = m_frameSet->GetParticleTraceManager()->GetGroup(0)->GetAttributes();
     const XQDisplayParticleTrace* display = Frame()->GetParticleTrace(0);
@@ -451,7 +461,7 @@ TEST_F(FrameOomPlate, FailedTraceDrawingIsLeftForTheNextBuild)
 // A trace group added or removed: the frame's traces stay as they were or match the groups whole.
 TEST_F(FrameOomPlate, FailedTraceSyncLeavesTheTracesAsTheyWereOrMakesThemWhole)
 {
-    ASSERT_NO_FATAL_FAILURE(Open([](XQFrameSet* frameSet) { FrameOomAddTraceGroup(frameSet, 1); }));
+    ASSERT_NO_FATAL_FAILURE(Open([](XQFrameSet* frameSet) { oomTest::AddTraceGroup(frameSet, 1); }));
     XQParticleTraceManager* manager = m_frameSet->GetParticleTraceManager();
     ASSERT_TRUE(m_frameSet->UpdateParticleTraces(0, false, nullptr));
     auto slots = [this] {
@@ -463,7 +473,7 @@ TEST_F(FrameOomPlate, FailedTraceSyncLeavesTheTracesAsTheyWereOrMakesThemWhole)
             SCOPED_TRACE(adding ? "adding" : "removing");
             const std::vector<const void*> before = slots();
             ASSERT_EQ(adding ? 1u : 2u, before.size());
-            adding ? FrameOomAddTraceGroup(m_frameSet.p(), nextID++) : manager->RemoveGroup(0);
+            adding ? oomTest::AddTraceGroup(m_frameSet.p(), nextID++) : manager->RemoveGroup(0);
             const size_t wanted = adding ? 2u : 1u;
             const void* kept = adding ? before[0] : before[1];
             EXPECT_FALSE(round.Fail([&] { m_frameSet->UpdateParticleTraces(0, false, nullptr); }).escaped)
@@ -483,7 +493,7 @@ TEST_F(FrameOomPlate, FailedTraceSyncLeavesTheTracesAsTheyWereOrMakesThemWhole)
             EXPECT_EQ(wanted, whole.size());
             for (const void* trace : whole) {
                 ASSERT_NE(nullptr, trace);
-                EXPECT_FALSE(FrameOomTracePoints(static_cast<const XQDisplayParticleTrace*>(trace)).empty());
+                EXPECT_FALSE(oomTest::TracePoints(static_cast<const XQDisplayParticleTrace*>(trace)).empty());
             }
             if (::testing::Test::HasFailure()) {
                 return;

@@ -148,12 +148,12 @@ TEST_F(FrameVizUpdateOutOfMemory, EachPartDrawsAsBeforeOrWholeAndTheNextUpdateDr
                 << "\nafter:  " << Describe(after.parts[p]) << "\nbefore: " << Describe(before.parts[p])
                 << "\nmeshed: " << Describe(meshed.parts[p]);
         }
-        if (!ok || !after.SameDrawing(meshed)) {
+        if ((!ok || !after.SameDrawing(meshed)) && !round.MemoryStaysOut()) {
             EXPECT_TRUE(outcome.LoggedError("out of memory")) << "the failure is not reported";
         }
         // With memory back the update draws the full picture.
         EXPECT_TRUE(generator->UpdateVizModel(-1, nullptr, false));
         EXPECT_TRUE(PictureOf(Frame()).SameDrawing(meshed));
-    });
+    }, true);
     EXPECT_GT(failures, 0);
 }

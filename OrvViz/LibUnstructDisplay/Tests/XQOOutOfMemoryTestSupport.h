@@ -2,7 +2,7 @@
 
 // What the display's out-of-memory tests share: the loop that makes the first, the second, ... allocation of a
 // run fail until a run makes fewer allocations than that, and the plate of the display road read into a frame
-// set on which those runs are made.
+// set on which those runs are made, with a trace group to add to it.
 
 #include "LibCore/zrfLogCaptureScope.h"
 #include "LibRender/zrfOpenGLCapabilities.h"
@@ -10,8 +10,13 @@
 #include "LibUnstructDisplay/XQOFrame.h"
 #include "LibUnstructDisplay/XQOFrameGenerator.h"
 #include "LibUnstructDisplay/XQOFrameSet.h"
+#include "LibUnstructDisplay/XQOParticleTrace.h"
+#include "LibUnstructDisplay/XQOParticleTraceDisplay.h"
 #include "LibUnstructGrid/Base/XQIntArray.h"
 #include "LibUnstructGrid/Data/XQDatabase.h"
+#include "LibUnstructGrid/Derived/XQBasicParticle.h"
+#include "LibUnstructGrid/Derived/XQParticleTraceData.h"
+#include "LibUnstructGrid/Derived/XQParticleTraceParameters.h"
 #include "LibUnstructGrid/Tests/XQHeapCounter.h"
 
 #include <gtest/gtest.h>
@@ -41,13 +46,18 @@ struct Outcome
     }
 };
 
-/// One round of the loop: the runs it makes all fail at the same allocation.
+/// One round of the loop: the runs it makes all fail at the same allocation, and the allocations after it
+/// either succeed (the memory came back at once) or fail too (memory stays out until the run ends).
 class Round
 {
 public:
-    explicit Round(int64_t allocation) : m_allocation(allocation) {}
+    using Then = XQHeapCounter::FailAt::Then;
+
+    explicit Round(int64_t allocation, Then then = Then::Succeed) : m_allocation(allocation), m_then(then) {}
 
     int64_t Allocation() const { return m_allocation; }
+    /// Whether the runs stay without memory after their failed allocation: nothing they log then is kept.
+    bool MemoryStaysOut() const { return m_then == Then::FailToo; }
     /// Whether any run of the round reached the allocation made to fail.
     bool Failed() const { return m_failed; }
 
@@ -60,7 +70,7 @@ public:
         Outcome outcome;
         zrf::LogCaptureScope capture(zrf::String(), logLevel);
         {
-            XQHeapCounter::FailAt fail(m_allocation);
+            XQHeapCounter::FailAt fail(m_allocation, m_then);
             try {
                 run();
             } catch (std::bad_alloc const&) {
@@ -81,26 +91,70 @@ public:
 
 private:
     int64_t m_allocation;
+    Then m_then;
     bool m_failed = false;
 };
 
 /// Calls body(round) for the allocations 1, 2, ... until a round in which no run reached its allocation (the
-/// runs were whole), or until a check failed. Returns the number of rounds in which a run failed.
+/// runs were whole), or until a check failed. Returns the number of rounds in which a run failed. With
+/// memoryStaysOut, each allocation has a second round in which memory stays out after the failed one.
 template <class Body>
-int FailEachAllocation(Body body)
+int FailEachAllocation(Body body, bool memoryStaysOut = false)
 {
     int failedRounds = 0;
     for (int64_t n = 1;; ++n) {
-        SCOPED_TRACE("allocation " + std::to_string(n));
-        Round round(n);
-        body(round);
-        if (round.Failed()) {
-            ++failedRounds;
+        bool whole = false;
+        for (const Round::Then then : {Round::Then::Succeed, Round::Then::FailToo}) {
+            if (then == Round::Then::FailToo && !memoryStaysOut) {
+                continue;
+            }
+            SCOPED_TRACE("allocation " + std::to_string(n) +
+                         (then == Round::Then::FailToo ? ", memory out for the rest of the run" : ""));
+            Round round(n, then);
+            body(round);
+            if (round.Failed()) {
+                ++failedRounds;
+            }
+            whole = whole || !round.Failed();
+            if (::testing::Test::HasFailure()) {
+                return failedRounds;
+            }
         }
-        if (!round.Failed() || ::testing::Test::HasFailure()) {
+        if (whole) {
             return failedRounds;
         }
     }
+}
+
+/// Adds to the frame set a trace group of the ID with one seed in the plate's corner cell, traced forward along
+/// the plate's vector (1, 0, 0) for at most 40 points; a transient trace goes on in each frame from where the
+/// previous frame's ended.
+inline void AddTraceGroup(XQFrameSet* frameSet, int id, bool transient = false)
+{
+    auto* group = new XQParticleTraceGroup;
+    group->SetID(id);
+    group->SetVectorID(XQResultID(displayRoad::VECTOR, -1));
+    group->SetMaxNumPoints(40);
+    group->SetForward(true);
+    group->SetBackward(false);
+    zrf::ref<XQParticleTraceMethod> method = new XQBasicParticle;
+    group->SetMethod(method.p());
+    XQVectorArray seeds;
+    seeds.AddGrow(XQVector(0.5, 0.5, 0.5));
+    group->SetSeedPoints(seeds);
+    group->internal_GetParticleTraceParameters(0)->SetTransientTrace(transient);
+    frameSet->GetParticleTraceManager()->AddGroup(group);
+}
+
+/// The points of a trace (none without a display or data).
+inline std::vector<XQVector> TracePoints(const XQDisplayParticleTrace* display)
+{
+    std::vector<XQVector> points;
+    const XQParticleTraceData* data = display ? display->GetData() : nullptr;
+    for (int i = 0; data && i < data->GetNumPoints(); ++i) {
+        points.push_back(data->GetPosition(i));
+    }
+    return points;
 }
 
 /// The plate of the display road, 4 x 2 x 1 hexahedra, read into a frame set on OpenGL 3.3 capabilities: one
