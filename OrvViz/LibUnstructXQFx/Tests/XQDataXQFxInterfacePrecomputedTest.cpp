@@ -20,6 +20,7 @@
 #include "LibUnstructXQFx/Tests/XQFxAttributeSweep.h"
 #include "LibUnstructXQFx/Tests/XQFxPrecomputedFixtures.h"
 #include "LibUnstructXQFx/Tests/XQFxReaderFixtures.h"
+#include "LibUnstructXQFx/Tests/XQFxReaderWalk.h"
 #include "LibUnstructXQFx/Tests/XQFxZipTestFiles.h"
 #include "LibUnstructXQFx/Xqfx/XQFxPrecomputedCuttingPlaneBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxPrecomputedIsosurfaceBlock.h"
@@ -46,17 +47,7 @@ std::vector<unsigned char> const& precompFixtureP()
     return bytes;
 }
 
-// Results of one request, deleted with the holder.
-struct PrecompTestResults
-{
-    ~PrecompTestResults()
-    {
-        for (int i = 0; i < array.GetSize(); ++i) delete array[i];
-        delete grid;
-    }
-    XQFeatureExtractionResultPtrArray array;
-    XQCutPlaneGrid* grid = nullptr;
-};
+using PrecompTestResults = xqfxtest::FeatureResults;
 
 // A cut surface's result with a scalar and a vector result of its own to fill.
 struct PrecompCutSurface

@@ -109,18 +109,6 @@ std::vector<int> walkBlockStates(BLOCK const* block)
     return ids;
 }
 
-// One request's results, deleted afterwards.
-struct walkFeatureResults
-{
-    ~walkFeatureResults()
-    {
-        for (int i = 0; i < array.GetSize(); ++i) delete array[i];
-        delete grid;
-    }
-    XQFeatureExtractionResultPtrArray array;
-    XQCutPlaneGrid* grid = nullptr;
-};
-
 // Registers the precomputed features of the case with real managers, then reads every registered item (through
 // the reader's slots, so current blocks and legacy items alike) and every cut surface in every state its block
 // lists, and the legacy items directly.
@@ -147,7 +135,7 @@ void walkPrecomputed(XQDataXQFxInterface* reader)
         XQFxPrecomputedCuttingPlaneBlock* block = reader->GetPrecomputedCuttingPlaneBlock(params.GetID(), nullptr);
         for (int stateID : block ? walkBlockStates(block) : itemStates(XQFX_PRECOMPUTED_CUTPLANE, params.GetID()))
         {
-            walkFeatureResults results, legacy;
+            FeatureResults results, legacy;
             XQError error;
             reader->GetCutPlane(params, stateID, &results.array, &results.grid, nullptr, &error);
             reader->GetLegacyCutPlane(params, stateID, &legacy.array, &legacy.grid, nullptr, &error);
@@ -159,7 +147,7 @@ void walkPrecomputed(XQDataXQFxInterface* reader)
         XQFxPrecomputedIsosurfaceBlock* block = reader->GetPrecomputedIsosurfaceBlock(params.GetID(), nullptr);
         for (int stateID : block ? walkBlockStates(block) : itemStates(XQFX_PRECOMPUTED_ISOSURFACE, params.GetID()))
         {
-            walkFeatureResults results, legacy;
+            FeatureResults results, legacy;
             XQError error;
             reader->GetIsoSurface(params, stateID, &results.array, nullptr, &error);
             reader->GetLegacyIsoSurface(params, stateID, &legacy.array, nullptr, &error);
@@ -171,7 +159,7 @@ void walkPrecomputed(XQDataXQFxInterface* reader)
         XQFxPrecomputedIsovolumeBlock* block = reader->GetPrecomputedIsovolumeBlock(params.GetID(), nullptr);
         for (int stateID : block ? walkBlockStates(block) : itemStates(XQFX_PRECOMPUTED_ISOVOLUME, params.GetID()))
         {
-            walkFeatureResults results, legacy;
+            FeatureResults results, legacy;
             XQError error;
             reader->GetIsoVolume(params, stateID, &results.array, nullptr, &error);
             reader->GetLegacyIsoVolume(params, stateID, &legacy.array, nullptr, &error);
@@ -199,6 +187,12 @@ void walkPrecomputed(XQDataXQFxInterface* reader)
 }
 
 } // namespace
+
+FeatureResults::~FeatureResults()
+{
+    for (int i = 0; i < array.GetSize(); ++i) delete array[i];
+    delete grid;
+}
 
 void WalkCase(XQDataXQFxInterface* reader, XQDatabase* database)
 {
