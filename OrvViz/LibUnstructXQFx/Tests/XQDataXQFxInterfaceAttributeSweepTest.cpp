@@ -381,7 +381,9 @@ TEST(XQFxSweepFixture, HoldsEveryBlockKindTheReaderReads)
         size_t const end = toc.rfind("</DatabaseTOC>");
         ASSERT_NE(end, std::string::npos);
         toc.insert(end, "<" + name + " ID=\"1\" File=\"" + name + "\\" + name + "0001.xml\"/>");
-        SweepCost const cost = sweepRoad(maker.Entries({xqfxtest::SweepEntryText(tocEntry, toc)}), folder.File(name + ".xqfx"));
+        std::vector<unsigned char> const& listing = maker.Entries({xqfxtest::SweepEntryText(tocEntry, toc)});
+        xqfxtest::KeepSweepFile("reader-kind-" + name + ".xqfx", listing);
+        SweepCost const cost = sweepRoad(listing, folder.File(name + ".xqfx"));
         EXPECT_FALSE(cost.opened);
         EXPECT_NE(cost.messages.find("Error create block (type '" + name + "', ID 1)"), std::string::npos) << cost.messages;
     }
