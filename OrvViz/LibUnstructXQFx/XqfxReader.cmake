@@ -32,6 +32,7 @@ list(APPEND LIB_TEST_SOURCES
   Tests/XQDataXQFxInterfaceVariantsTest.cpp
   Tests/XQDataXQFxInterfaceOutOfMemoryTest.cpp
   Tests/XQFxAttributeSweep.cpp
+  Tests/XQFxReaderWalk.cpp
   Tests/XQDataXQFxInterfaceAttributeSweepTest.cpp
   ../LibUnstructGrid/Tests/XQReaderRoad.cpp
   ../LibUnstructGrid/Tests/XQHeapCounter.cpp
@@ -53,7 +54,7 @@ list(APPEND LIB_BENCH_SOURCES
 # Fuzz/reader-corpus, written by the target itself from the reader's test fixtures.
 if(ORV_BUILD_FUZZERS)
   add_executable(XqfxReaderFuzz Fuzz/XqfxReaderFuzz.cpp Fuzz/XqfxEntryMutator.cpp Tests/XQFxReaderFixtures.cpp
-    Tests/XQFxPrecomputedFixtures.cpp Tests/XQFxTestDatabaseWriter.cpp)
+    Tests/XQFxPrecomputedFixtures.cpp Tests/XQFxTestDatabaseWriter.cpp Tests/XQFxReaderWalk.cpp)
   target_link_libraries(XqfxReaderFuzz PRIVATE OrvLibUnstructXQFx)
   target_compile_options(XqfxReaderFuzz PRIVATE -fsanitize=fuzzer)
   target_link_options(XqfxReaderFuzz PRIVATE -fsanitize=fuzzer)

@@ -5,7 +5,8 @@
 // export and the close. Each container opens or is refused with its reason in the box, no exception leaves a step
 // or reaches the event loop, every box says why, an export opens again, and each step holds no more memory and
 // makes no more allocations than the untouched container's same step, in the same process, within the road's
-// margins and what the hostile bytes may take.
+// margins and what the hostile bytes may take. The containers are the every-kind fixture's, which holds a block of
+// every kind the container reader reads and a legacy property document.
 
 #include "ApplicationRoadSteps.h"
 #include "RoadChecks.h"
@@ -13,6 +14,7 @@
 #include "ViewerTestSupport.h"
 
 #include "LibUnstructXQFx/Tests/XQFxAttributeSweep.h"
+#include "LibUnstructXQFx/Tests/XQFxPrecomputedFixtures.h"
 #include "LibUnstructXQFx/Tests/XQFxReaderFixtures.h"
 
 #include "LibCore/zrfLogCaptureScope.h"
@@ -94,7 +96,7 @@ TEST_P(ContainerAttributeSweepRoadTest, EveryFieldOpensOrIsRefusedWithItsReasonW
     orv::qt::OpenGLFunctionsBackend_qt5 backend;
     const orv::PtrRef<orv::vis::OpenGLContextGroup> group = orv::vis::VisualizationComponent::createOpenGLContextGroup(&backend);
 
-    const std::vector<unsigned char> written = xqfxfixture::WriteFixtureA(xqfxfixture::FixtureOptions());
+    const std::vector<unsigned char> written = xqfxfixture::WriteEveryKindFixture(xqfxfixture::FixtureOptions());
     const std::vector<xqfxtest::SweepField> fields = xqfxtest::SweepFields(written);
     ASSERT_FALSE(fields.empty());
     const std::vector<unsigned char> control = xqfxtest::SweepRewritten(written, fields);

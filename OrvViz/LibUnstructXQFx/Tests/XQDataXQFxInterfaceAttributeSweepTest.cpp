@@ -1,7 +1,9 @@
-// Every field of the container's documents (each attribute, each element's text) at every hostile value, on the
-// reader's road (open, metadata, the first state with every result): each container opens or is refused with its
-// reason, no exception escapes, and it costs no more than the untouched container's road plus what its hostile
-// bytes may take.
+// Every field of the container's documents (each attribute, each element's text) at every hostile value, and
+// every data entry (binary and text) at every extreme value, on the reader's road (open, metadata, the first
+// state with every result, then the walk of the whole case: every state, queries, plots, properties, traces and
+// the precomputed items): each container opens or is refused with its reason, no exception escapes, and it costs
+// no more than the untouched container's road plus what its hostile bytes may take. The containers are the
+// every-kind fixture's, which holds a block of every kind the reader reads.
 #include "LibCore/zrfLogCaptureScope.h"
 #include "LibUnstructGrid/Base/XQError.h"
 #include "LibUnstructGrid/Base/XQIntArray.h"
@@ -14,9 +16,16 @@
 #include "LibUnstructGrid/Tests/XQHeapCounter.h"
 #include "LibUnstructXQFx/Tests/XQFxAttributeSweep.h"
 #include "LibUnstructXQFx/Tests/XQFxContainerVariants.h"
+#include "LibUnstructXQFx/Tests/XQFxPrecomputedFixtures.h"
 #include "LibUnstructXQFx/Tests/XQFxReaderFixtures.h"
+#include "LibUnstructXQFx/Tests/XQFxReaderWalk.h"
 #include "LibUnstructXQFx/Tests/XQFxZipTestFiles.h"
+#include "LibUnstructXQFx/Xqfx/XQFxBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxDatabase.h"
+#include "LibUnstructXQFx/Xqfx/XQFxNamespace.h"
 #include "LibUnstructXQFx/XqfxReader/XQDataXQFxInterface.h"
+#include "LibIo/zrfXmlDocument.h"
+#include "LibIo/zrfXmlElement.h"
 
 #include <gtest/gtest.h>
 
@@ -24,9 +33,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
+#include <functional>
 #include <iostream>
+#include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -58,7 +70,8 @@ bool sweepLoadFirstState(XQDatabase& database)
     return database.AddState(meta->m_stateInfos[0]->m_id, request.spec, false, nullptr, &error);
 }
 
-// The reader's road through the container: open, the metadata and the first state with every result.
+// The reader's road through the container: open, the metadata and the first state with every result, then the
+// walk of the whole case.
 SweepCost sweepRoad(std::vector<unsigned char> const& bytes, std::string const& path)
 {
     SweepCost cost;
@@ -68,11 +81,13 @@ SweepCost sweepRoad(std::vector<unsigned char> const& bytes, std::string const& 
     XQHeapCounter::Scope held;
     try
     {
-        zrf::ref<XQDatabase> database(new XQDatabase(new XQDataXQFxInterface));
+        auto* reader = new XQDataXQFxInterface;
+        zrf::ref<XQDatabase> database(new XQDatabase(reader));
         database->SetFilename(XQString(path.c_str()));
         XQError error;
         cost.opened = database->Open(nullptr, &error);
         cost.loaded = cost.opened && sweepLoadFirstState(*database);
+        if (cost.opened) xqfxtest::WalkCase(reader, database.p());
         database->Close();
     }
     catch (std::exception const& e)
@@ -109,6 +124,107 @@ std::string sweepJudge(SweepCost const& cost, SweepCost const& control, size_t h
     return failed;
 }
 
+// The roads of one kind of hostile value, each judged against the control's: groups of fields or entries, each
+// in one container, a group that fails taken again one member at a time to name the member, and where the time
+// went.
+class SweepRun
+{
+public:
+    SweepRun(std::string path, SweepCost control, std::string prefix)
+        : m_path(std::move(path)), m_control(std::move(control)), m_prefix(std::move(prefix))
+    {
+    }
+
+    /// Takes the container make(group) of each group; hostile(group) is the hostile bytes it holds, file(item)
+    /// names a file after a member, label(item) names the member in a failure.
+    template <class ITEM>
+    void TakeGroups(std::vector<std::vector<ITEM>> const& groups, std::function<std::vector<unsigned char> const&(std::vector<ITEM> const&)> const& make,
+                    std::function<size_t(std::vector<ITEM> const&)> const& hostile, std::function<std::string(ITEM const&)> const& file,
+                    std::function<std::string(ITEM const&)> const& label, std::string const& valueName)
+    {
+        auto const take = [&](std::vector<ITEM> const& group) {
+            auto const making = std::chrono::steady_clock::now();
+            std::vector<unsigned char> const& bytes = make(group);
+            m_makingSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - making).count();
+            if (bytes.empty())
+            {
+                ADD_FAILURE() << label(group.front()) << ": not written";
+                return Outcome{"not written", false};
+            }
+            std::string name = xqfxtest::SweepFileName(file(group.front()));
+            if (group.size() > 1) name += "-and-" + std::to_string(group.size() - 1);
+            return Take(bytes, name, hostile(group));
+        };
+        // A group that fails is taken again one member at a time, to name the member. A group that opens and
+        // loads nothing is taken again in halves, down to the members that stop it, so that the others reach the
+        // code they aim at.
+        std::function<void(std::vector<ITEM> const&)> const sweep = [&](std::vector<ITEM> const& group) {
+            Outcome const outcome = take(group);
+            if (outcome.failed.empty())
+            {
+                if (outcome.reached || group.size() == 1) return;
+                auto const middle = group.begin() + static_cast<std::ptrdiff_t>(group.size() / 2);
+                sweep(std::vector<ITEM>(group.begin(), middle));
+                sweep(std::vector<ITEM>(middle, group.end()));
+                return;
+            }
+            bool named = group.size() == 1;
+            for (size_t i = 0; i < group.size() && group.size() > 1; ++i)
+            {
+                Outcome const alone = take({group[i]});
+                if (alone.failed.empty()) continue;
+                named = true;
+                ADD_FAILURE() << label(group[i]) << " = " << valueName << ":\n" << alone.failed;
+            }
+            if (!named || group.size() == 1)
+                ADD_FAILURE() << "the group from " << label(group.front()) << " (" << group.size() << ") = " << valueName << ":\n" << outcome.failed;
+        };
+        for (std::vector<ITEM> const& group : groups) sweep(group);
+    }
+
+    /// How many files were taken and where the time went.
+    std::string Summary() const
+    {
+        return std::to_string(m_files) + " files, made in " + std::to_string(m_makingSeconds) + " s and taken in " + std::to_string(m_roadSeconds) +
+               " s; the slowest, " + m_slowest + ", took " + std::to_string(m_slowestSeconds) + " s";
+    }
+
+private:
+    // What one container's road showed: what failed (empty when it held), and whether it opened and loaded.
+    struct Outcome
+    {
+        std::string failed;
+        bool reached = false;
+    };
+
+    // The road of one container, kept in the sweep's output folder under the name.
+    Outcome Take(std::vector<unsigned char> const& bytes, std::string const& name, size_t hostileBytes)
+    {
+        ++m_files;
+        auto const started = std::chrono::steady_clock::now();
+        xqfxtest::KeepSweepFile(m_prefix + name + ".xqfx", bytes);
+        SweepCost const cost = sweepRoad(bytes, m_path);
+        Outcome const outcome{sweepJudge(cost, m_control, hostileBytes), cost.opened && cost.loaded};
+        double const seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        m_roadSeconds += seconds;
+        if (seconds > m_slowestSeconds)
+        {
+            m_slowestSeconds = seconds;
+            m_slowest = name;
+        }
+        return outcome;
+    }
+
+    std::string m_path;
+    SweepCost m_control;
+    std::string m_prefix;
+    size_t m_files = 0;
+    double m_makingSeconds = 0.0;
+    double m_roadSeconds = 0.0;
+    double m_slowestSeconds = 0.0;
+    std::string m_slowest;
+};
+
 } // namespace
 
 // The parameter is the index of the hostile value.
@@ -120,7 +236,7 @@ TEST_P(XQDataXQFxInterfaceAttributeSweep, EveryFieldLoadsOrIsRefusedWithinItsCos
 {
     xqfxtest::SweepValue const& value = xqfxtest::SweepValues()[GetParam()];
     // The control: every document the writer knows, written again whole as the sweep writes them.
-    std::vector<unsigned char> const written = xqfxfixture::WriteFixtureA(xqfxfixture::FixtureOptions());
+    std::vector<unsigned char> const written = xqfxfixture::WriteEveryKindFixture(xqfxfixture::FixtureOptions());
     std::vector<xqfxtest::SweepField> const fields = xqfxtest::SweepFields(written);
     ASSERT_FALSE(fields.empty());
     // A long text goes where the writer wrote a text, an array where it wrote numbers or nothing; a text read
@@ -151,60 +267,127 @@ TEST_P(XQDataXQFxInterfaceAttributeSweep, EveryFieldLoadsOrIsRefusedWithinItsCos
     ASSERT_EQ(controlCost.messages, writtenCost.messages);
 
     // The fields of each document together, split into one field each when they fail, to name it.
-    size_t files = 0;
-    std::string slowest;
-    double slowestSeconds = 0.0;
-    // Where the time goes: making the containers, and their roads.
-    double makingSeconds = 0.0;
-    double roadSeconds = 0.0;
     xqfxtest::SweepMaker maker(control);
-    auto const walk = [&](std::vector<xqfxtest::SweepField> const& group) {
-        auto const making = std::chrono::steady_clock::now();
-        std::vector<unsigned char> const& bytes = maker.Container(group, value.text);
-        makingSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - making).count();
-        if (bytes.empty())
-        {
-            ADD_FAILURE() << group.front().Label() << ": not written";
-            return std::string("not written");
-        }
-        ++files;
-        auto const started = std::chrono::steady_clock::now();
-        std::string name = xqfxtest::SweepFileName(group.front().kind + "-" + group.front().path + "-" + group.front().attribute);
-        if (group.size() > 1) name += "-and-" + std::to_string(group.size() - 1);
-        xqfxtest::KeepSweepFile("reader-" + value.name + "-" + name + ".xqfx", bytes);
-        std::string const failed = sweepJudge(sweepRoad(bytes, path), controlCost, value.text.size() * group.size());
-        double const seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        roadSeconds += seconds;
-        if (seconds > slowestSeconds)
-        {
-            slowestSeconds = seconds;
-            slowest = name;
-        }
-        return failed;
-    };
-    for (std::vector<xqfxtest::SweepField> const& group : xqfxtest::SweepGroups(taking, value.text.size(), kSweepGroupBytes))
-    {
-        std::string const failed = walk(group);
-        if (failed.empty()) continue;
-        bool named = group.size() == 1;
-        for (size_t i = 0; i < group.size() && group.size() > 1; ++i)
-        {
-            std::string const alone = walk({group[i]});
-            if (alone.empty()) continue;
-            named = true;
-            ADD_FAILURE() << group[i].Label() << " = " << value.name << ":\n" << alone;
-        }
-        if (!named || group.size() == 1)
-            ADD_FAILURE() << "the fields of " << group.front().kind << " from " << group.front().Label() << " (" << group.size()
-                          << ") = " << value.name << ":\n" << failed;
-    }
-    std::cout << "[ sweep    ] " << value.name << ": " << taking.size() << " of " << fields.size() << " fields, " << files
-              << " files, made in " << makingSeconds << " s and taken in " << roadSeconds << " s; the slowest, " << slowest
-              << ", took " << slowestSeconds << " s" << std::endl;
+    SweepRun run(path, controlCost, "reader-" + value.name + "-");
+    run.TakeGroups<xqfxtest::SweepField>(
+        xqfxtest::SweepGroups(taking, value.text.size(), kSweepGroupBytes),
+        [&](std::vector<xqfxtest::SweepField> const& group) -> std::vector<unsigned char> const& { return maker.Container(group, value.text); },
+        [&](std::vector<xqfxtest::SweepField> const& group) { return value.text.size() * group.size(); },
+        [](xqfxtest::SweepField const& field) { return field.kind + "-" + field.path + "-" + field.attribute; },
+        [](xqfxtest::SweepField const& field) { return field.Label(); }, value.name);
+    // The case's description, a text the reader hands on as it is, holds the value whole.
+    for (std::string const& entry : xqfxtest::SweepDataEntries(control))
+        if (entry.size() > 5 && entry.compare(entry.size() - 5, 5, ".html") == 0 && (!chosen || !*chosen))
+            run.TakeGroups<std::string>(
+                {std::vector<std::string>{entry}},
+                [&](std::vector<std::string> const& one) -> std::vector<unsigned char> const& {
+                    return maker.Entries({xqfxtest::SweepEntryText(one.front(), value.text)});
+                },
+                [&](std::vector<std::string> const&) { return value.text.size(); }, [](std::string const& name) { return name; },
+                [](std::string const& name) { return name; }, value.name);
+    std::cout << "[ sweep    ] " << value.name << ": " << taking.size() << " of " << fields.size() << " fields, " << run.Summary() << std::endl;
 }
 
 INSTANTIATE_TEST_SUITE_P(HostileValues, XQDataXQFxInterfaceAttributeSweep, testing::Range(size_t(0), xqfxtest::kNumSweepValues),
                          [](testing::TestParamInfo<size_t> const& info) { return std::string(xqfxtest::kSweepValueNames[info.param]); });
+
+// The parameter is the index of the extreme value (SweepEntryValues). Every entry that holds no document (data
+// entries, images, the description) at the value, in the binary and in the text fixture: the entries of one
+// kind together, split into one entry each when they fail, to name it.
+class XQDataXQFxInterfaceEntrySweep : public testing::TestWithParam<size_t>
+{
+};
+
+TEST_P(XQDataXQFxInterfaceEntrySweep, EveryDataEntryLoadsOrIsRefusedWithinItsCost)
+{
+    xqfxtest::SweepEntryValue const& value = xqfxtest::SweepEntryValues()[GetParam()];
+    xqfxtest::TempFolder folder;
+    std::string const path = folder.File("sweep.xqfx");
+    for (bool const ascii : {false, true})
+    {
+        SCOPED_TRACE(ascii ? "text data entries" : "binary data entries");
+        xqfxfixture::FixtureOptions options;
+        options.ascii = ascii;
+        std::vector<unsigned char> const control = xqfxfixture::WriteEveryKindFixture(options);
+        ASSERT_FALSE(control.empty());
+        SweepCost const controlCost = sweepRoad(control, path);
+        ASSERT_TRUE(controlCost.loaded) << controlCost.messages;
+        // The entries of one kind together, in the order the kinds first come.
+        std::vector<std::vector<std::string>> groups;
+        std::map<std::string, size_t> groupOf;
+        for (std::string const& entry : xqfxtest::SweepDataEntries(control))
+        {
+            auto const found = groupOf.emplace(xqfxtest::SweepEntryKind(entry), groups.size());
+            if (found.second) groups.emplace_back();
+            groups[found.first->second].push_back(entry);
+        }
+        ASSERT_FALSE(groups.empty());
+        xqfxtest::SweepMaker maker(control);
+        std::vector<xqfxtest::SweepEntryText> swept;
+        SweepRun run(path, controlCost, std::string("reader-entries-") + (ascii ? "text-" : "binary-") + value.name + "-");
+        run.TakeGroups<std::string>(
+            groups,
+            [&](std::vector<std::string> const& group) -> std::vector<unsigned char> const& {
+                swept.clear();
+                for (std::string const& entry : group) swept.emplace_back(entry, xqfxtest::SweepEntryContent(maker.Content(entry), entry, value));
+                return maker.Entries(swept);
+            },
+            [&](std::vector<std::string> const&) {
+                size_t bytes = 0;
+                for (xqfxtest::SweepEntryText const& entry : swept) bytes += entry.second.size();
+                return bytes;
+            },
+            [](std::string const& entry) { return entry; }, [](std::string const& entry) { return entry; }, value.name);
+        std::cout << "[ sweep    ] " << value.name << (ascii ? " (text)" : " (binary)") << ": " << groups.size() << " kinds of entries, "
+                  << run.Summary() << std::endl;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ExtremeValues, XQDataXQFxInterfaceEntrySweep, testing::Range(size_t(0), xqfxtest::SweepEntryValues().size()),
+                         [](testing::TestParamInfo<size_t> const& info) { return xqfxtest::SweepEntryValues()[info.param].name; });
+
+// The sweeps' fixture holds a block of every kind of the reader's table that the reader makes a block of, so
+// that a kind the reader learns is swept once the fixture holds it; a container that lists a kind of the table
+// without a block class is refused with the kind named.
+TEST(XQFxSweepFixture, HoldsEveryBlockKindTheReaderReads)
+{
+    std::vector<unsigned char> const written = xqfxfixture::WriteEveryKindFixture(xqfxfixture::FixtureOptions());
+    std::set<std::string> held;
+    std::string tocEntry;
+    for (xqfxtest::SweepField const& field : xqfxtest::SweepFields(written))
+    {
+        held.insert(field.path.substr(0, field.path.find('/')));
+        if (field.path == "DatabaseTOC") tocEntry = field.entry;
+    }
+    ASSERT_FALSE(tocEntry.empty());
+    xqfxtest::SweepMaker maker(written);
+    xqfxtest::TempFolder folder;
+    for (int type = 0; type < XQFX_NUM_BLOCK_TYPES; ++type)
+    {
+        std::string const name = zrf::String(XQFxDatabase::GetBlockElementName(static_cast<XQFxBlockType>(type))).toUtf8String();
+        SCOPED_TRACE(name);
+        bool readable = false;
+        {
+            zrf::LogCaptureScope quiet("orv.zrf.unstruct");
+            readable = zrf::ref<XQFxBlock>(XQFxBlock::CreateBlock(static_cast<XQFxBlockType>(type), nullptr, 1)).notNull();
+        }
+        if (readable)
+        {
+            EXPECT_TRUE(held.count(name)) << "the sweeps' fixture holds no block of the kind " << name;
+            continue;
+        }
+        // The table of contents lists a block of the kind, as a writer that knew a class for it would.
+        std::string toc = maker.Content(tocEntry);
+        size_t const end = toc.rfind("</DatabaseTOC>");
+        ASSERT_NE(end, std::string::npos);
+        toc.insert(end, "<" + name + " ID=\"1\" File=\"" + name + "\\" + name + "0001.xml\"/>");
+        std::vector<unsigned char> const& listing = maker.Entries({xqfxtest::SweepEntryText(tocEntry, toc)});
+        xqfxtest::KeepSweepFile("reader-kind-" + name + ".xqfx", listing);
+        SweepCost const cost = sweepRoad(listing, folder.File(name + ".xqfx"));
+        EXPECT_FALSE(cost.opened);
+        EXPECT_NE(cost.messages.find("Error create block (type '" + name + "', ID 1)"), std::string::npos) << cost.messages;
+    }
+}
 
 // The containers the sweep makes, one maker for all of them, read back through the zip layer (which checks each
 // entry's checksum) and libzip: the fields taken hold the value, every other field what the writer wrote, the

@@ -17,8 +17,10 @@
 #include "LibUnstructGrid/Derived/XQFeatureExtractionResult.h"
 #include "LibUnstructGrid/Derived/XQIsoSurfaceParameters.h"
 #include "LibUnstructGrid/Derived/XQIsoVolumeParameters.h"
+#include "LibUnstructXQFx/Tests/XQFxAttributeSweep.h"
 #include "LibUnstructXQFx/Tests/XQFxPrecomputedFixtures.h"
 #include "LibUnstructXQFx/Tests/XQFxReaderFixtures.h"
+#include "LibUnstructXQFx/Tests/XQFxReaderWalk.h"
 #include "LibUnstructXQFx/Tests/XQFxZipTestFiles.h"
 #include "LibUnstructXQFx/Xqfx/XQFxPrecomputedCuttingPlaneBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxPrecomputedIsosurfaceBlock.h"
@@ -45,17 +47,7 @@ std::vector<unsigned char> const& precompFixtureP()
     return bytes;
 }
 
-// Results of one request, deleted with the holder.
-struct PrecompTestResults
-{
-    ~PrecompTestResults()
-    {
-        for (int i = 0; i < array.GetSize(); ++i) delete array[i];
-        delete grid;
-    }
-    XQFeatureExtractionResultPtrArray array;
-    XQCutPlaneGrid* grid = nullptr;
-};
+using PrecompTestResults = xqfxtest::FeatureResults;
 
 // A cut surface's result with a scalar and a vector result of its own to fill.
 struct PrecompCutSurface
@@ -581,6 +573,28 @@ TEST(XQDataXQFxInterfacePrecomputed, IsovolumesRegisterWithTexturesAndLegacySett
         EXPECT_EQ(a34->color, XQByteColor(11, 12, 13));
         EXPECT_FALSE(a34->volumeGeometryVisible);
     }
+}
+
+// A texture name that no entry's name can hold is dropped where the block reads it: the isovolume registers
+// untextured, and no entry name is built of it.
+TEST(XQDataXQFxInterfacePrecomputed, ATextureNameNoEntryNameCanHoldLeavesTheIsovolumeUntextured)
+{
+    std::vector<unsigned char> const written = WriteEveryKindFixture(FixtureOptions());
+    std::vector<xqfxtest::SweepField> textureName;
+    for (xqfxtest::SweepField const& field : xqfxtest::SweepFields(written))
+        if (field.attribute == "TextureName") textureName.push_back(field);
+    ASSERT_EQ(textureName.size(), 1u);
+    PrecompTestReader reader(xqfxtest::SweepContainer(written, textureName, xqfxtest::SweepText(size_t(1) << 20, 1)), A_CASE_ID);
+    ASSERT_TRUE(reader.opened());
+    XQIsoVolumeManager manager;
+    zrf::LogCaptureScope capture("orv.zrf.unstruct.xqfx");
+    reader->AddPrecomputedIsovolumes(&manager);
+    std::vector<std::string> const messages = xqfxtest::TakeMessages(capture);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages.front(), "The entry named by TextureName of <PrecomputedIsovolume> (1048576 bytes) is longer than any entry's name can be");
+    ASSERT_GE(manager.GetNumVolumes(), 1);
+    EXPECT_EQ(manager.GetParameters(0)->GetID(), 30);
+    EXPECT_EQ(manager.GetAttributes(0)->GetTextureImage(), nullptr);
 }
 
 TEST(XQDataXQFxInterfacePrecomputed, IsosurfaceAndIsovolumeGeometry)

@@ -185,7 +185,8 @@ struct SweepMaker::Private
 
     // Lays the container out into bytes: the entries of the fields as stored entries of their documents written
     // again, the others as they are; false (bytes empty) when a field is not found.
-    bool Make(std::vector<SweepField> const& fields, std::function<std::string const*(SweepField const&, zrf::XmlElement const&)> const& value)
+    bool Make(std::vector<SweepField> const& fields, std::function<std::string const*(SweepField const&, zrf::XmlElement const&)> const& value,
+              std::vector<SweepEntryText> const& replaced = {})
     {
         bytes.clear();
         directory.clear();
@@ -197,16 +198,23 @@ struct SweepMaker::Private
             byEntry[index->second].push_back(&field);
         }
         std::map<size_t, Document> documents;
-        size_t total = kSweepEndRecord;
         for (auto const& [index, entryFields] : byEntry)
+            if (!Written(index, entryFields, value, &documents[index])) return false;
+        // An entry replaced whole is a document without places.
+        for (SweepEntryText const& entry : replaced)
         {
-            Document& document = documents[index];
-            if (!Written(index, entryFields, value, &document)) return false;
+            auto const index = indexOf.find(entry.first);
+            if (index == indexOf.end() || documents.count(index->second)) return false;
+            documents[index->second].written = entry.second;
+        }
+        size_t total = kSweepEndRecord;
+        for (auto const& [index, document] : documents)
+        {
             total += kSweepLocalHeader + kSweepCentralHeader + 2 * names[index].size() + document.written.size();
             for (std::string const* v : document.values) total += v->size();
         }
         for (size_t i = 0; i < entries.size(); ++i)
-            if (!byEntry.count(i)) total += entries[i].local.size() + entries[i].central.size();
+            if (!documents.count(i)) total += entries[i].local.size() + entries[i].central.size();
         bytes.reserve(total);
         for (size_t i = 0; i < entries.size(); ++i)
         {
@@ -313,6 +321,19 @@ std::vector<unsigned char> const& SweepMaker::Rewritten(std::vector<SweepField> 
     };
     if (!d->Make(fields, value)) d->bytes.clear();
     return d->bytes;
+}
+
+std::vector<unsigned char> const& SweepMaker::Entries(std::vector<SweepEntryText> const& entries)
+{
+    if (!d->Make({}, nullptr, entries)) d->bytes.clear();
+    return d->bytes;
+}
+
+std::string const& SweepMaker::Content(std::string const& entry)
+{
+    static std::string const none;
+    auto const index = d->indexOf.find(entry);
+    return index == d->indexOf.end() ? none : d->Text(index->second);
 }
 
 std::string SweepField::Label() const
@@ -434,6 +455,62 @@ std::vector<std::vector<SweepField>> SweepGroups(std::vector<SweepField> const& 
         bytes += valueBytes;
     }
     return groups;
+}
+
+std::vector<SweepEntryValue> const& SweepEntryValues()
+{
+    static std::vector<SweepEntryValue> const values = {{"minus_1", 0xffffffffu, "-1"},
+                                                        {"zero", 0u, "0"},
+                                                        {"int_max", 0x7fffffffu, "2147483647"},
+                                                        {"int_min", 0x80000000u, "-2147483648"},
+                                                        {"largest_float", 0x7f7fffffu, "1e308"},
+                                                        {"infinity", 0x7f800000u, "inf"},
+                                                        {"nan", 0x7fc00000u, "nan"}};
+    return values;
+}
+
+std::vector<std::string> SweepDataEntries(std::vector<unsigned char> const& container)
+{
+    std::vector<std::string> names;
+    for (std::string const& entry : ContainerEntryNames(container))
+        if (!sweepIsXml(entry)) names.push_back(entry);
+    return names;
+}
+
+std::string SweepEntryKind(std::string const& entry)
+{
+    return sweepKind(entry);
+}
+
+std::string SweepEntryContent(std::string const& content, std::string const& entry, SweepEntryValue const& value)
+{
+    std::string extension = entry.size() >= 4 ? entry.substr(entry.size() - 4) : std::string();
+    for (char& c : extension) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    std::string swept;
+    if (extension == ".TXT")
+    {
+        // A number: a run without white space that holds a digit ("UNDEF" stays).
+        swept.reserve(content.size());
+        size_t at = 0;
+        while (at < content.size())
+        {
+            size_t const end = std::min(content.find_first_of(" \t\r\n", at), content.size());
+            if (end == at)
+            {
+                swept.push_back(content[at++]);
+                continue;
+            }
+            bool const number = std::any_of(content.begin() + static_cast<std::ptrdiff_t>(at), content.begin() + static_cast<std::ptrdiff_t>(end),
+                                             [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
+            swept += number ? value.text : content.substr(at, end - at);
+            at = end;
+        }
+        return swept;
+    }
+    swept = content;
+    for (size_t at = 0; at + 4 <= swept.size(); at += 4)
+        for (size_t b = 0; b < 4; ++b) swept[at + b] = static_cast<char>((value.word >> (8 * b)) & 0xffu);
+    return swept;
 }
 
 std::string KeepSweepFile(std::string const& name, std::vector<unsigned char> const& bytes)

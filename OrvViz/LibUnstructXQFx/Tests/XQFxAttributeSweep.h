@@ -6,8 +6,10 @@
 // and containers that hold hostile values in those fields. Shared by the reader's sweep and the main window's.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace xqfxtest {
@@ -75,6 +77,34 @@ std::string SweepText(size_t numBytes, int numLines);
 std::vector<unsigned char> SweepContainer(std::vector<unsigned char> const& container, std::vector<SweepField> const& fields,
                                           std::string const& value);
 
+/// One extreme value of the data entries: the 32-bit word that every word of a binary entry takes, and the text
+/// that every number of a text entry takes.
+struct SweepEntryValue
+{
+    /// A short name for file and test names ("int_max", ...).
+    std::string name;
+    uint32_t word = 0;
+    std::string text;
+};
+
+/// The extreme values of the data entries: -1; 0 (every ID the same); 2^31 - 1 and -2^31 (IDs and counts out of
+/// any range); the largest float (the undefined value; 1e308 in text, beyond any float); infinity; not a number.
+std::vector<SweepEntryValue> const& SweepEntryValues();
+
+/// The entries of a container that hold no XML document (data entries, images, texts), in entry order.
+std::vector<std::string> SweepDataEntries(std::vector<unsigned char> const& container);
+
+/// The kind of an entry: its name with the digits taken out ("Database/ResultValues/ResultValues-IDs.dat").
+std::string SweepEntryKind(std::string const& entry);
+
+/// The content of the entry named so with every value set to the value: each number of a text entry (".txt"
+/// in any letter case, as the reader tells them) replaced by the value's text, its lines kept; each whole 32-bit
+/// word of any other entry set to the value's word (the bytes after the last whole word kept).
+std::string SweepEntryContent(std::string const& content, std::string const& entry, SweepEntryValue const& value);
+
+/// An entry's name and the content it takes.
+using SweepEntryText = std::pair<std::string, std::string>;
+
 /// Makes the containers of SweepContainer and SweepRewritten for one container: the container is split into
 /// its entries and its documents are read once, a value is escaped once for all the containers that take it,
 /// and each container is laid out in one pass into a buffer that the next one reuses (a sweep makes hundreds
@@ -94,6 +124,11 @@ public:
     std::vector<unsigned char> const& Container(std::vector<SweepField> const& fields, std::string const& value);
     /// The container with the documents of the fields written again whole, every field keeping its value.
     std::vector<unsigned char> const& Rewritten(std::vector<SweepField> const& fields);
+    /// The container with the entries named holding the contents given (as stored entries), every other entry
+    /// as it is. Empty when an entry is not found.
+    std::vector<unsigned char> const& Entries(std::vector<SweepEntryText> const& entries);
+    /// The content of an entry of the container; empty when it is not found.
+    std::string const& Content(std::string const& entry);
 
 private:
     struct Private;

@@ -9,6 +9,7 @@
 #include "LibUnstructGrid/Base/XQVectorFloatArray.h"
 #include "LibUnstructXQFx/Tests/XQFxReaderFixtures.h"
 #include "LibUnstructXQFx/Tests/XQFxTestDatabaseWriter.h"
+#include "LibUnstructXQFx/Xqfx/XQFxAccess.h"
 #include "LibUnstructXQFx/Xqfx/XQFxIndexedFaceSetBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxNamespace.h"
 #include "LibUnstructXQFx/Xqfx/XQFxNodeBlock.h"
@@ -315,6 +316,43 @@ PrecompState precompState(int id, std::vector<PrecompPart> parts, PrecompGrid gr
     return state;
 }
 
+// The display settings of a fixture's first cutting plane, isosurface and isovolume, mapping the results given.
+void precompPlaneSettings(XQFxPrecomputedCuttingPlaneBlock* b, int scalarID, int vectorID)
+{
+    b->SetMapScalarResultID(scalarID);
+    b->SetMapVectorResultID(vectorID);
+    b->SetGridSpacing(0.25);
+    b->SetShowSurface(false);
+    b->SetSurfaceColor(XQByteColor(10, 20, 30));
+    b->SetOpacity(0.5f);
+    b->SetSpecularIntensity(0.25f);
+    b->SetUseClipping(true);
+    b->SetGridLinesVisible(true);
+    b->SetDrawStyle(XQString(L"surface_outline_mesh"));
+}
+
+void precompIsosurfaceSettings(XQFxPrecomputedIsosurfaceBlock* b, int isoScalarID, int mapScalarID, int mapVectorID)
+{
+    b->SetIsoValue(2.5);
+    b->SetIsoScalarResultId(isoScalarID);
+    b->SetMapScalarResultId(mapScalarID);
+    b->SetMapVectorResultId(mapVectorID);
+    b->SetShowSurface(false);
+    b->SetSurfaceColor(XQByteColor(40, 50, 60));
+    b->SetOpacity(0.75f);
+    b->SetSpecularIntensity(0.125f);
+    b->SetDrawStyle(XQString(L"surface_mesh"));
+}
+
+void precompIsovolumeSettings(XQFxPrecomputedIsovolumeBlock* b)
+{
+    b->SetMinIsoValue(1.0);
+    b->SetMaxIsoValue(2.0);
+    b->SetTextureImageName(XQString(L"wood"));
+    b->SetTextureEnvironmentMapping(true);
+    b->SetDrawStyle(XQString(L"outline"));
+}
+
 bool precompCurrentBlocks(XQFxDatabase* db)
 {
     PrecompPart coloured = precompPiece(100, XQFEM_RESMAPPING_NODES, 103);
@@ -327,18 +365,7 @@ bool precompCurrentBlocks(XQFxDatabase* db)
     plane5.point = XQVector(0, 0, 1);
     plane5.states = {precompState(1, {coloured}, precompFullGrid(true)), precompState(2, {precompPiece(-1, XQFEM_RESMAPPING_NODES, -1)}),
                      precompState(3, {}), precompState(4, {empty})};
-    bool ok = precompPlane(db, plane5, [](XQFxPrecomputedCuttingPlaneBlock* b) {
-        b->SetMapScalarResultID(1);
-        b->SetMapVectorResultID(2);
-        b->SetGridSpacing(0.25);
-        b->SetShowSurface(false);
-        b->SetSurfaceColor(XQByteColor(10, 20, 30));
-        b->SetOpacity(0.5f);
-        b->SetSpecularIntensity(0.25f);
-        b->SetUseClipping(true);
-        b->SetGridLinesVisible(true);
-        b->SetDrawStyle(XQString(L"surface_outline_mesh"));
-    });
+    bool ok = precompPlane(db, plane5, [](XQFxPrecomputedCuttingPlaneBlock* b) { precompPlaneSettings(b, 1, 2); });
     PrecompPlane other;
     other.block = 2;
     other.caseID = P_CASE2;
@@ -363,27 +390,11 @@ bool precompCurrentBlocks(XQFxDatabase* db)
     using IsoS = XQFxPrecomputedIsosurfaceBlock;
     using IsoV = XQFxPrecomputedIsovolumeBlock;
     std::vector<PrecompState> const piece = {precompState(1, {precompPiece(100, XQFEM_RESMAPPING_ELEMENT, 103)}), precompState(2, {})};
-    ok = ok && precompIso<IsoS, XQFxPrecomputedIsosurfaceState>(db, 1, P_CASE1, 20, piece, [](IsoS* b) {
-        b->SetIsoValue(2.5);
-        b->SetIsoScalarResultId(1);
-        b->SetMapScalarResultId(2);
-        b->SetMapVectorResultId(3);
-        b->SetShowSurface(false);
-        b->SetSurfaceColor(XQByteColor(40, 50, 60));
-        b->SetOpacity(0.75f);
-        b->SetSpecularIntensity(0.125f);
-        b->SetDrawStyle(XQString(L"surface_mesh"));
-    });
+    ok = ok && precompIso<IsoS, XQFxPrecomputedIsosurfaceState>(db, 1, P_CASE1, 20, piece, [](IsoS* b) { precompIsosurfaceSettings(b, 1, 2, 3); });
     ok = ok && precompIso<IsoS, XQFxPrecomputedIsosurfaceState>(db, 2, P_CASE1, -1, piece, nullptr) &&
          precompIso<IsoS, XQFxPrecomputedIsosurfaceState>(db, 3, P_CASE2, 20, {}, nullptr) &&
          precompIso<IsoS, XQFxPrecomputedIsosurfaceState>(db, 6, P_CASE1, 26, precompFaultStates(false), nullptr);
-    ok = ok && precompIso<IsoV, XQFxPrecomputedIsovolumeState>(db, 1, P_CASE1, 30, piece, [](IsoV* b) {
-        b->SetMinIsoValue(1.0);
-        b->SetMaxIsoValue(2.0);
-        b->SetTextureImageName(XQString(L"wood"));
-        b->SetTextureEnvironmentMapping(true);
-        b->SetDrawStyle(XQString(L"outline"));
-    });
+    ok = ok && precompIso<IsoV, XQFxPrecomputedIsovolumeState>(db, 1, P_CASE1, 30, piece, precompIsovolumeSettings);
     ok = ok && precompIso<IsoV, XQFxPrecomputedIsovolumeState>(db, 2, P_CASE1, 31, {}, [](IsoV* b) { b->SetTextureImageName(XQString(L"stone")); }) &&
          precompIso<IsoV, XQFxPrecomputedIsovolumeState>(db, 3, P_CASE1, 32, {}, [](IsoV* b) { b->SetTextureImageName(XQString(L"missing")); }) &&
          precompIso<IsoV, XQFxPrecomputedIsovolumeState>(db, 4, P_CASE1, 33, {}, nullptr) &&
@@ -521,7 +532,91 @@ std::vector<unsigned char> precompFinish(xqfxtest::DatabaseWriter* writer)
     return bytes;
 }
 
+// The blocks of every precomputed kind that fixture A lacks, on a piece and a grid of their own (block IDs from
+// 5000, clear of fixture A's), each with one state that reads whole (XQFxPrecomputedFixtures.h).
+bool everyKindBlocks(XQFxDatabase* db)
+{
+    using V = XQVectorFloat;
+    std::vector<V> grid;
+    std::vector<float> gridScalars, gridVectors;
+    for (int k = 0; k < 6; ++k)
+    {
+        grid.push_back(V(static_cast<float>(k % 2), static_cast<float>(k / 2), 0.0f));
+        gridScalars.push_back(0.5f * static_cast<float>(k));
+        gridVectors.insert(gridVectors.end(), {static_cast<float>(k), 0.0f, 0.0f});
+    }
+    bool ok = precompNodes(db, 5000, {V(0, 0, 0), V(1, 0, 0), V(1, 1, 0), V(0, 1, 0)}) && precompFaces(db, 5000, 5000, {{0, 1, 2, 3}, {1, 2, 3}}) &&
+              precompValues(db, 5000, 1, {1, 2, 3, 4}) && precompValues(db, 5001, 3, {1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 1, 1}) &&
+              precompValues(db, 5002, 1, {10, 20}) && precompNodes(db, 5010, grid) && precompValues(db, 5010, 1, {1, 0, 1, 1, 0, 1}) &&
+              precompValues(db, 5011, 1, gridScalars) && precompValues(db, 5012, 3, gridVectors);
+    PrecompPart piece = precompPiece(5000, XQFEM_RESMAPPING_NODES, 5001);
+    piece.ifs = 5000;
+    piece.nodes = 5000;
+    PrecompPart perPolygon = precompPiece(5002, XQFEM_RESMAPPING_ELEMENT, -1);
+    perPolygon.ifs = 5000;
+    perPolygon.nodes = 5000;
+    PrecompGrid full;
+    full.nodes = 5010;
+    full.numI = 2;
+    full.numJ = 3;
+    full.flags = 5010;
+    full.scalars = 5011;
+    full.vectors = 5012;
+
+    PrecompPlane plane;
+    plane.caseID = A_CASE_ID;
+    plane.planeID = 5;
+    plane.point = XQVector(0, 0, 1);
+    plane.states = {precompState(1, {piece}, full)};
+    ok = ok && precompPlane(db, plane, [](XQFxPrecomputedCuttingPlaneBlock* b) { precompPlaneSettings(b, 1, 1); });
+    using IsoS = XQFxPrecomputedIsosurfaceBlock;
+    using IsoV = XQFxPrecomputedIsovolumeBlock;
+    std::vector<PrecompState> const states = {precompState(1, {piece})};
+    ok = ok && precompIso<IsoS, XQFxPrecomputedIsosurfaceState>(db, 1, A_CASE_ID, 20, states, [](IsoS* b) { precompIsosurfaceSettings(b, 1, 2, 1); }) &&
+         precompIso<IsoV, XQFxPrecomputedIsovolumeState>(db, 1, A_CASE_ID, 30, states, precompIsovolumeSettings);
+    // Legacy items beside fixture A's particle trace (item block 1).
+    return ok && precompItem(db, 2, XQFX_PRECOMPUTED_CUTPLANE, 10, A_CASE_ID, {precompState(1, {perPolygon}, full)}) &&
+           precompItem(db, 3, XQFX_PRECOMPUTED_ISOSURFACE, 21, A_CASE_ID, states) &&
+           precompItem(db, 4, XQFX_PRECOMPUTED_ISOVOLUME, 34, A_CASE_ID, states) &&
+           precompItem(db, 5, XQFX_PRECOMPUTED_CUTSURFACE, 40, A_CASE_ID, states);
+}
+
+// The legacy property document of the every-kind fixture: the settings of its legacy items and a clip plane.
+bool everyKindLegacyDocument(XQFxAccess* access, std::string const& entry)
+{
+    zrf::ref<zrf::XmlDocument> legacy = zrf::XmlDocument::create();
+    zrf::XmlElement* c = legacy->createRootElement("XQPropertyGroupAPICollection", -1, XQString(XQFX_NAMESPACE_URI));
+    struct Group
+    {
+        char const* classType;
+        std::vector<int> context;
+        std::vector<std::pair<char const*, std::string>> properties;
+    };
+    std::vector<Group> const groups = {
+        {"XQ_CT_CUTPLANE", {0, 10}, {{"XQ_PV_CP_NORMAL", "0 0 1"}, {"XQ_PR_CP_MAP_SCALAR_RES_ID", "1 -1"}, {"XQ_PR_CP_MAP_VECTOR_RES_ID", "1 -1"},
+                                     {"XQ_PI_CP_ASSOCIATED_CLIP_PLANE_ID", "50"}}},
+        {"XQ_CT_PART_ATTRIBUTES", {0, 2, 0, 10}, {{"XQ_PC_PA_PART_COLOR", "200 100 50"}}},
+        {"XQ_CT_CLIPPING_SETTINGS", {0, 50}, {{"XQ_PF_CS_PLANE_C", "1"}, {"XQ_PF_CS_PLANE_D", "-2"}, {"XQ_PB_CS_ENABLE_PLANE", "true"}}},
+        {"XQ_CT_ISO_SURFACE", {0, 21}, {{"XQ_PF_IS_ISO_SCALAR_VALUE", "0.75"}, {"XQ_PR_IS_ISO_SCALAR_RESULT_ID", "1 -1"}}},
+        {"XQ_CT_PART_ATTRIBUTES", {0, 1, 0, 21}, {{"XQ_PB_PA_DRAW_FRINGE_COLORS", "true"}}},
+        {"XQ_CT_ISO_VOLUME", {0, 34}, {{"XQ_PF_IV_ISO_SCALAR_MAX_VALUE", "2.5"}, {"XQ_PR_IV_MAP_VECTOR_RESULT_ID", "1 -1"}}},
+        {"XQ_CT_PART_ATTRIBUTES", {0, 4, 0, 34}, {{"XQ_PC_PA_DIFFUSE_FRONT", "11 12 13"}}},
+    };
+    for (size_t i = 0; i < groups.size(); ++i) precompGroup(c, groups[i].classType, static_cast<int>(i) + 1, groups[i].context, groups[i].properties);
+    return access->WriteXmlFile(XQString("Case001\\") + XQString(entry.c_str()), legacy.p(), true);
+}
+
 } // namespace
+
+std::vector<unsigned char> WriteEveryKindFixture(FixtureOptions options)
+{
+    options.legacyProperties = "LegacyProperties.xml";
+    std::function<bool(XQFxDatabase*, XQFxAccess*)> const extra = options.extra;
+    options.extra = [extra](XQFxDatabase* db, XQFxAccess* access) {
+        return everyKindBlocks(db) && everyKindLegacyDocument(access, "LegacyProperties.xml") && (!extra || extra(db, access));
+    };
+    return WriteFixtureA(options);
+}
 
 std::vector<unsigned char> WritePrecomputedFixtureP(PrecomputedFixtureOptions const& options)
 {

@@ -51,6 +51,21 @@
 //   Textures: Case001\Textures\PartTexture_wood.raw (2 x 2) and PartTexture_stone.jpg (4 x 4).
 //
 // Fixture Q: database 1 with the cases of fixture P; the only precomputed cutting plane is block 1 of case 2.
+//
+// The every-kind fixture: fixture A (XQFxReaderFixtures.h) with a block of every kind the reader reads that
+// fixture A lacks, each reading whole, and a legacy property document that its case names beside its
+// property sets ("Case001\LegacyProperties.xml").
+//   Piece: node block 5000, the four nodes of fixture P's; face set 5000 on it: quad (0 1 2 3), triangle (1 2 3).
+//   Values: 5000 per node (1 2 3 4); 5001 vectors per node; 5002 per polygon (10 20).
+//   Grid:  node block 5010, 2 x 3 points; flags 5010 (1 0 1 1 0 1); scalars 5011 (0.5 k); vectors 5012 (k 0 0).
+//   Current blocks (case 1, state 1 each): cutting plane block 1 (plane 5, the piece with 5000 and 5001 and the
+//   grid); isosurface block 1 (ID 20, iso value 2.5, the piece); isovolume block 1 (ID 30, values 1 and 2,
+//   texture "wood", the piece).
+//   Legacy items (case 1, state 1 each): block 2 cutplane 10 (the piece with 5002 per element and the grid),
+//   block 3 isosurface 21, block 4 isovolume 34, block 5 cut surface 40 (the piece with 5000 and 5001).
+//   Legacy document: cutplane 10, isosurface 21 and isovolume 34 with their part attributes, clip plane 50.
+
+#include "LibUnstructXQFx/Tests/XQFxReaderFixtures.h"
 
 #include <vector>
 
@@ -69,6 +84,8 @@ struct PrecomputedFixtureOptions
 /// The fixture container's bytes; empty when writing failed.
 std::vector<unsigned char> WritePrecomputedFixtureP(PrecomputedFixtureOptions const& options);
 std::vector<unsigned char> WritePrecomputedFixtureQ(PrecomputedFixtureOptions const& options);
+/// The every-kind fixture, written as the options say (its extra runs after the fixture's own blocks).
+std::vector<unsigned char> WriteEveryKindFixture(FixtureOptions options);
 
 inline constexpr int P_DATABASE_ID = 1;
 inline constexpr int P_CASE1 = 1;

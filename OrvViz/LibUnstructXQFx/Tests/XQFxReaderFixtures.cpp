@@ -514,11 +514,12 @@ bool fixtureExtrasA(XQFxDatabase* db)
     return item->WriteBlock();
 }
 
-bool fixtureCaseA(XQFxAccess* access)
+bool fixtureCaseA(XQFxAccess* access, std::string const& legacyProperties)
 {
     zrf::ref<zrf::XmlDocument> document = fixtureCaseDocument(A_CASE_ID, "Case A", A_DATABASE_ID, "Case001", true);
     zrf::XmlElement* root = document->getRootElement("Case");
     root->setAttributeString("XQFxProperties", "XQFxProperties.xml");
+    if (!legacyProperties.empty()) root->setAttributeString("Properties", legacyProperties.c_str());
     root->addChildElement("Snapshot", "Snapshot.raw");
     root->addChildElement("Description", "Description.html");
     if (!access->AddCase(document.p(), false)) return false;
@@ -639,7 +640,7 @@ std::vector<unsigned char> WriteFixtureA(FixtureOptions const& options)
 {
     xqfxtest::DatabaseWriter writer(fixtureWriterOptions(options, A_DATABASE_ID));
     XQFxDatabase* db = writer.Writer();
-    if (!fixtureMeshA(db, options.olderGeometry) || !fixtureResultsA(db) || !fixtureExtrasA(db) || !fixtureCaseA(writer.Access())) return {};
+    if (!fixtureMeshA(db, options.olderGeometry) || !fixtureResultsA(db) || !fixtureExtrasA(db) || !fixtureCaseA(writer.Access(), options.legacyProperties)) return {};
     if (options.extra && !options.extra(db, writer.Access())) return {};
     return fixtureFinish(&writer, options.writeToc);
 }

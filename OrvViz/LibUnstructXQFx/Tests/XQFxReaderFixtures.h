@@ -95,6 +95,9 @@ struct FixtureOptions
     bool writeToc = true;
     /// Fixture A only: the geometry block in the older form.
     bool olderGeometry = false;
+    /// Fixture A only: the name, in the case's folder, of a legacy property document that the case names
+    /// beside its property sets (extra writes it); empty for none.
+    std::string legacyProperties;
     /// Called after the fixture's content is written, with its (first) database and the access object, to
     /// add further blocks or entries; false fails the fixture.
     std::function<bool(XQFxDatabase* db, XQFxAccess* access)> extra;

@@ -1,5 +1,7 @@
 #include "LibUnstructXQFx/Xqfx/XQFxPrecomputedIsovolumeBlock.h"
 
+#include "LibUnstructXQFx/Xqfx/XQFxDatabase.h"
+
 #include "LibIo/zrfXmlDocument.h"
 #include "LibIo/zrfXmlElement.h"
 
@@ -57,7 +59,11 @@ bool XQFxPrecomputedIsovolumeBlock::ReadBlock()
     m_opacity = root->getAttributeFloat("Opacity", 1.0f);
     m_specularIntensity = root->getAttributeFloat("SpecularIntensity", 0.5f);
     m_drawStyle = root->getAttributeString("DrawStyle", "surface");
-    m_textureImageName = root->getAttributeString("TextureName", zrf::String());
+    // The texture name is part of the name of the texture's entry (XQFxExport::GetTextureFileName): one that no
+    // entry's name can hold names no texture, and the isovolume reads without one.
+    m_textureImageName = XQFxDatabase::EntryNameFits(*root, "TextureName", XQString(L"Textures\\PartTexture_.raw"), m_logger.p())
+                             ? XQString(root->getAttributeString("TextureName", zrf::String()))
+                             : XQString();
     m_textureEnvironmentMapping = root->getAttributeBool("EnvironmentMapping", false);
     for (zrf::XmlElement const* element = root->firstChildElement("State"); element; element = element->nextSiblingElement("State"))
     {
