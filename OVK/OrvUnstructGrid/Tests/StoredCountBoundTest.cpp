@@ -357,8 +357,8 @@ TEST(StoredCountBoundTest, StatesListedOnceDrawFromTheSameAccount)
     EXPECT_TRUE(model->boundingBox().isValid());
 }
 
-// "cutting_plane_anim_num_frames" at the most frames the block's frame allows builds them all, holding no more
-// than the animation's bytes; one frame more is refused with an error and leaves the frames as they were.
+// "cutting_plane_anim_num_frames" at the most frames the block's frame allows beside its plane builds them all,
+// holding no more than the animation's bytes; one frame more is refused with an error and leaves the frames as they were.
 TEST(StoredCountBoundTest, CuttingPlaneFramesAreBoundedByTheMemoryOfAFrame)
 {
     BoundModel t;
@@ -368,8 +368,10 @@ TEST(StoredCountBoundTest, CuttingPlaneFramesAreBoundedByTheMemoryOfAFrame)
     t.model->addCuttingPlane(plane.get());
     Error error;
     ASSERT_TRUE(t.model->updateVisualization(UnstructGridModel::FULL, nullptr, &error));
-    const int64_t bound =
-        XQWorkBudget::MaxFrames(XQWorkBudget::SectionFrameBytes(t.work()), t.work());
+    // The most frames what the account leaves beside the plane's own charge holds.
+    const int64_t left = t.frameSet()->GetWorkBudget()->UnitsLeft(nullptr, XQWorkBudget::FRAMES, t.work());
+    ASSERT_GT(t.frameSet()->GetWorkBudget()->GetCharged(XQWorkBudget::DERIVED_OBJECTS), 0);
+    const int64_t bound = XQWorkBudget::FramesOfUnits(left, XQWorkBudget::SectionFrameBytes(t.work()));
     const int64_t animationBytes = XQWorkBudget::AnimationBytes(t.work());
 
     for (int64_t count : {bound + 1, int64_t(2147483647), bound})
