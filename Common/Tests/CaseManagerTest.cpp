@@ -75,6 +75,24 @@ void caseManagerCountBytes(const volatile void*, size_t bytes)
     if (caseManagerCounting) caseManagerAllocatedBytes += bytes;
 }
 
+// The bytes call allocates.
+long long caseManagerCounted(const std::function<void()>& call)
+{
+    caseManagerAllocatedBytes = 0;
+    caseManagerCounting = true;
+    call();
+    caseManagerCounting = false;
+    return static_cast<long long>(caseManagerAllocatedBytes);
+}
+
+// 2,048 lines of 4,095 characters: 8 Mi characters, 32 MiB as wide characters.
+std::wstring caseManagerLongTitle()
+{
+    std::wstring title;
+    for (int i = 0; i < 2048; ++i) title += (i ? L"\n" : L"") + std::wstring(4095, L't');
+    return title;
+}
+
 } // namespace
 
 // A case's properties are read from its file once when it is built and shown: the view is set up from what the
@@ -82,8 +100,7 @@ void caseManagerCountBytes(const volatile void*, size_t bytes)
 TEST(CaseManagerTest, ShowingANewCaseReadsItsPropertiesOnce)
 {
     ASSERT_TRUE(zrftest::installAllocationHook(&caseManagerCountBytes)) << "allocations are not counted";
-    std::wstring longTitle;
-    for (int i = 0; i < 2048; ++i) longTitle += (i ? L"\n" : L"") + std::wstring(4095, L't');
+    const std::wstring longTitle = caseManagerLongTitle();
     InstanceScene scene;
     ASSERT_TRUE(scene.valid());
     cmx::CaseManager* manager = scene.instance().caseManager();
@@ -92,13 +109,6 @@ TEST(CaseManagerTest, ShowingANewCaseReadsItsPropertiesOnce)
     long long builtBytes[2] = {0, 0};
     long long builtShownBytes[2] = {0, 0};
     long long shownBytes[2] = {0, 0};
-    const auto counted = [](const std::function<void()>& call) {
-        caseManagerAllocatedBytes = 0;
-        caseManagerCounting = true;
-        call();
-        caseManagerCounting = false;
-        return static_cast<long long>(caseManagerAllocatedBytes);
-    };
     for (int i = 0; i < 2; ++i)
     {
         const std::wstring title = i == 0 ? std::wstring(L"Short title") : longTitle;
@@ -110,17 +120,17 @@ TEST(CaseManagerTest, ShowingANewCaseReadsItsPropertiesOnce)
         ASSERT_TRUE(manager->open(orv::Str(path), orv::Str(), nullptr, &fileId));
 
         orv::PtrRef<cmx::Case> alone;
-        builtBytes[i] = counted([&] { alone = manager->buildCase(fileId, 0, scene.view(1)); });
+        builtBytes[i] = caseManagerCounted([&] { alone = manager->buildCase(fileId, 0, scene.view(1)); });
         ASSERT_TRUE(alone.notNull());
         manager->removeCase(alone->id());
         orv::PtrRef<cmx::Case> built;
-        builtShownBytes[i] = counted([&] { built = manager->assignCase(fileId, 0, scene.view(1), nullptr); });
+        builtShownBytes[i] = caseManagerCounted([&] { built = manager->assignCase(fileId, 0, scene.view(1), nullptr); });
         ASSERT_TRUE(built.notNull());
         EXPECT_NE(alone, built);
         EXPECT_EQ(0u, built->info()->customTitle().toStdWString().find(title.substr(0, 1024)));
         EXPECT_LT(built->info()->customTitle().size(), 256u * 1026u);
         orv::PtrRef<cmx::Case> shown;
-        shownBytes[i] = counted([&] { shown = manager->assignCase(fileId, 0, scene.view(2), nullptr); });
+        shownBytes[i] = caseManagerCounted([&] { shown = manager->assignCase(fileId, 0, scene.view(2), nullptr); });
         EXPECT_EQ(built, shown);
     }
     // Showing the built case reads the long title at least as wide characters.
@@ -358,23 +368,16 @@ TEST(CaseManagerTest, DerivedObjectsBeyondTheModelsAccountAreRefused)
     }
 }
 
-// A colour legend's title is cut once, where it enters the case: with a title of 2,048 lines of 4,095 characters
-// a change of state and a frame drawn each allocate what they do with a short title, give or take far less than
-// one whole copy of the title; showing the case in another view reads its document again (the reader holds the
-// text as the file stores it), and besides that read costs no more than with a short title.
+// A colour legend's title is cut once, where the legend's handler takes it from the case's properties: with a title
+// of 2,048 lines of 4,095 characters the legend holds what a view shows, and a change of state and a frame drawn
+// each allocate what they do with a short title, give or take far less than one whole copy of the title. Showing
+// the case in another view reads its properties again (the property sets hold the text as the file stores it), and
+// besides that read costs no more than with a short title.
 TEST(CaseManagerTest, ALongLegendTitleCostsWhatAShortOneDoesAtEveryStep)
 {
     ASSERT_TRUE(zrftest::installAllocationHook(&caseManagerCountBytes)) << "allocations are not counted";
-    std::wstring longTitle;
-    for (int i = 0; i < 2048; ++i) longTitle += (i ? L"\n" : L"") + std::wstring(4095, L't');
+    const std::wstring longTitle = caseManagerLongTitle();
     const long long wholeCopy = static_cast<long long>(longTitle.size() * sizeof(wchar_t));
-    const auto counted = [](const std::function<void()>& call) {
-        caseManagerAllocatedBytes = 0;
-        caseManagerCounting = true;
-        call();
-        caseManagerCounting = false;
-        return static_cast<long long>(caseManagerAllocatedBytes);
-    };
     enum Step { STATE_CHANGE, FRAME_DRAWN, SHOWN_AGAIN, STEPS };
     const char* const stepNames[STEPS] = {"a change of state", "a frame drawn",
                                           "the case shown in another view, besides reading its document"};
@@ -401,17 +404,17 @@ TEST(CaseManagerTest, ALongLegendTitleCostsWhatAShortOneDoesAtEveryStep)
         scene.view(1)->updateFromCase();
         ASSERT_TRUE(scene.render(1).notNull());
 
-        bytes[i][STATE_CHANGE] = counted([&] {
+        bytes[i][STATE_CHANGE] = caseManagerCounted([&] {
             built->model()->modelSpec().setStateId(2);
             scene.view(1)->updateFromCase();
         });
-        bytes[i][FRAME_DRAWN] = counted([&] { scene.render(1); });
-        const long long read = counted([&] {
+        bytes[i][FRAME_DRAWN] = caseManagerCounted([&] { scene.render(1); });
+        const long long read = caseManagerCounted([&] {
             orv::PtrRef<orv::PropertySetCollection> properties = new orv::PropertySetCollection;
             orv::PtrRef<orv::ImageResources> images = new orv::ImageResources;
             manager->fileCollection().casePropertiesXQFx(0, fileId, properties.get(), images.get());
         });
-        bytes[i][SHOWN_AGAIN] = counted([&] { manager->assignCase(fileId, 0, scene.view(2), nullptr); }) - read;
+        bytes[i][SHOWN_AGAIN] = caseManagerCounted([&] { manager->assignCase(fileId, 0, scene.view(2), nullptr); }) - read;
     }
     for (int step = 0; step < STEPS; ++step)
     {

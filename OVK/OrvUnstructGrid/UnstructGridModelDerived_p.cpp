@@ -278,42 +278,47 @@ bool derivedFits(const UnstructGridModelPrivate& model, const char* name, int64_
     return false;
 }
 
+// Adds a cutting plane, isosurface or isovolume (derivedAdd) when the account holds one more section, and charges
+// it; false when it was refused or not added.
+template <typename T, typename Manager>
+bool derivedAddSection(UnstructGridModelPrivate* model, const char* name, bool logRefusal, T* object,
+                       std::vector<DerivedObjectRef<T>>* list, Manager* manager, int managerLength,
+                       const char* inUseText, const char* inUseMessage, const char* lengthText)
+{
+    if (object && !derivedFits(*model, name, 1, 0, 0, logRefusal)) return false;
+    if (!derivedAdd(object, list, manager, managerLength, model->xqFrameSet(), inUseText, inUseMessage, lengthText))
+        return false;
+    model->chargeDerivedObjects();
+    return true;
+}
+
 } // namespace
 
 // ---- Adding ----
 
 bool UnstructGridModelPrivate::addCuttingPlane(CuttingPlane* cuttingPlane, bool logRefusal)
 {
-    if (cuttingPlane && !derivedFits(*this, "cutting plane", 1, 0, 0, logRefusal)) return false;
     XQCutPlaneManager* cpm = m_xqFrameSet->GetCutPlaneManager();
-    const bool added = derivedAdd(cuttingPlane, &m_cuttingPlanes, cpm, cpm->GetNumPlanes(), m_xqFrameSet.p(),
-                                  "cuttingplane->m_pimpl->m_frameSet.isNull()",
-                                  "Cutting planes cannot be shared between models.",
-                                  "(int)m_cuttingPlanes.size() == cpm->GetNumPlanes()");
-    if (added) chargeDerivedObjects();
-    return added;
+    return derivedAddSection(this, "cutting plane", logRefusal, cuttingPlane, &m_cuttingPlanes, cpm, cpm->GetNumPlanes(),
+                             "cuttingplane->m_pimpl->m_frameSet.isNull()",
+                             "Cutting planes cannot be shared between models.",
+                             "(int)m_cuttingPlanes.size() == cpm->GetNumPlanes()");
 }
 
 bool UnstructGridModelPrivate::addIsosurface(Isosurface* isosurface, bool logRefusal)
 {
-    if (isosurface && !derivedFits(*this, "isosurface", 1, 0, 0, logRefusal)) return false;
     XQIsoSurfaceManager* ism = m_xqFrameSet->GetIsoSurfaceManager();
-    const bool added = derivedAdd(isosurface, &m_isoSurfaces, ism, ism->GetNumSurfaces(), m_xqFrameSet.p(),
-                                  "isosurf->m_pimpl->m_frameSet.isNull()", "Isosurfaces cannot be shared between models.",
-                                  "(int)m_isoSurfaces.size() == ism->GetNumSurfaces()");
-    if (added) chargeDerivedObjects();
-    return added;
+    return derivedAddSection(this, "isosurface", logRefusal, isosurface, &m_isoSurfaces, ism, ism->GetNumSurfaces(),
+                             "isosurf->m_pimpl->m_frameSet.isNull()", "Isosurfaces cannot be shared between models.",
+                             "(int)m_isoSurfaces.size() == ism->GetNumSurfaces()");
 }
 
 bool UnstructGridModelPrivate::addIsovolume(Isovolume* isovolume, bool logRefusal)
 {
-    if (isovolume && !derivedFits(*this, "isovolume", 1, 0, 0, logRefusal)) return false;
     XQIsoVolumeManager* ism = m_xqFrameSet->GetIsoVolumeManager();
-    const bool added = derivedAdd(isovolume, &m_isoVolumes, ism, ism->GetNumVolumes(), m_xqFrameSet.p(),
-                                  "isosurf->m_pimpl->m_frameSet.isNull()", "Isovolumes cannot be shared between models.",
-                                  "(int)m_isoVolumes.size() == ism->GetNumVolumes()");
-    if (added) chargeDerivedObjects();
-    return added;
+    return derivedAddSection(this, "isovolume", logRefusal, isovolume, &m_isoVolumes, ism, ism->GetNumVolumes(),
+                             "isosurf->m_pimpl->m_frameSet.isNull()", "Isovolumes cannot be shared between models.",
+                             "(int)m_isoVolumes.size() == ism->GetNumVolumes()");
 }
 
 bool UnstructGridModelPrivate::addParticleTraceGroup(ParticleTraceGroup* group, bool logRefusal)

@@ -362,12 +362,12 @@ void StoredCountDerivedPlanes(benchmark::State& state)
 {
     CountBenchModel t(state);
     if (!countBenchLoaded(state, t)) return;
-    const BoundingBox box = t.model->boundingBox();
-    PtrRef<PropertySetCollection> planes = new PropertySetCollection;
+    const orv::BoundingBox box = t.model->boundingBox();
+    PtrRef<orv::PropertySetCollection> planes = new orv::PropertySetCollection;
     for (int64_t i = 0; i < state.range(2); ++i)
     {
-        PtrRef<PropertySet> set = new PropertySet(Str("cutting_plane"));
-        set->setValue(Str("point"), Variant(box.center()));
+        PtrRef<orv::PropertySet> set = new orv::PropertySet(Str("cutting_plane"));
+        set->setValue(Str("point"), orv::Variant(box.center()));
         planes->addPropertySet(set.get());
     }
     size_t taken = 0;
