@@ -153,6 +153,15 @@ const SweepUnread SWEEP_UNREAD[] = {
     {"overlay_color_legend.max_num_tick_marks", "not in the legend handler's keys"},
     {"cutting_plane.id", "names the plane for other programs"},
     {"cutting_plane.description", "names the plane for other programs"},
+    {"isosurface.id", "names the surface for other programs"},
+    {"isosurface.description", "names the surface for other programs"},
+    {"isovolume.id", "names the volume for other programs"},
+    {"isovolume.description", "names the volume for other programs"},
+    {"particle_trace_group.id", "names the group for other programs"},
+    {"particle_trace_group.description", "names the group for other programs"},
+    {"particle_trace_group.show_fringes", "not in the trace handler's keys"},
+    {"particle_trace_group.trace_forward", "not in the trace handler's keys"},
+    {"particle_trace_group.trace_backward", "not in the trace handler's keys"},
     {"part_settings.contour_lines_type", "an older form the part handler neither reads nor writes"},
     {"part_settings.contour_lines_color_by_scalar", "an older form the part handler neither reads nor writes"},
     {"part_settings.contour_lines_line_width", "an older form the part handler neither reads nor writes"},
@@ -265,6 +274,8 @@ zrf::Variant sweepPlain(const XQFxPropDef& definition)
         case zrf::Variant::COLOR3F: return zrf::Variant(zrf::Color3f(0.5f, 0.25f, 1.0f));
         case zrf::Variant::STRING:
         {
+            // A colour mapper reads its own colours only in the custom scheme.
+            if (std::strcmp(definition.keyword(), "color_scheme") == 0) return zrf::Variant("custom");
             const std::vector<std::string> legal = sweepLegalValues(definition);
             return zrf::Variant(legal.empty() ? "sweep" : legal.front().c_str());
         }
