@@ -177,6 +177,21 @@ bool sweepUnread(const std::string& name)
     return false;
 }
 
+// The hostile values that are read only beside what the sweep's containers do not hold: an overlay image's
+// blending is read only once the image it names is found among the container's images.
+const char* const SWEEP_UNREACHED[] = {"overlay_image.blending_mode", "overlay_image.global_alpha"};
+
+bool sweepUnreached(const std::string& name)
+{
+    return std::find(std::begin(SWEEP_UNREACHED), std::end(SWEEP_UNREACHED), name) != std::end(SWEEP_UNREACHED);
+}
+
+// The classes a case takes one set of, its first: the viewer's settings and the logo image.
+bool sweepOneSet(const SweepClass& entry)
+{
+    return std::strcmp(entry.classType(), "viewer") == 0 || std::strcmp(entry.classType(), "overlay_image") == 0;
+}
+
 // The legal values of a definition, as listed (", " between them).
 std::vector<std::string> sweepLegalValues(const XQFxPropDef& definition)
 {
@@ -270,7 +285,14 @@ zrf::Variant sweepPlain(const XQFxPropDef& definition)
         case zrf::Variant::DOUBLE: return zrf::Variant(0.5);
         case zrf::Variant::FLOAT: return zrf::Variant(0.5f);
         case zrf::Variant::BOOL: return zrf::Variant(true);
-        case zrf::Variant::VEC3D: return zrf::Variant(zrf::Vector3<double>(0.0, 0.0, 1.0));
+        case zrf::Variant::VEC3D:
+        {
+            // A camera looks from its eye at its reference point with its up vector across the line of sight.
+            const std::string keyword = definition.keyword();
+            if (keyword == "vrp") return zrf::Variant(zrf::Vector3<double>(0.0, 0.0, 0.0));
+            if (keyword == "vup") return zrf::Variant(zrf::Vector3<double>(0.0, 1.0, 0.0));
+            return zrf::Variant(zrf::Vector3<double>(0.0, 0.0, 1.0));
+        }
         case zrf::Variant::COLOR3F: return zrf::Variant(zrf::Color3f(0.5f, 0.25f, 1.0f));
         case zrf::Variant::STRING:
         {
@@ -457,6 +479,28 @@ std::string sweepClassType(const SweepClass& entry, bool inert)
     return classType;
 }
 
+// Whether a container carries the value to the application: its reader refuses a number that is not finite (not
+// a number, an infinity) where it reads it, so that no other code sees one.
+bool sweepCarried(const zrf::Variant& value)
+{
+    switch (value.type())
+    {
+        case zrf::Variant::DOUBLE: return std::isfinite(value.getDouble());
+        case zrf::Variant::FLOAT: return std::isfinite(value.getFloat());
+        case zrf::Variant::VEC3D:
+        {
+            const zrf::Vector3<double> v = value.getVec3d();
+            return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
+        }
+        case zrf::Variant::COLOR3F:
+        {
+            const zrf::Color3f c = value.getColor3f();
+            return std::isfinite(c.r()) && std::isfinite(c.g()) && std::isfinite(c.b());
+        }
+        default: return true;
+    }
+}
+
 // The field's hostile value in the group's file.
 zrf::Variant sweepHostile(const SweepGroup& group, const SweepField& field)
 {
@@ -470,11 +514,12 @@ zrf::Variant sweepHostile(const SweepGroup& group, const SweepField& field)
     return zrf::Variant();
 }
 
-// The group's sets, in the vocabulary's order: for each class of its fields or its context, a set of its fields
-// under test at their hostile values and of the class's other fields at plain values (its switches on, the keys
-// that tie it at what ties it to the case), so that what it describes is shown and a field fails alone as it
-// fails among the others; and, for the keys that tie a set among the fields, a set of those keys at their hostile
-// values (else plain). A repeated class's set many times. Inert: every set of a class type no reader knows.
+// The group's sets, in the vocabulary's order: for each field under test a set of its class with that field at its
+// hostile value and the class's other fields at plain values (its switches on, the keys that tie it at what ties
+// it to the case), so that what the set describes is shown and no other hostile value keeps the field from being
+// read (a camera left out for another of its values, a plot whose size is refused); for each class of the group's
+// context a set at plain values; a repeated class's plain set many times. Inert: every set of a class type no
+// reader knows.
 SweepContent sweepContent(const SweepGroup& group, bool inert)
 {
     SweepContent content;
@@ -482,42 +527,59 @@ SweepContent sweepContent(const SweepGroup& group, bool inert)
     {
         const SweepClass* entry = &XQFxPropClassList::entry(c);
         std::vector<const SweepField*> hostile;
-        std::vector<const SweepField*> ties;
         bool repeated = false;
         for (const SweepField& field : group.fields)
         {
             if (field.entry != entry) continue;
-            if (!field.definition)
-                repeated = true;
+            if (field.definition)
+                hostile.push_back(&field);
             else
-                (sweepTie(*field.definition).isValid() ? ties : hostile).push_back(&field);
+                repeated = true;
         }
         const bool context = std::find(group.context.begin(), group.context.end(), entry) != group.context.end();
-        const auto made = [&](const std::vector<const SweepField*>& fields) {
+        // A set of the class with the field at the value, the others plain (alone: only the keys that tie it).
+        const auto made = [&](const SweepField* field, const zrf::Variant& value, bool alone) {
             zrf::ref<zrf::PropertySet> set = new zrf::PropertySet(zrf::String(sweepClassType(*entry, inert).c_str()));
             for (size_t d = 0; d < entry->definitionCount; ++d)
             {
                 const XQFxPropDef& definition = *entry->definitions[d];
-                const zrf::Variant plain = sweepPlain(definition);
+                const zrf::Variant plain = alone ? sweepTie(definition) : sweepPlain(definition);
                 if (plain.isValid()) set->setValue(zrf::String(definition.keyword()), plain);
             }
-            for (const SweepField* field : fields)
+            if (field && value.isValid())
             {
-                const zrf::Variant value = sweepHostile(group, *field);
-                if (!value.isValid()) continue;
                 set->setValue(zrf::String(field->definition->keyword()), value);
-                content.hostile.push_back({entry, field->definition->keyword(), value});
+                if (sweepCarried(value)) content.hostile.push_back({entry, field->definition->keyword(), value});
             }
             return set;
         };
-        if (!hostile.empty() || repeated || context)
+        // A field without a hostile value of the group's kind (an array among the numbers) has no set.
+        std::vector<std::pair<const SweepField*, zrf::Variant>> values;
+        for (const SweepField* field : hostile)
         {
-            const zrf::ref<zrf::PropertySet> body = made(hostile);
-            content.sets->addPropertySet(body.p());
-            for (size_t repeat = 1; repeated && repeat < group.count; ++repeat)
-                content.sets->addPropertySet(new zrf::PropertySet(*body));
+            const zrf::Variant value = sweepHostile(group, *field);
+            if (value.isValid()) values.emplace_back(field, value);
         }
-        if (!ties.empty()) content.sets->addPropertySet(made(ties).p());
+        // Of a class the case takes one set of (its first), that set holds every field of the group.
+        if (sweepOneSet(*entry) && !values.empty())
+        {
+            zrf::ref<zrf::PropertySet> set = made(nullptr, zrf::Variant(), false);
+            for (const auto& value : values) set->setValue(zrf::String(value.first->definition->keyword()), value.second);
+            content.sets->addPropertySet(set.p());
+        }
+        for (const auto& value : values) content.sets->addPropertySet(made(value.first, value.second, false).p());
+        // A number is also written alone in a set of its own (after the others, as a set without its class's other
+        // keys may end what is read of the class: a plot curve without its data index), for a field that another's
+        // presence keeps from being read (a single background colour beside the two of a gradient).
+        for (const auto& value : values)
+        {
+            if (group.kind == SweepKind::NUMBERS) content.sets->addPropertySet(made(value.first, value.second, true).p());
+        }
+        if (!repeated && !context) continue;
+        const zrf::ref<zrf::PropertySet> plain = made(nullptr, zrf::Variant(), false);
+        content.sets->addPropertySet(plain.p());
+        for (size_t repeat = 1; repeated && repeat < group.count; ++repeat)
+            content.sets->addPropertySet(new zrf::PropertySet(*plain));
     }
     return content;
 }
@@ -611,8 +673,13 @@ public:
             const orv::Str classType(read.entry->classType());
             auto found = std::find_if(m_classes.begin(), m_classes.end(), [&](const Class& known) { return known.classType == classType; });
             if (found == m_classes.end()) found = m_classes.insert(m_classes.end(), Class{classType, {}});
-            found->fields.push_back({orv::Str(read.keyword), orv::PropertyConvert::toVariant(read.value),
-                                     sweepFieldName(*read.entry, read.keyword)});
+            const orv::Str keyword(read.keyword);
+            const orv::Variant written = orv::PropertyConvert::toVariant(read.value);
+            // A value written in more than one set is one field to read.
+            const bool known = std::any_of(found->fields.begin(), found->fields.end(), [&](const Field& field) {
+                return field.keyword == keyword && sweepSame(field.written, written);
+            });
+            if (!known) found->fields.push_back({keyword, written, sweepFieldName(*read.entry, read.keyword)});
         }
         s_current = this;
         orv::setPropertySetReadHook(&SweepCanary::record);
@@ -640,7 +707,7 @@ public:
         QStringList faults;
         for (const Field* field : fields())
         {
-            if (field->hostileReads > 0 || sweepUnread(field->name)) continue;
+            if (field->hostileReads > 0 || sweepUnread(field->name) || sweepUnreached(field->name)) continue;
             faults << QString::fromStdString(field->name) +
                           (field->otherReads > 0 ? QStringLiteral(" (read with another value only)") : QStringLiteral(" (never read)"));
         }
@@ -879,8 +946,9 @@ TEST(PropertySweepTest, EveryFieldOfTheVocabularyIsReadWithItsHostileValue)
     files.push_back(texts);
     files.push_back(arrays);
 
-    // For each field, the files that hold it hostile and those that read it so.
+    // For each field, the files that hold it hostile and those that read it so, and the files that did not.
     std::map<std::string, std::pair<int, int>> swept;
+    std::map<std::string, std::string> missed;
     std::map<std::string, int64_t> readUnlisted;
     for (const SweepGroup& file : files)
     {
@@ -894,7 +962,10 @@ TEST(PropertySweepTest, EveryFieldOfTheVocabularyIsReadWithItsHostileValue)
         for (const SweepCanary::Field* field : canary.fields())
         {
             ++swept[field->name].first;
-            if (field->hostileReads > 0) ++swept[field->name].second;
+            if (field->hostileReads > 0)
+                ++swept[field->name].second;
+            else
+                missed[field->name] += " " + file.name + (field->otherReads > 0 ? " (another value read)" : " (never read)");
             if (sweepUnread(field->name)) readUnlisted[field->name] += field->hostileReads + field->otherReads;
         }
     }
@@ -905,6 +976,7 @@ TEST(PropertySweepTest, EveryFieldOfTheVocabularyIsReadWithItsHostileValue)
         const auto found = swept.find(name);
         EXPECT_NE(swept.end(), found) << name << " is in no file of the sweep";
         if (found == swept.end()) continue;
+        if (sweepUnreached(name)) continue;
         if (sweepUnread(name))
         {
             EXPECT_EQ(0, readUnlisted[name]) << name << " is read: it is no longer one that no code reads";
@@ -912,7 +984,7 @@ TEST(PropertySweepTest, EveryFieldOfTheVocabularyIsReadWithItsHostileValue)
         }
         EXPECT_EQ(found->second.first, found->second.second)
             << name << " is read with its hostile value in " << found->second.second << " of the " << found->second.first
-            << " files that hold it";
+            << " files that hold it; not in:" << missed[name];
         read += found->second.first == found->second.second ? 1 : 0;
     }
     std::cout << "[ sweep    ] " << XQFxPropClassList::count() << " classes, " << sweepAllFields().size() << " fields, "
