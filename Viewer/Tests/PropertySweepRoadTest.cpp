@@ -10,9 +10,10 @@
 // whose hostile value is not read fails, so that a value that never reaches the code it aims at cannot pass.
 // Each file takes the main window's road (ApplicationRoadSteps) and must show what every file must (RoadChecks):
 // no exception, no internal error, every box says why, and every step within tight margins of the same step of
-// its inert twin (the same file with every set of a class type no reader knows: the same bytes read, nothing
-// applied), by the bytes it holds at once, the blocks it allocates and the drawing it asks of OpenGL, counts a
-// busy machine does not change. A file that fails is split in halves down to its fields, so that the failure names
+// its twin, by the bytes it holds at once, the blocks it allocates and the drawing it asks of OpenGL, counts a busy
+// machine does not change. The twin is the same file with every hostile value under a key no reader knows and its
+// field plain (the same bytes read, the same sets shown); of repeated sets, the file of half as many at twice
+// their cost, so that a count that costs more than in proportion (one multiplied by another) passes the margin. A file that fails is split in halves down to its fields, so that the failure names
 // its field. A class or definition added to the vocabulary joins the sweep as it is.
 //
 // With ORV_SWEEP_OUTPUT_DIR set, the files are kept in that folder (with the controls) for
@@ -80,9 +81,10 @@ constexpr int SWEEP_SET_REPEATS = 10000;
 // Arrays and repeated sets are first written with the counts above divided by 2 to this power, then doubled
 // while the container's properties read back.
 constexpr int SWEEP_SIZE_STEPS = 7;
-// How far a step may pass its inert twin's same step: the twin reads the same bytes, so that what the step may
-// take beyond it is the application of the sets (a text shown is cut to at most 1 MiB of wide characters, an
-// array is read once) and what the same work costs in another order; and a thirty-second of the twin's own count.
+// How far a step may pass its twin's same step: the twin reads the same bytes and shows the same sets, so that what
+// the step may take beyond it is what the hostile values take where they are applied (a text shown is cut to at
+// most 1 MiB of wide characters, an array is read once) and what the same work costs in another order; and a
+// thirty-second of the twin's own count.
 // A whole copy of a text (8 MiB), a count multiplied by another, or a text shown uncut passes it.
 constexpr approad::RoadMargin SWEEP_MARGIN{int64_t(1) << 20, 16384, 16384, 32};
 
@@ -470,13 +472,19 @@ struct SweepContent
     std::vector<SweepRead> hostile;
 };
 
-// The class type of a set as the file writes it; inert: one no reader knows (its letters upper-cased).
-std::string sweepClassType(const SweepClass& entry, bool inert)
+// Puts the value under the definition's keyword; inert: the definition's plain value there, and the value under
+// a key no reader knows (the keyword upper-cased), so that the file reads the same bytes and shows its sets as a
+// file of plain values does.
+void sweepPut(zrf::PropertySet* set, const XQFxPropDef& definition, const zrf::Variant& value, bool inert)
 {
-    std::string classType = entry.classType();
+    std::string keyword = definition.keyword();
     if (inert)
-        std::transform(classType.begin(), classType.end(), classType.begin(), [](char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); });
-    return classType;
+    {
+        const zrf::Variant plain = sweepPlain(definition);
+        if (plain.isValid()) set->setValue(zrf::String(keyword.c_str()), plain);
+        std::transform(keyword.begin(), keyword.end(), keyword.begin(), [](char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); });
+    }
+    set->setValue(zrf::String(keyword.c_str()), value);
 }
 
 // Whether a container carries the value to the application: its reader refuses a number that is not finite (not
@@ -518,8 +526,8 @@ zrf::Variant sweepHostile(const SweepGroup& group, const SweepField& field)
 // hostile value and the class's other fields at plain values (its switches on, the keys that tie it at what ties
 // it to the case), so that what the set describes is shown and no other hostile value keeps the field from being
 // read (a camera left out for another of its values, a plot whose size is refused); for each class of the group's
-// context a set at plain values; a repeated class's plain set many times. Inert: every set of a class type no
-// reader knows.
+// context a set at plain values; a repeated class's plain set many times. Inert: every hostile value under a key
+// no reader knows, its field plain (sweepPut).
 SweepContent sweepContent(const SweepGroup& group, bool inert)
 {
     SweepContent content;
@@ -539,7 +547,7 @@ SweepContent sweepContent(const SweepGroup& group, bool inert)
         const bool context = std::find(group.context.begin(), group.context.end(), entry) != group.context.end();
         // A set of the class with the field at the value, the others plain (alone: only the keys that tie it).
         const auto made = [&](const SweepField* field, const zrf::Variant& value, bool alone) {
-            zrf::ref<zrf::PropertySet> set = new zrf::PropertySet(zrf::String(sweepClassType(*entry, inert).c_str()));
+            zrf::ref<zrf::PropertySet> set = new zrf::PropertySet(zrf::String(entry->classType()));
             for (size_t d = 0; d < entry->definitionCount; ++d)
             {
                 const XQFxPropDef& definition = *entry->definitions[d];
@@ -548,7 +556,7 @@ SweepContent sweepContent(const SweepGroup& group, bool inert)
             }
             if (field && value.isValid())
             {
-                set->setValue(zrf::String(field->definition->keyword()), value);
+                sweepPut(set.p(), *field->definition, value, inert);
                 if (sweepCarried(value)) content.hostile.push_back({entry, field->definition->keyword(), value});
             }
             return set;
@@ -564,7 +572,7 @@ SweepContent sweepContent(const SweepGroup& group, bool inert)
         if (sweepOneSet(*entry) && !values.empty())
         {
             zrf::ref<zrf::PropertySet> set = made(nullptr, zrf::Variant(), false);
-            for (const auto& value : values) set->setValue(zrf::String(value.first->definition->keyword()), value.second);
+            for (const auto& value : values) sweepPut(set.p(), *value.first->definition, value.second, inert);
             content.sets->addPropertySet(set.p());
         }
         for (const auto& value : values) content.sets->addPropertySet(made(value.first, value.second, false).p());
@@ -831,14 +839,28 @@ protected:
         if (!read) return {QStringLiteral("the file's properties are refused by the container's text allowance")};
         group.count = readCount;
         const SweepContent content = sweepContent(group, false);
-        const std::string twinPath = sweepWrite(sweepContent(group, true).sets.p(), group.name + "-inert");
-        if (twinPath.empty()) return {QStringLiteral("the inert twin was not written")};
+        // The twin: the same file with its hostile values inert; of repeated sets, half as many, at twice their cost
+        // (what the count costs when it costs in proportion to it).
+        const bool halved = group.kind == SweepKind::REPEATS;
+        SweepGroup twinGroup = group;
+        if (halved) twinGroup.count = std::max<size_t>(1, group.count / 2);
+        const std::string twinPath = sweepWrite(sweepContent(twinGroup, !halved).sets.p(), group.name + "-twin");
+        if (twinPath.empty()) return {QStringLiteral("the twin was not written")};
 
         sweepWarmUp(m_group.get());
         const int before = recordedFailures();
-        const approad::RoadOutcome twin = sweepRoad(twinPath, m_group.get());
+        approad::RoadOutcome twin = sweepRoad(twinPath, m_group.get());
+        if (halved)
+        {
+            for (approad::RoadStep& step : twin.steps)
+            {
+                step.peakBytes *= 2;
+                step.allocations *= 2;
+                step.workUnits *= 2;
+            }
+        }
         QStringList faults;
-        for (const QString& fault : approad::roadFaults(twin)) faults << QStringLiteral("the inert twin: ") + fault;
+        for (const QString& fault : approad::roadFaults(twin)) faults << QStringLiteral("the twin: ") + fault;
         approad::RoadOutcome outcome;
         QStringList unread;
         {
