@@ -12,8 +12,8 @@
 // no exception, no internal error, every box says why, and every step within tight margins of the same step of
 // its twin, by the bytes it holds at once, the blocks it allocates and the drawing it asks of OpenGL, counts a busy
 // machine does not change. The twin is the same file with every hostile value under a key no reader knows and its
-// field plain (the same bytes read, the same sets shown); of repeated sets, the file of half as many at twice
-// their cost, so that a count that costs more than in proportion (one multiplied by another) passes the margin. A file that fails is split in halves down to its fields, so that the failure names
+// field plain (the same bytes read, the same sets shown); of repeated sets and arrays, the file of half as many at
+// twice its cost, so that a count that costs more than in proportion (one multiplied by another) passes the margin. A file that fails is split in halves down to its fields, so that the failure names
 // its field. A class or definition added to the vocabulary joins the sweep as it is.
 //
 // With ORV_SWEEP_OUTPUT_DIR set, the files are kept in that folder (with the controls) for
@@ -74,8 +74,14 @@ namespace {
 constexpr int SWEEP_TEXT_LINES = 1024;
 constexpr int SWEEP_TEXT_LINE_CHARACTERS = 2047;
 // The texts a file holds: a container's documents may take 8 times 16 MiB together once parsed (a text five times
-// its bytes), so that eight such texts are as many as one file's properties may hold and still be read.
-constexpr size_t SWEEP_TEXTS_PER_FILE = 8;
+// its bytes), so that eight such texts are as many as one file's properties may hold and still be read; six keep
+// a file's road within a minute under the sanitizers.
+constexpr size_t SWEEP_TEXTS_PER_FILE = 6;
+// A text whose values are listed (a mode, a style) is compared with them and not kept: it is swept in one file at
+// a text just beyond the cuts (257 lines of 1,025 characters), which lower-casing or comparing it once passes
+// through in full.
+constexpr int SWEEP_LISTED_TEXT_LINES = 257;
+constexpr int SWEEP_LISTED_TEXT_LINE_CHARACTERS = 1025;
 constexpr size_t SWEEP_ARRAY_ENTRIES = 1000000;
 constexpr int SWEEP_SET_REPEATS = 10000;
 // Arrays and repeated sets are first written with the counts above divided by 2 to this power, then doubled
@@ -128,6 +134,8 @@ struct SweepGroup
     std::vector<SweepField> fields;
     // The entries of each array, the times each set is repeated, or the lines of each text.
     size_t count = 0;
+    // The characters of a text's every line.
+    size_t lineCharacters = SWEEP_TEXT_LINE_CHARACTERS;
     // Whether the count is the largest the container's text allowance lets its properties hold, up to count.
     bool sized = false;
     // Classes written with plain values beside the fields (the classes of the group a part was split from).
@@ -307,25 +315,28 @@ zrf::Variant sweepPlain(const XQFxPropDef& definition)
     }
 }
 
-// A text of that many lines of SWEEP_TEXT_LINE_CHARACTERS characters; the last asked for is kept.
-const zrf::String& sweepText(size_t lineCount)
+// A text of that many lines of that many characters; the last asked for is kept.
+const zrf::String& sweepText(size_t lineCount, size_t lineCharacters)
 {
     static size_t keptLines = 0;
+    static size_t keptCharacters = 0;
     static zrf::String kept;
-    if (lineCount != keptLines || kept.isEmpty())
+    if (lineCount != keptLines || lineCharacters != keptCharacters || kept.isEmpty())
     {
         std::string lines;
-        lines.reserve(lineCount * (SWEEP_TEXT_LINE_CHARACTERS + 1));
+        lines.reserve(lineCount * (lineCharacters + 1));
         for (size_t line = 0; line < lineCount; ++line)
         {
             if (line > 0) lines += '\n';
-            lines.append(static_cast<size_t>(SWEEP_TEXT_LINE_CHARACTERS), static_cast<char>('A' + line % 26));
+            lines.append(lineCharacters, static_cast<char>('A' + line % 26));
         }
         kept = zrf::String(lines.c_str());
         keptLines = lineCount;
+        keptCharacters = lineCharacters;
     }
     return kept;
 }
+
 bool sweepEndsWith(const std::string& text, const char* end)
 {
     const size_t length = std::strlen(end);
@@ -431,17 +442,22 @@ const std::vector<SweepGroup>& sweepGroups()
         for (int variant = 0; variant < SWEEP_NUMBER_VARIANTS; ++variant)
             sweepAddGroups(&made, "numbers_" + std::to_string(variant + 1), SweepKind::NUMBERS, variant, all, all.size(), 1, false);
         std::vector<SweepField> texts;
+        std::vector<SweepField> listedTexts;
         // The arrays' files: the n-th holds each array with entries of its n-th element kind.
         std::vector<std::vector<SweepField>> arrays;
         for (const SweepField& field : all)
         {
-            if (field.definition->valueType() == zrf::Variant::STRING) texts.push_back(field);
+            if (field.definition->valueType() == zrf::Variant::STRING)
+                (sweepLegalValues(*field.definition).empty() ? texts : listedTexts).push_back(field);
             if (field.definition->valueType() != zrf::Variant::ARRAY) continue;
             const std::vector<SweepElement> elements = sweepElements(*field.definition);
             if (arrays.size() < elements.size()) arrays.resize(elements.size());
             for (size_t n = 0; n < elements.size(); ++n) arrays[n].push_back({field.entry, field.definition, elements[n]});
         }
         sweepAddGroups(&made, "texts", SweepKind::TEXTS, 0, texts, SWEEP_TEXTS_PER_FILE, SWEEP_TEXT_LINES, false);
+        sweepAddGroups(&made, "texts_listed", SweepKind::TEXTS, 0, listedTexts, listedTexts.size(), SWEEP_LISTED_TEXT_LINES,
+                       false);
+        made.back().lineCharacters = SWEEP_LISTED_TEXT_LINE_CHARACTERS;
         for (size_t n = 0; n < arrays.size(); ++n)
         {
             sweepAddGroups(&made, arrays.size() > 1 ? "arrays_" + std::to_string(n + 1) : "arrays", SweepKind::ARRAYS, 0,
@@ -515,7 +531,7 @@ zrf::Variant sweepHostile(const SweepGroup& group, const SweepField& field)
     switch (group.kind)
     {
         case SweepKind::NUMBERS: return sweepNumber(*field.definition, group.variant);
-        case SweepKind::TEXTS: return zrf::Variant(sweepText(group.count));
+        case SweepKind::TEXTS: return zrf::Variant(sweepText(group.count, group.lineCharacters));
         case SweepKind::ARRAYS: return sweepArray(*field.definition, field.element, group.count);
         case SweepKind::REPEATS: break;
     }
@@ -839,9 +855,10 @@ protected:
         if (!read) return {QStringLiteral("the file's properties are refused by the container's text allowance")};
         group.count = readCount;
         const SweepContent content = sweepContent(group, false);
-        // The twin: the same file with its hostile values inert; of repeated sets, half as many, at twice their cost
-        // (what the count costs when it costs in proportion to it).
-        const bool halved = group.kind == SweepKind::REPEATS;
+        // The twin: the same file with its hostile values inert; of repeated sets and arrays, half as many sets or
+        // entries, at twice their cost (what the count costs when it costs in proportion to it: an array is read and
+        // applied a few blocks an entry).
+        const bool halved = group.kind == SweepKind::REPEATS || group.kind == SweepKind::ARRAYS;
         SweepGroup twinGroup = group;
         if (halved) twinGroup.count = std::max<size_t>(1, group.count / 2);
         const std::string twinPath = sweepWrite(sweepContent(twinGroup, !halved).sets.p(), group.name + "-twin");
