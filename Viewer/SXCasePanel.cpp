@@ -21,6 +21,7 @@
 #include <QSplitter>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -35,83 +36,40 @@ QString casePanelText(const orv::Str& text)
     return SXShownText::wrapped(text);
 }
 
-// Elements whose end tag the markup may leave out: the next one of the same name in the same list, table or row
-// ends it, so that a row of them lays out side by side rather than nested.
-bool casePanelEndIsOptional(const QString& name)
+// The deepest nesting of frames (tables, and the cells' frames within them) below the frame, itself not counted,
+// and the frames and blocks it holds, as far as the walk went: it stops once either bound is passed.
+struct CasePanelLayoutCount
 {
-    static const char* const names[] = {"p", "li", "dt", "dd", "option", "tr", "td", "th", "thead", "tbody", "tfoot"};
-    return std::any_of(std::begin(names), std::end(names), [&name](const char* n) { return name == QLatin1String(n); });
-}
+    int elements = 0;
+    int depth = 0;
+};
 
-// Elements that hold nothing and have no end tag.
-bool casePanelIsVoid(const QString& name)
+bool casePanelCountFrames(const QTextFrame* frame, int depth, CasePanelLayoutCount* count)
 {
-    static const char* const names[] = {"area", "base", "br", "col", "embed", "hr", "img", "input", "link", "meta",
-                                        "param", "source", "track", "wbr"};
-    return std::any_of(std::begin(names), std::end(names), [&name](const char* n) { return name == QLatin1String(n); });
-}
-
-// Elements that end the search for an open element whose end tag was left out.
-bool casePanelIsScope(const QString& name)
-{
-    static const char* const names[] = {"table", "ul", "ol", "dl", "select", "body", "html"};
-    return std::any_of(std::begin(names), std::end(names), [&name](const char* n) { return name == QLatin1String(n); });
-}
-
-bool casePanelIsNameStart(QChar c)
-{
-    const ushort u = c.unicode();
-    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
+    for (const QTextFrame* child : frame->childFrames())
+    {
+        count->depth = std::max(count->depth, depth + 1);
+        if (++count->elements > SXCasePanel::RICH_TEXT_ELEMENTS || count->depth > SXCasePanel::RICH_TEXT_DEPTH)
+            return false;
+        if (!casePanelCountFrames(child, depth + 1, count)) return false;
+    }
+    return true;
 }
 
 } // namespace
 
 bool SXCasePanel::isRichTextWithinBounds(const QString& html)
 {
-    // A scan of the tags, not a parse: every start tag counts as an element, and the open elements are followed
-    // by their names, so that a bound is passed long before the markup would be laid out.
-    int elements = 0;
-    std::vector<QString> open;
-    const int size = html.size();
-    for (int i = html.indexOf(QLatin1Char('<')); i >= 0 && i < size; i = html.indexOf(QLatin1Char('<'), i + 1))
-    {
-        int j = i + 1;
-        const bool closing = j < size && html[j] == QLatin1Char('/');
-        if (closing) ++j;
-        // "<!--", "<!DOCTYPE", "<?" and a lone '<' open no element.
-        if (j >= size || !casePanelIsNameStart(html[j])) continue;
-        const int nameStart = j;
-        while (j < size && (html[j].isLetterOrNumber() || html[j] == QLatin1Char('-'))) ++j;
-        const QString name = html.mid(nameStart, j - nameStart).toLower();
-        const int end = html.indexOf(QLatin1Char('>'), j);
-        const bool selfClosing = end > j && html[end - 1] == QLatin1Char('/');
-        if (closing)
-        {
-            const auto found = std::find(open.rbegin(), open.rend(), name);
-            if (found != open.rend()) open.erase(std::next(found).base(), open.end());
-        }
-        else
-        {
-            if (++elements > RICH_TEXT_ELEMENTS) return false;
-            if (casePanelEndIsOptional(name))
-            {
-                for (auto k = open.rbegin(); k != open.rend() && !casePanelIsScope(*k); ++k)
-                {
-                    if (*k != name) continue;
-                    open.erase(std::next(k).base(), open.end());
-                    break;
-                }
-            }
-            if (!selfClosing && !casePanelIsVoid(name))
-            {
-                open.push_back(name);
-                if (static_cast<int>(open.size()) > RICH_TEXT_DEPTH) return false;
-            }
-        }
-        if (end < 0) break;
-        i = end;
-    }
-    return true;
+    // The markup as Qt reads it, every spelling it accepts included, before anything is laid out: the document
+    // is parsed and walked, never given a layout. Laying out a table nested in another lays the inner one out
+    // again for each pass over the outer, so the time doubles with each level of tables; blocks and frames side
+    // by side cost each their own.
+    QTextDocument document;
+    document.setHtml(html);
+    CasePanelLayoutCount count;
+    count.elements = document.blockCount();
+    if (count.elements > RICH_TEXT_ELEMENTS) return false;
+    return casePanelCountFrames(document.rootFrame(), 0, &count);
 }
 
 namespace {

@@ -30,13 +30,13 @@ public:
     // The HTML description of the case with the case-manager index; empty when there is no such case.
     static QString caseDescription(size_t caseIndex);
 
-    // A description's markup is laid out as rich text only up to these: more elements, or elements nested
-    // deeper, and it is shown as plain text.
+    // A description's markup is laid out as rich text only up to these, counted in the document Qt makes of it:
+    // more blocks and tables together, or tables nested deeper (each level doubles the layout's time), and it is
+    // shown as plain text.
     static constexpr int RICH_TEXT_ELEMENTS = 1000;
-    static constexpr int RICH_TEXT_DEPTH = 16;
-    // Whether the markup stays within both bounds, found by a scan of its tags (no parse). Start tags count as
-    // elements; an element whose end tag may be left out (p, li, td, tr and the like) is ended by the next of
-    // its name in the same list or table.
+    static constexpr int RICH_TEXT_DEPTH = 8;
+    // Whether the markup stays within both bounds: it is parsed by Qt's own reader into a document that is never
+    // laid out, whose blocks and frames are counted.
     static bool isRichTextWithinBounds(const QString& html);
 
 Q_SIGNALS:

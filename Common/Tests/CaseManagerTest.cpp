@@ -293,6 +293,134 @@ TEST(CaseManagerTest, OverlayPlotsSharingAnIdCountEveryCurveTheyDraw)
     }
 }
 
+// Cutting planes, isosurfaces, isovolumes and particle traces draw from the model's one work account: each section
+// walks the model on every update and each seed is traced and drawn. Stored counts far beyond what the block's
+// account holds are taken up to what it leaves, the rest refused with one error that names the count; counts a
+// real case stores are all taken without a word. The case is shown and animated either way.
+TEST(CaseManagerTest, DerivedObjectsBeyondTheModelsAccountAreRefused)
+{
+    std::vector<Variant> manySeeds;
+    for (int i = 0; i < 8192; ++i) manySeeds.push_back(Variant(orv::Vec3d(0.5, 0.5, 0.001 * i)));
+    const std::vector<Variant> fewSeeds(manySeeds.begin(), manySeeds.begin() + 16);
+    struct Row
+    {
+        const char* name;
+        const char* classType;
+        int sets;
+        cmxtest::InstanceTestValues values;
+        size_t (orv::ug::UnstructGridModel::*count)() const;
+        const char* refusal; // null: all are taken
+    };
+    const Row rows[] = {
+        {"1,000 cutting planes", "cutting_plane", 1000, {{"point", Variant(orv::Vec3d(1.0, 2.0, 0.5))}},
+         &orv::ug::UnstructGridModel::cuttingPlaneCount, "The case asks for 1000 cutting planes"},
+        {"1,000 isosurfaces", "isosurface", 1000, {{"iso_value", Variant(0.5)}},
+         &orv::ug::UnstructGridModel::isosurfaceCount, "The case asks for 1000 isosurfaces"},
+        {"1,000 isovolumes", "isovolume", 1000, {{"min_iso_value", Variant(0.5)}},
+         &orv::ug::UnstructGridModel::isovolumeCount, "The case asks for 1000 isovolumes"},
+        {"a trace group of 8,192 seeds", "particle_trace_group", 1, {{"seed_points", Variant(manySeeds)}},
+         &orv::ug::UnstructGridModel::particleTraceGroupCount, "The case asks for 1 particle-trace groups"},
+        {"4 cutting planes", "cutting_plane", 4, {{"point", Variant(orv::Vec3d(1.0, 2.0, 0.5))}},
+         &orv::ug::UnstructGridModel::cuttingPlaneCount, nullptr},
+        {"4 trace groups of 16 seeds", "particle_trace_group", 4, {{"seed_points", Variant(fewSeeds)}},
+         &orv::ug::UnstructGridModel::particleTraceGroupCount, nullptr},
+    };
+    InstanceScene scene;
+    ASSERT_TRUE(scene.valid());
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        cmxtest::InstanceContainerContent content;
+        for (int i = 0; i < row.sets; ++i) content.sets.push_back(instanceTestSet(row.classType, row.values));
+        zrf::LogCaptureScope capture;
+        cmx::Case* shown = caseManagerOpen(scene, std::string("cmx-derived-") + row.classType, content);
+        ASSERT_NE(nullptr, shown);
+        const size_t taken = (shown->model()->*row.count)();
+        if (row.refusal)
+        {
+            EXPECT_LT(taken, static_cast<size_t>(row.sets));
+            EXPECT_TRUE(ugErrorLogged(capture, row.refusal));
+        }
+        else
+        {
+            EXPECT_EQ(static_cast<size_t>(row.sets), taken);
+            EXPECT_FALSE(ugErrorLogged(capture, "The case asks for"));
+        }
+        scene.view(1)->updateFromCase();
+        EXPECT_TRUE(scene.render(1).notNull());
+        if (scene.instance().startAnimation(shown, nullptr))
+        {
+            scene.instance().setAnimationFrame(shown, 1);
+            EXPECT_TRUE(scene.render(1).notNull());
+            scene.instance().stopAnimation(shown, nullptr);
+        }
+        EXPECT_TRUE(scene.view(1)->view()->boundingBox().isValid());
+    }
+}
+
+// A colour legend's title is cut once, where it enters the case: with a title of 2,048 lines of 4,095 characters
+// a change of state and a frame drawn each allocate what they do with a short title, give or take far less than
+// one whole copy of the title; showing the case in another view reads its document again (the reader holds the
+// text as the file stores it), and besides that read costs no more than with a short title.
+TEST(CaseManagerTest, ALongLegendTitleCostsWhatAShortOneDoesAtEveryStep)
+{
+    ASSERT_TRUE(zrftest::installAllocationHook(&caseManagerCountBytes)) << "allocations are not counted";
+    std::wstring longTitle;
+    for (int i = 0; i < 2048; ++i) longTitle += (i ? L"\n" : L"") + std::wstring(4095, L't');
+    const long long wholeCopy = static_cast<long long>(longTitle.size() * sizeof(wchar_t));
+    const auto counted = [](const std::function<void()>& call) {
+        caseManagerAllocatedBytes = 0;
+        caseManagerCounting = true;
+        call();
+        caseManagerCounting = false;
+        return static_cast<long long>(caseManagerAllocatedBytes);
+    };
+    enum Step { STATE_CHANGE, FRAME_DRAWN, SHOWN_AGAIN, STEPS };
+    const char* const stepNames[STEPS] = {"a change of state", "a frame drawn",
+                                          "the case shown in another view, besides reading its document"};
+    long long bytes[2][STEPS] = {};
+    InstanceScene scene;
+    ASSERT_TRUE(scene.valid());
+    cmx::CaseManager* manager = scene.instance().caseManager();
+    for (int i = 0; i < 2; ++i)
+    {
+        const std::wstring title = i == 0 ? std::wstring(L"Stress") : longTitle;
+        cmxtest::InstanceContainerContent content;
+        content.sets = {instanceTestSet("overlay_color_legend", {{"context_result_id", Variant(first_picture::NODE_SCALAR)},
+                                                                 {"custom_legend_title", Variant(orv::Str(title))}})};
+        const std::string path = cmxtest::instanceTestContainer("cmx-legend-title-" + std::to_string(i), content);
+        ASSERT_FALSE(path.empty());
+        uint64_t fileId = 0;
+        ASSERT_TRUE(manager->open(orv::Str(path), orv::Str(), nullptr, &fileId));
+        orv::PtrRef<cmx::Case> built = manager->assignCase(fileId, 0, scene.view(1), nullptr);
+        ASSERT_TRUE(built.notNull());
+        orv::ug::ScalarSettings* settings = built->model()->scalarSettings(first_picture::NODE_SCALAR);
+        ASSERT_NE(nullptr, settings);
+        EXPECT_EQ(0u, settings->customLegendTitle().toStdWString().find(title.substr(0, 1024)));
+        EXPECT_LE(settings->customLegendTitle().size(), 256u * 1026u) << "the legend keeps what a view shows";
+        scene.view(1)->updateFromCase();
+        ASSERT_TRUE(scene.render(1).notNull());
+
+        bytes[i][STATE_CHANGE] = counted([&] {
+            built->model()->modelSpec().setStateId(2);
+            scene.view(1)->updateFromCase();
+        });
+        bytes[i][FRAME_DRAWN] = counted([&] { scene.render(1); });
+        const long long read = counted([&] {
+            orv::PtrRef<orv::PropertySetCollection> properties = new orv::PropertySetCollection;
+            orv::PtrRef<orv::ImageResources> images = new orv::ImageResources;
+            manager->fileCollection().casePropertiesXQFx(0, fileId, properties.get(), images.get());
+        });
+        bytes[i][SHOWN_AGAIN] = counted([&] { manager->assignCase(fileId, 0, scene.view(2), nullptr); }) - read;
+    }
+    for (int step = 0; step < STEPS; ++step)
+    {
+        EXPECT_LT(bytes[1][step] - bytes[0][step], wholeCopy / 4)
+            << stepNames[step] << ": " << bytes[0][step] << " bytes with a short title, " << bytes[1][step]
+            << " with the long one";
+    }
+}
+
 // A case of one state with a particle-trace group is animated in trace time, without state ids, in the stored
 // number of steps: a step only sets the trace time, so the largest count is kept as it stands; a count below 1
 // takes the 100 steps of a case that stores none.

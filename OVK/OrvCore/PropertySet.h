@@ -39,6 +39,7 @@ public:
     bool operator!=(const PropertySet& rhs) const;
 
 private:
+    friend class PropertySetPrivate;
     internal::PimplPointerHolder<PropertySetPrivate> m_pimpl;
 };
 

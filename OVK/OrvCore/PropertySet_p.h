@@ -7,11 +7,17 @@
 
 namespace orv {
 
+class PropertySet;
+
 // Private part of orv::PropertySet.
 class PropertySetPrivate
 {
 public:
     explicit PropertySetPrivate(const Str& classType);
+
+    // The value stored under key, read in place (a text may be long); null when the key is absent. Valid until
+    // the set changes.
+    static const Variant* find(const PropertySet& set, const Str& key);
 
     Str m_classType;
     std::map<Str, Variant> m_values;

@@ -157,7 +157,9 @@ void OverlayColorLegendPropertyHandler::applyToScalarSettings(ScalarSettings* se
     if (reader.readFloat(keys[COLOR_MARKER_BOX_HEIGHT], &length)) settings->setColorMarkerBoxHeight(length);
     if (reader.readFloat(keys[COLOR_MARKER_VERTICAL_MARGIN], &length)) settings->setColorMarkerVerticalMargin(length);
 
-    if (reader.readString(keys[CUSTOM_LEGEND_TITLE], &text)) settings->setCustomLegendTitle(text);
+    // The legend is handed the part of the title any legend shows, cut here where it enters: it keeps and draws
+    // no more than that, on every update and every frame.
+    if (reader.readShownText(keys[CUSTOM_LEGEND_TITLE], &text)) settings->setCustomLegendTitle(text);
 
     if (reader.readString(keys[NUMERIC_FORMAT], &text))
     {

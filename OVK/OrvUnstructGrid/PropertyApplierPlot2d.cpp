@@ -11,7 +11,6 @@
 #include "OrvPlot2d/MarkerLine.h"
 
 #include "OrvCore/PropertySetCollection.h"
-#include "OrvCore/ShownText.h"
 
 #include "LibCore/zrfLogManager.h"
 #include "LibCore/zrfLogger.h"
@@ -56,19 +55,14 @@ void plotApplierApply(PropertyHandlerReader& reader, Read read, const PropertyHa
     if ((reader.*read)(key, &value)) set(value);
 }
 
-// A plot, axis or curve title as the plot is handed it: the part any plot shows, cut once here (the plot draws
-// and measures it on every frame); the property set keeps the whole title, and an export writes that.
-Str plotApplierShownTitle(const Str& title)
-{
-    return ShownText::cut(title);
-}
-
-// Calls set with the shown part of a title key, when the set holds one.
+// Calls set with the shown part of a title key, when the set holds one: the part any plot shows, cut here as it is
+// read (the plot draws and measures it on every frame); the property set keeps the whole title, and an export
+// writes that.
 template <class Set>
 void plotApplierApplyTitle(PropertyHandlerReader& reader, const PropertyHandlerKey& key, Set set)
 {
     Str title;
-    if (reader.readString(key, &title)) set(plotApplierShownTitle(title));
+    if (reader.readShownText(key, &title)) set(title);
 }
 
 } // namespace

@@ -26,6 +26,7 @@
 #include "OrvUnstructGrid/SetPropertyHandler.h"
 #include "OrvUnstructGrid/StateSelectionPropertyHandler.h"
 #include "OrvUnstructGrid/UnstructGridModel.h"
+#include "OrvUnstructGrid/UnstructGridModel_p.h"
 #include "OrvUnstructGrid/VectorSettingsPropertyHandler.h"
 #include "OrvUnstructGrid/ViewClippingPlanePropertyHandler.h"
 #include "OrvUnstructGrid/ViewerPropertyHandler.h"
@@ -58,6 +59,26 @@
 namespace orv {
 namespace ug {
 
+namespace {
+
+// The objects of one kind the sets ask for, and those of them the model refused.
+struct PropertyApplierDerivedCount
+{
+    const char* name;
+    size_t asked = 0;
+    size_t refused = 0;
+
+    // Counts one object asked for; added tells whether the model took it, and is returned.
+    bool counted(bool added)
+    {
+        ++asked;
+        if (!added) ++refused;
+        return added;
+    }
+};
+
+} // namespace
+
 class PropertyApplierXQFxPrivate
 {
 public:
@@ -84,6 +105,13 @@ public:
     void warn(const zrf::CodeLocation& location, Message message) const
     {
         propertyApplierLog(m_logger.p(), zrf::Logger::LEVEL_WARNING, location, message);
+    }
+
+    // An error at location; the message is made only when the logger lets errors through.
+    template <class Message>
+    void error(const zrf::CodeLocation& location, Message message) const
+    {
+        propertyApplierLog(m_logger.p(), zrf::Logger::LEVEL_ERROR, location, message);
     }
 
     // A set bound to one result: its context decoded, the result's settings looked up, the set applied.
@@ -173,6 +201,12 @@ void PropertyApplierXQFx::applyToModel(UnstructGridModel* model)
     const PropertyApplierXQFxPrivate& d = *m_pimpl;
     auto scalarSettingsOf = [model](int resultId) { return model->scalarSettings(resultId); };
     auto applyScalar = [](auto& handler, ScalarSettings* settings) { handler.applyToScalarSettings(settings); };
+    // The derived objects draw from the model's work account: each refusal is counted here and named below.
+    UnstructGridModelPrivate* derived = model->internal_private();
+    PropertyApplierDerivedCount planes{"cutting planes"};
+    PropertyApplierDerivedCount isosurfaces{"isosurfaces"};
+    PropertyApplierDerivedCount isovolumes{"isovolumes"};
+    PropertyApplierDerivedCount groups{"particle-trace groups"};
 
     for (size_t i = 0; i < d.setCount(); ++i)
     {
@@ -250,28 +284,43 @@ void PropertyApplierXQFx::applyToModel(UnstructGridModel* model)
         else if (CuttingPlanePropertyHandler::isValidPropertySet(*set))
         {
             PtrRef<CuttingPlane> plane = new CuttingPlane;
-            model->addCuttingPlane(plane.get());
-            CuttingPlanePropertyHandler(set).applyToCuttingPlane(plane.get());
+            if (planes.counted(derived->addCuttingPlane(plane.get(), false)))
+                CuttingPlanePropertyHandler(set).applyToCuttingPlane(plane.get());
         }
         else if (IsosurfacePropertyHandler::isValidPropertySet(*set))
         {
             PtrRef<Isosurface> isosurface = new Isosurface;
-            model->addIsosurface(isosurface.get());
-            IsosurfacePropertyHandler(set).applyToIsosurface(isosurface.get());
+            if (isosurfaces.counted(derived->addIsosurface(isosurface.get(), false)))
+                IsosurfacePropertyHandler(set).applyToIsosurface(isosurface.get());
         }
         else if (IsovolumePropertyHandler::isValidPropertySet(*set))
         {
             PtrRef<Isovolume> isovolume = new Isovolume;
-            model->addIsovolume(isovolume.get());
-            IsovolumePropertyHandler(set, d.m_imageResources.get()).applyToIsovolume(isovolume.get());
+            if (isovolumes.counted(derived->addIsovolume(isovolume.get(), false)))
+                IsovolumePropertyHandler(set, d.m_imageResources.get()).applyToIsovolume(isovolume.get());
         }
         else if (ParticleTraceGroupPropertyHandler::isValidPropertySet(*set))
         {
-            // A group joins with its seeds and settings: a stored group of the container is matched then.
+            // A group joins with its seeds and settings: a stored group of the container is matched then, and
+            // its seeds are charged with it.
             PtrRef<ParticleTraceGroup> group = new ParticleTraceGroup;
             ParticleTraceGroupPropertyHandler(set).applyToParticleTraceGroup(group.get());
-            model->addParticleTraceGroup(group.get());
+            groups.counted(derived->addParticleTraceGroup(group.get(), false));
         }
+    }
+    // Each kind the account refused is named once, with the number the case asked for.
+    for (const PropertyApplierDerivedCount* kind : {&planes, &isosurfaces, &isovolumes, &groups})
+    {
+        if (kind->refused == 0) continue;
+        d.error(location, [&] {
+            return zrf::String("The case asks for %1 %2; %3 of them are left out: a model of this size has no more "
+                               "work units for its cutting planes, isosurfaces, isovolumes and particle traces "
+                               "(%4 units are left).")
+                .arg(static_cast<unsigned long>(kind->asked))
+                .arg(zrf::String(kind->name))
+                .arg(static_cast<unsigned long>(kind->refused))
+                .arg(static_cast<long>(derived->derivedUnitsLeft() - derived->derivedUnits(0, 0, 0)));
+        });
     }
 }
 

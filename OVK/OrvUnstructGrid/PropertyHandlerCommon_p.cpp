@@ -1,5 +1,9 @@
 #include "OrvUnstructGrid/PropertyHandlerCommon_p.h"
 
+#include "OrvCore/PropertySet_p.h"
+#include "OrvCore/ShownText.h"
+#include "OrvCore/Variant_p.h"
+
 #include "LibCore/zrfLogManager.h"
 #include "LibCore/zrfLogger.h"
 
@@ -191,6 +195,21 @@ bool PropertyHandlerReader::readString(const PropertyHandlerKey& key, Str* value
 {
     return readPropertyHandlerValue(
         *this, key, value, [](const Variant& stored) { return stored.getString(); }, propertyHandlerAnyValue<Str>);
+}
+
+bool PropertyHandlerReader::readShownText(const PropertyHandlerKey& key, Str* value)
+{
+    m_refused = false;
+    const Variant* stored = m_propertySet ? PropertySetPrivate::find(*m_propertySet, key.keyword) : nullptr;
+    if (!stored || !stored->isValid()) return false;
+    if (stored->type() != key.type)
+    {
+        refuseType(key);
+        return false;
+    }
+    const zrf::Variant& text = VariantPrivate::toZrf(*stored);
+    *value = ShownText::cut(text.stringData(), text.stringLength());
+    return true;
 }
 
 bool PropertyHandlerReader::readArray(const PropertyHandlerKey& key, std::vector<Variant>* value)

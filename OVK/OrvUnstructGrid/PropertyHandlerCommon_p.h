@@ -202,6 +202,9 @@ public:
     // A vector with finite components.
     bool readVec3d(const PropertyHandlerKey& key, Vec3d* value);
     bool readString(const PropertyHandlerKey& key, Str* value);
+    // A text that is shown (a title, a label): the part any view shows of it (ShownText::cut), cut where it is
+    // read from the set; the whole text stays in the set, read in place and never copied.
+    bool readShownText(const PropertyHandlerKey& key, Str* value);
     bool readArray(const PropertyHandlerKey& key, std::vector<Variant>* value);
     // An array whose every element has elementType; an element of another type skips the array whole
     // with the wrong-type warning of the key.

@@ -20,12 +20,14 @@
 #include "OrvCore/PtrRef.h"
 
 #include "LibCore/zrfAssert.h"
+#include "LibCore/zrfString.h"
 #include "LibUnstructDisplay/XQOCutPlane.h"
 #include "LibUnstructDisplay/XQOFrame.h"
 #include "LibUnstructDisplay/XQOFrameSet.h"
 #include "LibUnstructDisplay/XQOIsoSurface.h"
 #include "LibUnstructDisplay/XQOIsoVolume.h"
 #include "LibUnstructDisplay/XQOParticleTrace.h"
+#include "LibUnstructDisplay/XQOWorkBudget.h"
 #include "LibUnstructGrid/Base/XQIntArray.h"
 #include "LibUnstructGrid/Data/XQDatabase.h"
 #include "LibUnstructGrid/Derived/XQCutPlaneParameters.h"
@@ -80,29 +82,30 @@ size_t derivedIndexOf(const std::vector<DerivedObjectRef<T>>& list, const T* obj
 // Adds a cutting plane, isosurface or isovolume: its parameters and attributes go to the manager (which
 // gives a negative id the lowest free one), the object to the list, and it is bound to the frame set.
 template <typename T, typename Manager>
-void derivedAdd(T* object, std::vector<DerivedObjectRef<T>>* list, Manager* manager, int managerLength,
+bool derivedAdd(T* object, std::vector<DerivedObjectRef<T>>* list, Manager* manager, int managerLength,
                 FrameSet* frameSet, const char* inUseText, const char* inUseMessage, const char* lengthText)
 {
     if (!object)
     {
         zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "object", nullptr);
-        return;
+        return false;
     }
     auto* d = object->internal_private();
     if (d->m_frameSet.notNull())
     {
         zrf::Assert::handleFailedAssert(__FILE__, __LINE__, inUseText, inUseMessage);
-        return;
+        return false;
     }
-    if (!derivedSameLength(list->size(), managerLength, lengthText)) return;
+    if (!derivedSameLength(list->size(), managerLength, lengthText)) return false;
     if (manager->Add(d->m_xqParameters.p(), d->m_xqAttributes.p()) < 0)
     {
         zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "index >= 0", nullptr);
-        return;
+        return false;
     }
     list->emplace_back(object);
     d->m_frameSet = frameSet;
     d->setValidResultSections();
+    return true;
 }
 
 // Removes one object by identity (if listed) from the list and the manager; the frame set's displayed
@@ -187,6 +190,13 @@ XQIntArray derivedStoredTraceIds(DataSource* source)
     return XQIntArray();
 }
 
+// The work of the model as its first frame stands (no frame yet: an empty model, whose account is the floor).
+XQFrameWork derivedModelWork(const FrameSet* frameSet)
+{
+    const XQFrame* frame = frameSet->GetNumFrames() > 0 ? frameSet->GetFrame(0) : nullptr;
+    return frame ? XQWorkBudget::ModelWork(*frame) : XQFrameWork();
+}
+
 void derivedAppendId(const XQResultID& id, std::vector<int>* ids)
 {
     if (id.GetResultID() != -1) ids->push_back(id.GetResultID());
@@ -222,56 +232,117 @@ ParticleTraceGroup* UnstructGridModelPrivate::particleTraceGroup(size_t index) c
     return m_particleTraceGroups[index].get();
 }
 
+// ---- The work account ----
+
+int64_t UnstructGridModelPrivate::derivedUnitsLeft() const
+{
+    const XQWorkCharge* charge = m_xqFrameSet->GetOwnWorkCharge(XQWorkBudget::DERIVED_OBJECTS);
+    return charge->Left(m_xqFrameSet->GetWorkBudget(), derivedModelWork(m_xqFrameSet.p()));
+}
+
+int64_t UnstructGridModelPrivate::derivedUnits(int64_t sections, int64_t groups, int64_t seeds) const
+{
+    for (const DerivedObjectRef<ParticleTraceGroup>& entry : m_particleTraceGroups)
+    {
+        seeds += entry.get()->internal_private()->xqGroup()->GetSeedPoints().GetNumItems();
+    }
+    sections += static_cast<int64_t>(m_cuttingPlanes.size() + m_isoSurfaces.size() + m_isoVolumes.size());
+    groups += static_cast<int64_t>(m_particleTraceGroups.size());
+    return XQWorkBudget::DerivedObjectUnits(sections, groups, seeds, derivedModelWork(m_xqFrameSet.p()));
+}
+
+void UnstructGridModelPrivate::chargeDerivedObjects()
+{
+    m_xqFrameSet->GetOwnWorkCharge(XQWorkBudget::DERIVED_OBJECTS)
+        ->Set(m_xqFrameSet->GetWorkBudget(), derivedUnits(0, 0, 0));
+}
+
+namespace {
+
+// True when the model's account holds that much more; else, with logRefusal, an error names what is refused.
+bool derivedFits(const UnstructGridModelPrivate& model, const char* name, int64_t sections, int64_t groups,
+                 int64_t seeds, bool logRefusal)
+{
+    const int64_t asked = model.derivedUnits(sections, groups, seeds);
+    const int64_t left = model.derivedUnitsLeft();
+    if (asked <= left) return true;
+    if (logRefusal)
+    {
+        ZRF_LOG_ERROR(model.logger(), zrf::String("The %1 is not added: with it the model's cutting planes, isosurfaces, "
+                                                  "isovolumes and particle traces take %2 work units, and a model of "
+                                                  "this size has %3 left for them.")
+                                          .arg(zrf::String(name))
+                                          .arg(static_cast<long>(asked))
+                                          .arg(static_cast<long>(left)));
+    }
+    return false;
+}
+
+} // namespace
+
 // ---- Adding ----
 
-void UnstructGridModelPrivate::addCuttingPlane(CuttingPlane* cuttingPlane)
+bool UnstructGridModelPrivate::addCuttingPlane(CuttingPlane* cuttingPlane, bool logRefusal)
 {
+    if (cuttingPlane && !derivedFits(*this, "cutting plane", 1, 0, 0, logRefusal)) return false;
     XQCutPlaneManager* cpm = m_xqFrameSet->GetCutPlaneManager();
-    derivedAdd(cuttingPlane, &m_cuttingPlanes, cpm, cpm->GetNumPlanes(), m_xqFrameSet.p(),
-               "cuttingplane->m_pimpl->m_frameSet.isNull()", "Cutting planes cannot be shared between models.",
-               "(int)m_cuttingPlanes.size() == cpm->GetNumPlanes()");
+    const bool added = derivedAdd(cuttingPlane, &m_cuttingPlanes, cpm, cpm->GetNumPlanes(), m_xqFrameSet.p(),
+                                  "cuttingplane->m_pimpl->m_frameSet.isNull()",
+                                  "Cutting planes cannot be shared between models.",
+                                  "(int)m_cuttingPlanes.size() == cpm->GetNumPlanes()");
+    if (added) chargeDerivedObjects();
+    return added;
 }
 
-void UnstructGridModelPrivate::addIsosurface(Isosurface* isosurface)
+bool UnstructGridModelPrivate::addIsosurface(Isosurface* isosurface, bool logRefusal)
 {
+    if (isosurface && !derivedFits(*this, "isosurface", 1, 0, 0, logRefusal)) return false;
     XQIsoSurfaceManager* ism = m_xqFrameSet->GetIsoSurfaceManager();
-    derivedAdd(isosurface, &m_isoSurfaces, ism, ism->GetNumSurfaces(), m_xqFrameSet.p(),
-               "isosurf->m_pimpl->m_frameSet.isNull()", "Isosurfaces cannot be shared between models.",
-               "(int)m_isoSurfaces.size() == ism->GetNumSurfaces()");
+    const bool added = derivedAdd(isosurface, &m_isoSurfaces, ism, ism->GetNumSurfaces(), m_xqFrameSet.p(),
+                                  "isosurf->m_pimpl->m_frameSet.isNull()", "Isosurfaces cannot be shared between models.",
+                                  "(int)m_isoSurfaces.size() == ism->GetNumSurfaces()");
+    if (added) chargeDerivedObjects();
+    return added;
 }
 
-void UnstructGridModelPrivate::addIsovolume(Isovolume* isovolume)
+bool UnstructGridModelPrivate::addIsovolume(Isovolume* isovolume, bool logRefusal)
 {
+    if (isovolume && !derivedFits(*this, "isovolume", 1, 0, 0, logRefusal)) return false;
     XQIsoVolumeManager* ism = m_xqFrameSet->GetIsoVolumeManager();
-    derivedAdd(isovolume, &m_isoVolumes, ism, ism->GetNumVolumes(), m_xqFrameSet.p(),
-               "isosurf->m_pimpl->m_frameSet.isNull()", "Isovolumes cannot be shared between models.",
-               "(int)m_isoVolumes.size() == ism->GetNumVolumes()");
+    const bool added = derivedAdd(isovolume, &m_isoVolumes, ism, ism->GetNumVolumes(), m_xqFrameSet.p(),
+                                  "isosurf->m_pimpl->m_frameSet.isNull()", "Isovolumes cannot be shared between models.",
+                                  "(int)m_isoVolumes.size() == ism->GetNumVolumes()");
+    if (added) chargeDerivedObjects();
+    return added;
 }
 
-void UnstructGridModelPrivate::addParticleTraceGroup(ParticleTraceGroup* group)
+bool UnstructGridModelPrivate::addParticleTraceGroup(ParticleTraceGroup* group, bool logRefusal)
 {
     if (!group)
     {
         zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "group", "Cannot add NULL groups");
-        return;
+        return false;
     }
     ParticleTraceGroupPrivate* d = group->internal_private();
     if (d->m_frameSet.notNull())
     {
         zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "group->m_pimpl->m_frameSet.isNull()",
                                         "Particle trace groups cannot be shared between models.");
-        return;
+        return false;
     }
     XQParticleTraceManager* ptm = m_xqFrameSet->GetParticleTraceManager();
     if (!derivedSameLength(m_particleTraceGroups.size(), ptm->GetNumGroups(),
                            "(int)m_particleTraceGroups.size() == ptm->GetNumGroups()"))
     {
-        return;
+        return false;
     }
     XQParticleTraceGroup* xqGroup = d->xqGroup();
+    if (!derivedFits(*this, "particle-trace group", 0, 1, xqGroup->GetSeedPoints().GetNumItems(), logRefusal))
+        return false;
     m_particleTraceGroups.emplace_back(group);
     d->m_frameSet = m_xqFrameSet.p();
     ptm->AddGroup(xqGroup);
+    chargeDerivedObjects();
 
     // The n-th group added to a model over a file with stored traces shows the n-th stored trace set.
     const int position = ptm->GetNumGroups() - 1;
@@ -282,6 +353,7 @@ void UnstructGridModelPrivate::addParticleTraceGroup(ParticleTraceGroup* group)
         xqGroup->SetPrecomputed(true);
     }
     if (xqGroup->GetID() < 0) xqGroup->SetID(ptm->GetUnusedGroupID());
+    return true;
 }
 
 // ---- Removing ----
@@ -291,6 +363,7 @@ void UnstructGridModelPrivate::removeCuttingPlane(const CuttingPlane* cuttingPla
     XQCutPlaneManager* cpm = m_xqFrameSet->GetCutPlaneManager();
     derivedRemove(cuttingPlane, &m_cuttingPlanes, cpm, cpm->GetNumPlanes(), m_xqFrameSet.p(),
                   "(int)m_cuttingPlanes.size() == cpm->GetNumPlanes()", [](XQFrame* frame) { frame->DeleteAllCutPlanes(); });
+    chargeDerivedObjects();
 }
 
 void UnstructGridModelPrivate::removeIsosurface(const Isosurface* isosurface)
@@ -298,6 +371,7 @@ void UnstructGridModelPrivate::removeIsosurface(const Isosurface* isosurface)
     XQIsoSurfaceManager* ism = m_xqFrameSet->GetIsoSurfaceManager();
     derivedRemove(isosurface, &m_isoSurfaces, ism, ism->GetNumSurfaces(), m_xqFrameSet.p(),
                   "(int)m_isoSurfaces.size() == ism->GetNumSurfaces()", [](XQFrame* frame) { frame->DeleteAllIsoSurfaces(); });
+    chargeDerivedObjects();
 }
 
 void UnstructGridModelPrivate::removeIsovolume(const Isovolume* isovolume)
@@ -305,6 +379,7 @@ void UnstructGridModelPrivate::removeIsovolume(const Isovolume* isovolume)
     XQIsoVolumeManager* ism = m_xqFrameSet->GetIsoVolumeManager();
     derivedRemove(isovolume, &m_isoVolumes, ism, ism->GetNumVolumes(), m_xqFrameSet.p(),
                   "(int)m_isoVolumes.size() == ism->GetNumVolumes()", [](XQFrame* frame) { frame->DeleteAllIsoVolumes(); });
+    chargeDerivedObjects();
 }
 
 void UnstructGridModelPrivate::removeParticleTraceGroup(const ParticleTraceGroup* group)
@@ -323,6 +398,7 @@ void UnstructGridModelPrivate::removeParticleTraceGroup(const ParticleTraceGroup
         }
     }
     derivedDropDisplayed(m_xqFrameSet.p(), [](XQFrame* frame) { frame->DeleteAllParticleTraces(); });
+    chargeDerivedObjects();
 }
 
 void UnstructGridModelPrivate::removeAllCuttingPlanes()
@@ -332,6 +408,7 @@ void UnstructGridModelPrivate::removeAllCuttingPlanes()
     derivedUnbindAll(&m_cuttingPlanes);
     cpm->RemoveAll();
     derivedDropDisplayed(m_xqFrameSet.p(), [](XQFrame* frame) { frame->DeleteAllCutPlanes(); });
+    chargeDerivedObjects();
 }
 
 void UnstructGridModelPrivate::removeAllIsosurfaces()
@@ -341,6 +418,7 @@ void UnstructGridModelPrivate::removeAllIsosurfaces()
     derivedUnbindAll(&m_isoSurfaces);
     ism->RemoveAll();
     derivedDropDisplayed(m_xqFrameSet.p(), [](XQFrame* frame) { frame->DeleteAllIsoSurfaces(); });
+    chargeDerivedObjects();
 }
 
 void UnstructGridModelPrivate::removeAllIsovolumes()
@@ -350,6 +428,7 @@ void UnstructGridModelPrivate::removeAllIsovolumes()
     derivedUnbindAll(&m_isoVolumes);
     ism->RemoveAll();
     derivedDropDisplayed(m_xqFrameSet.p(), [](XQFrame* frame) { frame->DeleteAllIsoVolumes(); });
+    chargeDerivedObjects();
 }
 
 void UnstructGridModelPrivate::removeAllParticleTraceGroups()
@@ -360,6 +439,7 @@ void UnstructGridModelPrivate::removeAllParticleTraceGroups()
     derivedUnbindAll(&m_particleTraceGroups);
     ptm->RemoveAllGroups();
     derivedDropDisplayed(m_xqFrameSet.p(), [](XQFrame* frame) { frame->DeleteAllParticleTraces(); });
+    chargeDerivedObjects();
 }
 
 void UnstructGridModelPrivate::releaseDerivedObjects()
@@ -368,6 +448,7 @@ void UnstructGridModelPrivate::releaseDerivedObjects()
     derivedUnbindAll(&m_isoSurfaces);
     derivedUnbindAll(&m_isoVolumes);
     derivedUnbindAll(&m_particleTraceGroups);
+    chargeDerivedObjects();
 }
 
 // ---- Precomputed objects ----
@@ -377,6 +458,7 @@ void UnstructGridModelPrivate::addPrecomputedCuttingPlanes()
     XQCutPlaneManager* cpm = m_xqFrameSet->GetCutPlaneManager();
     derivedWrapPrecomputed(&m_cuttingPlanes, cpm, cpm->GetNumPlanes(), m_xqFrameSet.p(), "m_cuttingPlanes.size() == 0",
                            "(int)m_cuttingPlanes.size() == cpm->GetNumPlanes()");
+    chargeDerivedObjects();
 }
 
 void UnstructGridModelPrivate::addPrecomputedIsosurfaces()
@@ -384,6 +466,7 @@ void UnstructGridModelPrivate::addPrecomputedIsosurfaces()
     XQIsoSurfaceManager* ism = m_xqFrameSet->GetIsoSurfaceManager();
     derivedWrapPrecomputed(&m_isoSurfaces, ism, ism->GetNumSurfaces(), m_xqFrameSet.p(), "m_isoSurfaces.size() == 0",
                            "(int)m_isoSurfaces.size() == ism->GetNumSurfaces()");
+    chargeDerivedObjects();
 }
 
 void UnstructGridModelPrivate::addPrecomputedIsovolumes()
@@ -391,6 +474,7 @@ void UnstructGridModelPrivate::addPrecomputedIsovolumes()
     XQIsoVolumeManager* ism = m_xqFrameSet->GetIsoVolumeManager();
     derivedWrapPrecomputed(&m_isoVolumes, ism, ism->GetNumVolumes(), m_xqFrameSet.p(), "m_isoVolumes.size() == 0",
                            "(int)m_isoVolumes.size() == ism->GetNumVolumes()");
+    chargeDerivedObjects();
 }
 
 // ---- Result sections ----

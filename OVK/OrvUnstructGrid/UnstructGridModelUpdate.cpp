@@ -601,6 +601,9 @@ bool UnstructGridModelPrivate::updateVisualization(int action, Progress* progres
     }
 
     if (!gridUpdateSpecificationMatchesDirectory(m_modelSpec, m_logger.p(), error)) return false;
+    // The derived objects were charged for the model as it stood when they were added (before its first frame,
+    // the floor's): their charge follows it as it stands now, before the update's counts draw on the account.
+    chargeDerivedObjects();
     const int previousFrame = m_zrfModel->frameIndex();
     if (!gridUpdateConfigureGenerator(*this, true, error)) return false;
 

@@ -21,6 +21,7 @@
 #include "LibUnstructGrid/Base/XQResultID.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
@@ -172,10 +173,18 @@ public:
     Isosurface* isosurface(size_t index) const;
     Isovolume* isovolume(size_t index) const;
     ParticleTraceGroup* particleTraceGroup(size_t index) const;
-    void addCuttingPlane(CuttingPlane* cuttingPlane);
-    void addIsosurface(Isosurface* isosurface);
-    void addIsovolume(Isovolume* isovolume);
-    void addParticleTraceGroup(ParticleTraceGroup* group);
+    // The objects draw from the model's work account (XQWorkBudget::DERIVED_OBJECTS): each section walks every
+    // element of the model on every update, and each trace seed is followed and drawn. An object beyond what the
+    // account leaves besides every other charge is refused: false, nothing changes, and (logRefusal) an error
+    // names it.
+    bool addCuttingPlane(CuttingPlane* cuttingPlane, bool logRefusal = true);
+    bool addIsosurface(Isosurface* isosurface, bool logRefusal = true);
+    bool addIsovolume(Isovolume* isovolume, bool logRefusal = true);
+    bool addParticleTraceGroup(ParticleTraceGroup* group, bool logRefusal = true);
+    // What the account leaves for cutting planes, isosurfaces, isovolumes and particle traces, and what those the
+    // model holds, with that many more, would take.
+    int64_t derivedUnitsLeft() const;
+    int64_t derivedUnits(int64_t sections, int64_t groups, int64_t seeds) const;
     // An object the model does not hold changes no list; the displayed objects of the kind are dropped
     // from every frame either way.
     void removeCuttingPlane(const CuttingPlane* cuttingPlane);
@@ -200,6 +209,8 @@ public:
     bool particleTraceTimeRange(size_t frameIndex, double* minimumTime, double* maximumTime) const;
     // Unbinds and releases every listed object (the managers are emptied by the caller).
     void releaseDerivedObjects();
+    // The account's charge becomes what the listed objects take.
+    void chargeDerivedObjects();
     // The scalar settings handed out no longer bound to the display model (it goes, or its legends do).
     void unbindScalarSettings();
 

@@ -72,6 +72,12 @@ public:
     String getString() const;
     // The characters of a STRING, counted without a copy; 0 for the other kinds.
     size_t stringLength() const { return m_type == STRING ? m_data.size() / sizeof(wchar_t) : 0; }
+    // The characters of a STRING read in place (stringLength() of them, no terminating NUL); null for the other
+    // kinds and for an empty text. Valid until the variant changes.
+    const wchar_t* stringData() const
+    {
+        return m_type == STRING && !m_data.empty() ? reinterpret_cast<const wchar_t*>(m_data.data()) : nullptr;
+    }
     // Copies of the elements, in order.
     std::vector<Variant> getArray() const;
 

@@ -150,7 +150,9 @@ Variant PropertyXmlSerializer::variantFromXmlElement(const XmlElement& element)
 
     if (name == String("array")) return arrayVariantFromXmlElement(element);
 
-    const String text = element.valueText();
+    // A value is taken as far as any view shows a text (a title or a label); a longer one is cut here, where it
+    // enters, and is never decoded or copied whole. A number, colour or name is far shorter than the cut.
+    const String text = element.shownValueText();
     bool ok = false;
     if (name == String("int"))
     {

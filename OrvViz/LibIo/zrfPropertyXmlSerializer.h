@@ -19,7 +19,8 @@ class XmlElement;
 //   </PropertySetCollection>
 // Values are written in key order; floating-point numbers with as many digits as they need to
 // read back unchanged. Reading accepts element names in any case and drops, without a message,
-// values that do not convert and values without a key.
+// values that do not convert and values without a key. A text is read as far as any view shows one
+// (ShownText::cut): a longer value is cut where it is read, and the sets never hold it whole.
 class PropertyXmlSerializer
 {
 public:

@@ -79,6 +79,8 @@ public:
     virtual String name() const = 0;
     // Text of the first text child, or "".
     virtual String valueText() const = 0;
+    // What any view shows of that text (ShownText::cut): of a long text only the part kept is decoded.
+    virtual String shownValueText() const = 0;
     // Replaces the text of the first text child, or appends a text child after the children.
     virtual bool setValueText(const String& text) = 0;
 };

@@ -1,6 +1,7 @@
 #include "LibIo/zrfXmlElementImpl.h"
 
 #include "LibCore/zrfCLocale.h"
+#include "LibCore/zrfShownText.h"
 #include "LibIo/zrfXmlAttributeUtf8.h"
 #include "LibIo/zrfXmlNumberText.h"
 
@@ -329,6 +330,19 @@ String XmlElementImpl::valueText() const
     for (const TiXmlNode* node = FirstChild(); node; node = node->NextSibling())
     {
         if (const TiXmlText* text = node->ToText()) return String::fromUtf8(text->ValueStr());
+    }
+    return String();
+}
+
+String XmlElementImpl::shownValueText() const
+{
+    for (const TiXmlNode* node = FirstChild(); node; node = node->NextSibling())
+    {
+        if (const TiXmlText* text = node->ToText())
+        {
+            const std::string& bytes = text->ValueStr();
+            return String(ShownText::cutUtf8(bytes.data(), bytes.size()));
+        }
     }
     return String();
 }

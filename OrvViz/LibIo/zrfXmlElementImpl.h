@@ -51,6 +51,7 @@ public:
 
     String name() const override;
     String valueText() const override;
+    String shownValueText() const override;
     bool setValueText(const String& text) override;
 
     // Appends the element source (attributes, text children, then child elements, recursively) as

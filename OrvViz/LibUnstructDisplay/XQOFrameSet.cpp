@@ -1065,6 +1065,7 @@ XQWorkCharge* XQFrameSet::GetOwnWorkCharge(XQWorkBudget::Count count)
     switch (count) {
     case XQWorkBudget::FRAMES: return &m_frameCharge;
     case XQWorkBudget::PLOTS_AND_CURVES: return &m_plotCharge;
+    case XQWorkBudget::DERIVED_OBJECTS: return &m_derivedCharge;
     default: return nullptr;
     }
 }

@@ -238,11 +238,13 @@ public:
     XQMirrorHandler* GetMirrorHandler() { return m_mirrorHandler; }
     const XQMirrorHandler* GetMirrorHandler() const { return m_mirrorHandler; }
     /// The one work account of the model: every stored count the model makes (frames, copies, contour segments,
-    /// plots, legend markers, state-list entries) is charged on it.
+    /// plots, legend markers, state-list entries, cutting planes, isosurfaces, isovolumes and particle traces) is
+    /// charged on it.
     XQWorkBudget* GetWorkBudget() const { return m_workBudget; }
     /// The frame set's own charges on its account: FRAMES (the frames held at once besides the first, one per
-    /// state listed, mode-shape step or cutting-plane step) and PLOTS_AND_CURVES (the overlay plots shown with
-    /// the model); null for another kind. The mirror copies are charged by GetDrawnMirrorHandler.
+    /// state listed, mode-shape step or cutting-plane step), PLOTS_AND_CURVES (the overlay plots shown with
+    /// the model) and DERIVED_OBJECTS (the model's cutting planes, isosurfaces, isovolumes and particle-trace
+    /// groups with their seeds); null for another kind. The mirror copies are charged by GetDrawnMirrorHandler.
     XQWorkCharge* GetOwnWorkCharge(XQWorkBudget::Count count);
     /// The model's work as its first frame stands (no frame: an empty model, whose budget is the floor).
     XQFrameWork GetModelWork() const;
@@ -374,6 +376,7 @@ private:
     mutable XQWorkCharge m_mirrorCharge{XQWorkBudget::MIRROR_COPIES};
     XQWorkCharge m_frameCharge{XQWorkBudget::FRAMES};
     XQWorkCharge m_plotCharge{XQWorkBudget::PLOTS_AND_CURVES};
+    XQWorkCharge m_derivedCharge{XQWorkBudget::DERIVED_OBJECTS};
     XQBox m_userBoundingBox;
     XQOArray<XQFrame*, XQFrame*> m_frames;
     XQFrameSetAttributes m_attributes;

@@ -148,6 +148,18 @@ int64_t XQWorkBudget::FrameUnits(int64_t frames, int64_t frameBytes)
     return (frames * std::max<int64_t>(1, frameBytes) + BYTES_PER_UNIT - 1) / BYTES_PER_UNIT;
 }
 
+int64_t XQWorkBudget::DerivedObjectUnits(int64_t sections, int64_t groups, int64_t seeds, const XQFrameWork& work)
+{
+    // Held to the most a budget can be (ModelUnits), so that no count overflows the sum.
+    constexpr int64_t most = std::numeric_limits<int64_t>::max() / 4;
+    const auto times = [](int64_t count, int64_t units) {
+        count = std::max<int64_t>(0, count);
+        return units > 0 && count > most / units ? most : count * units;
+    };
+    const int64_t section = SECTION_UNITS + std::max<int64_t>(0, work.elements) / ELEMENTS_PER_UNIT;
+    return std::min(most, times(sections, section) + times(groups, SECTION_UNITS) + times(seeds, TRACE_SEED_UNITS));
+}
+
 int64_t XQWorkBudget::MaxContourSegments(const XQFrameWork& work)
 {
     return ModelUnits(work) / SEGMENT_UNITS;

@@ -28,7 +28,7 @@ struct XQFrameWork
 /// The one work account of the model on screen. Every stored count that multiplies work or memory (frames of
 /// every source: mode-shape steps, cutting-plane steps and the entries of a stored state list; mirror copies;
 /// contour segments of parts, cutting planes and isosurfaces; overlay plots and their curves; colour-legend
-/// markers) draws from one budget sized by that model:
+/// markers; cutting planes, isosurfaces, isovolumes and particle traces with their seeds) draws from one budget sized by that model:
 /// MODEL_UNITS_PER_OWN_UNIT times the model's own units, at least MODEL_UNITS_MINIMUM. No ceiling: a model of
 /// millions of elements may make as many frames or copies of itself as a small one. A unit is a triangle drawn,
 /// ELEMENTS_PER_UNIT elements walked, or BYTES_PER_UNIT bytes held. The budget lies far beyond what a real analysis
@@ -52,6 +52,7 @@ public:
         ISOSURFACE_CONTOUR_SEGMENTS,    ///< contour segments drawn on isosurfaces
         PLOTS_AND_CURVES,               ///< overlay plots and their curves
         LEGEND_MARKERS,                 ///< custom markers of the colour legends
+        DERIVED_OBJECTS,                ///< cutting planes, isosurfaces, isovolumes, particle-trace groups and seeds
         COUNT_KINDS
     };
 
@@ -72,6 +73,13 @@ public:
     static constexpr int64_t PLOT_UNITS = RENDER_PART_UNITS;
     /// A legend marker: its box, outline and label are drawn, and its label measured, as a render part's work.
     static constexpr int64_t LEGEND_MARKER_UNITS = RENDER_PART_UNITS;
+    /// A cutting plane, isosurface or isovolume besides walking the model's elements: its display sets up and
+    /// draws render parts of its own (surface, mesh and outline lines, line overlay, vectors, the grid's vectors),
+    /// each with effects, clipping state and texture coordinates, and maps its results; all of it costs about
+    /// sixteen render parts. A particle-trace group's display costs the same.
+    static constexpr int64_t SECTION_UNITS = 16 * RENDER_PART_UNITS;
+    /// A particle trace from one seed: followed step by step through the elements and drawn as a line of its own.
+    static constexpr int64_t TRACE_SEED_UNITS = RENDER_PART_UNITS;
     /// Bytes a frame holds at the least (frame, part records, render parts and their boxes).
     static constexpr int64_t FRAME_BYTES_MINIMUM = int64_t(64) << 10;
     /// Bytes each display part adds to a frame (its record, render parts, effects and boxes).
@@ -118,6 +126,10 @@ public:
     /// The units that many frames of frameBytes each take of the account (none for a single frame, which is
     /// the model itself); rounded up, so that the frames fit again in what they took.
     static int64_t FrameUnits(int64_t frames, int64_t frameBytes);
+
+    /// The units of sections cutting planes, isosurfaces and isovolumes, groups particle-trace groups and seeds
+    /// seeds on a model of that work: each section walks every element of the model.
+    static int64_t DerivedObjectUnits(int64_t sections, int64_t groups, int64_t seeds, const XQFrameWork& work);
 
     /// The most contour segments all frames of a model of that work hold.
     static int64_t MaxContourSegments(const XQFrameWork& work);

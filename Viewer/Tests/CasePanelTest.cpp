@@ -443,8 +443,9 @@ TEST_F(CasePanelTest, ANameOf16MiBCostsWhatItsCellShows)
     expectNameCostsWhatItsCellShows("main-document-16MiB-attribute.xqfx", size_t(1) << 24);
 }
 
-// A description's markup is laid out as rich text while its elements and their nesting stay small; elements whose
-// end tag may be left out follow one another rather than nest.
+// A description's markup is laid out as rich text while the tables Qt makes of it nest no deeper than the bound and
+// its blocks and tables stay few, however the markup is spelled: Qt's reader takes a space after '<', any letter
+// case, attributes and line breaks within a tag, and leaves out end tags; entities and comments make no table.
 TEST(CasePanelRichTextTest, MarkupIsLaidOutOnlyWithinItsBounds)
 {
     const auto repeated = [](const QString& part, int times) {
@@ -452,6 +453,11 @@ TEST(CasePanelRichTextTest, MarkupIsLaidOutOnlyWithinItsBounds)
         for (int i = 0; i < times; ++i) text += part;
         return text;
     };
+    const auto nested = [&repeated](const QString& open, const QString& close, int times) {
+        return repeated(open, times) + QStringLiteral("x") + repeated(close, times);
+    };
+    const int depth = SXCasePanel::RICH_TEXT_DEPTH;
+    const QString end = QStringLiteral("</td></tr></table>");
     const struct
     {
         const char* name;
@@ -460,23 +466,33 @@ TEST(CasePanelRichTextTest, MarkupIsLaidOutOnlyWithinItsBounds)
     } rows[] = {
         {"a paragraph with a link", QString::fromLatin1(CASE_PANEL_LINK_DESCRIPTION), true},
         {"a comparison, no tag", QStringLiteral("a < b and c > d"), true},
-        {"16 nested", repeated("<div>", 16) + repeated("</div>", 16), true},
-        {"17 nested", repeated("<div>", 17) + repeated("</div>", 17), false},
-        {"1,000 nested tables", repeated("<table><tr><td>", 1000) + "x" + repeated("</td></tr></table>", 1000), false},
-        {"1,000 elements side by side", repeated("<b>x</b>", 1000), true},
-        {"1,001 elements", repeated("<b>x</b>", 1001), false},
+        {"tables nested to the bound", nested("<table><tr><td>", end, depth), true},
+        {"one table deeper", nested("<table><tr><td>", end, depth + 1), false},
+        {"a space after '<'", nested("< table>< tr>< td>", end, depth + 1), false},
+        {"1,000 nested, a space after '<'", nested("< table>< tr>< td>", "</ td></ tr></ table>", 1000), false},
+        {"upper case", nested("<TABLE><TR><TD>", "</TD></TR></TABLE>", depth + 1), false},
+        {"attributes and a line break in the tag", nested("<table\nborder=1 width='100%' ><tr><td>", end, depth + 1),
+         false},
+        {"no end tags", repeated("<table><tr><td>", depth + 1) + QStringLiteral("x"), false},
+        {"tags as entities", nested("&lt;table&gt;&lt;tr&gt;&lt;td&gt;", "&lt;/td&gt;", 1000), true},
+        {"tags in a comment", QStringLiteral("<!--") + nested("<table><tr><td>", end, 1000) + QStringLiteral("-->"),
+         true},
+        {"1,000 nested divisions, no table", nested("<div>", "</div>", 1000), true},
+        {"1,000 bold words in one block", repeated("<b>x</b>", 1000), true},
+        {"500 paragraphs", repeated("<p>text", 500), true},
+        {"1,001 paragraphs", repeated("<p>text", 1001), false},
+        {"1,001 tables side by side", repeated("<table><tr><td>x" + end, 1001), false},
         {"rows and cells without end tags", "<table>" + repeated("<tr><td>a<td>b", 100) + "</table>", true},
-        {"paragraphs without end tags", repeated("<p>text", 100), true},
-        {"line breaks", repeated("a<br>", 300) + repeated("<img src=x/>", 10), true},
     };
     for (const auto& row : rows) EXPECT_EQ(row.laidOut, SXCasePanel::isRichTextWithinBounds(row.html)) << row.name;
 }
 
-// A case whose description nests 1,000 tables: choosing it in the list shows the description as its text at once.
+// A case whose description nests 1,000 tables, spelled with a space after '<': choosing it in the list shows the
+// description as its text at once.
 TEST_F(CasePanelTest, DescriptionOfAThousandNestedTablesShowsAsText)
 {
     QString nested;
-    for (int i = 0; i < 1000; ++i) nested += QStringLiteral("<table><tr><td>");
+    for (int i = 0; i < 1000; ++i) nested += QStringLiteral("< table>< tr>< td>");
     nested += QStringLiteral("deepest");
     for (int i = 0; i < 1000; ++i) nested += QStringLiteral("</td></tr></table>");
     first_picture::ContainerCase first;
@@ -488,7 +504,7 @@ TEST_F(CasePanelTest, DescriptionOfAThousandNestedTablesShowsAsText)
     ASSERT_FALSE(path.empty());
     open(path);
     ASSERT_EQ(2u, caseManager()->numCases());
-    ASSERT_TRUE(SXCasePanel::caseDescription(1).contains(QStringLiteral("&lt;table&gt;&lt;tr&gt;&lt;td&gt;")));
+    ASSERT_TRUE(SXCasePanel::caseDescription(1).contains(QStringLiteral("&lt; table&gt;&lt; tr&gt;&lt; td&gt;")));
 
     m_panel->resize(400, 700);
     m_panel->show();
@@ -498,7 +514,7 @@ TEST_F(CasePanelTest, DescriptionOfAThousandNestedTablesShowsAsText)
     ASSERT_EQ(1, tree().currentIndex().row());
     QTextBrowser* browser = m_panel->descriptionBrowser();
     const QString text = browser->toPlainText();
-    EXPECT_TRUE(text.contains(QStringLiteral("<table><tr><td><table>"))) << text.left(200).toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("< table>< tr>< td>< table>"))) << text.left(200).toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("deepest")));
     EXPECT_TRUE(text.contains(QStringLiteral("General information")));
 }

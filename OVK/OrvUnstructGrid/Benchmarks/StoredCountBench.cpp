@@ -7,6 +7,8 @@
 //   - cutting-plane frames: the animation of the most frames the frame's memory allows, and its last frame;
 //   - the refusal of a damaged count (2,000,000,000 frames, 20,000,000 passes), which must cost no more than the
 //     update of one frame;
+//   - cutting planes stored with a case: one, beside 1,000 of which the account takes what it holds
+//     (StoredCountDerivedPlanes);
 //   - the handed-over contour files: 65,536 levels on four small parts, refused by the model's budget, beside
 //     their control of 10 levels (StoredCountContourFile);
 // beside the memcpy of the frames' budget of bytes (StoredCountBudgetMemcpy). Counters: count, the count at the
@@ -32,9 +34,11 @@
 
 #include "OrvCore/BoundingBox.h"
 #include "OrvCore/ImageResources.h"
+#include "OrvCore/PropertySet.h"
 #include "OrvCore/PropertySetCollection.h"
 #include "OrvCore/PtrRef.h"
 #include "OrvCore/Str.h"
+#include "OrvCore/Variant.h"
 #include "OrvCore/Vec3d.h"
 
 #include "LibUnstructDisplay/XQOFrame.h"
@@ -351,6 +355,41 @@ void StoredCountContourFile(benchmark::State& state)
     state.counters["PeakMB"] = peak;
 }
 
+// The stored properties of a case asking for range(2) cutting planes across the block applied, with the full
+// update and one frame: one plane, beside 1,000 of which the model's account takes what it holds and refuses the
+// rest. Counter taken: the planes the model holds.
+void StoredCountDerivedPlanes(benchmark::State& state)
+{
+    CountBenchModel t(state);
+    if (!countBenchLoaded(state, t)) return;
+    const BoundingBox box = t.model->boundingBox();
+    PtrRef<PropertySetCollection> planes = new PropertySetCollection;
+    for (int64_t i = 0; i < state.range(2); ++i)
+    {
+        PtrRef<PropertySet> set = new PropertySet(Str("cutting_plane"));
+        set->setValue(Str("point"), Variant(box.center()));
+        planes->addPropertySet(set.get());
+    }
+    size_t taken = 0;
+    const auto update = [&t] {
+        Error error;
+        benchmark::DoNotOptimize(t.model->updateVisualization(UnstructGridModel::FULL, nullptr, &error));
+        benchmark::DoNotOptimize(t.frame(0));
+    };
+    countBenchRun(
+        state, t, state.range(2),
+        [&] {
+            PropertyApplierXQFx(planes.get(), nullptr).applyToModel(t.model.get());
+            update();
+            taken = t.model->cuttingPlaneCount();
+        },
+        [&] {
+            t.model->removeAllCuttingPlanes();
+            update();
+        });
+    state.counters["taken"] = static_cast<double>(taken);
+}
+
 // Baseline: a copy of 1 GiB into a new array, the bytes the frames of an animation of a model of 131,072 own
 // units (about 65,000 vertices) may hold.
 void StoredCountBudgetMemcpy(benchmark::State& state)
@@ -377,5 +416,6 @@ BENCHMARK(StoredCountModeShapeAtBound)->Apply(countBenchSizes);
 BENCHMARK(StoredCountModeShapeDamaged)->Apply(countBenchSizes);
 BENCHMARK(StoredCountCuttingPlaneAtBound)->Apply(countBenchSizes);
 BENCHMARK(StoredCountCuttingPlaneDamaged)->Apply(countBenchSizes);
+BENCHMARK(StoredCountDerivedPlanes)->Args({50, 0, 1})->Args({50, 0, 1000})->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(StoredCountContourFile)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(StoredCountBudgetMemcpy)->Unit(benchmark::kMillisecond);

@@ -357,8 +357,8 @@ TEST(StoredCountBoundTest, StatesListedOnceDrawFromTheSameAccount)
     EXPECT_TRUE(model->boundingBox().isValid());
 }
 
-// "cutting_plane_anim_num_frames" at the most frames the block's frame allows builds them all, holding no more
-// than the animation's bytes; one frame more is refused with an error and leaves the frames as they were.
+// "cutting_plane_anim_num_frames" at the most frames the block's frame allows beside its plane builds them all,
+// holding no more than the animation's bytes; one frame more is refused with an error and leaves the frames as they were.
 TEST(StoredCountBoundTest, CuttingPlaneFramesAreBoundedByTheMemoryOfAFrame)
 {
     BoundModel t;
@@ -368,8 +368,10 @@ TEST(StoredCountBoundTest, CuttingPlaneFramesAreBoundedByTheMemoryOfAFrame)
     t.model->addCuttingPlane(plane.get());
     Error error;
     ASSERT_TRUE(t.model->updateVisualization(UnstructGridModel::FULL, nullptr, &error));
-    const int64_t bound =
-        XQWorkBudget::MaxFrames(XQWorkBudget::SectionFrameBytes(t.work()), t.work());
+    // The most frames what the account leaves beside the plane's own charge holds.
+    const int64_t left = t.frameSet()->GetWorkBudget()->UnitsLeft(nullptr, XQWorkBudget::FRAMES, t.work());
+    ASSERT_GT(t.frameSet()->GetWorkBudget()->GetCharged(XQWorkBudget::DERIVED_OBJECTS), 0);
+    const int64_t bound = XQWorkBudget::FramesOfUnits(left, XQWorkBudget::SectionFrameBytes(t.work()));
     const int64_t animationBytes = XQWorkBudget::AnimationBytes(t.work());
 
     for (int64_t count : {bound + 1, int64_t(2147483647), bound})
@@ -513,6 +515,12 @@ TEST(StoredCountBoundTest, ContourSegmentsOfAllPartsShareOneBudget)
 
 namespace {
 
+// What the block's cutting planes take of its account (a row may add one).
+int64_t planeChargeOf(BoundModel& t)
+{
+    return t.frameSet()->GetWorkBudget()->GetCharged(XQWorkBudget::DERIVED_OBJECTS);
+}
+
 // One stored count of a kind, asked for on the block and taken back.
 struct AccountRow
 {
@@ -520,7 +528,8 @@ struct AccountRow
     XQWorkBudget::Count kind;
     std::function<void(BoundModel&)> ask;
     std::function<void(BoundModel&)> drop;
-    // Units the count needs of the account besides its charge (the plots leave room to draw the model once).
+    // Units the count needs of the account besides its charge (the plots leave room to draw the model once; a
+    // count on a cutting plane leaves the plane's own charge).
     std::function<int64_t(BoundModel&)> beside;
     const char* refusal;
 };
@@ -533,6 +542,7 @@ Variant accountTestTexts(size_t count, const char* text)
 std::vector<AccountRow> accountRows()
 {
     const auto none = [](BoundModel&) { return int64_t(0); };
+    const auto planeCharge = [](BoundModel& t) { return planeChargeOf(t); };
     const auto update = [](BoundModel& t) {
         size_t parts = 0;
         EXPECT_TRUE(t.updateAndFrame(&parts));
@@ -588,10 +598,17 @@ std::vector<AccountRow> accountRows()
              animation.setFrameCount(20);
              animation.generateAnimation();
          },
-         update, none, "The cutting-plane animation asks for 20 frames"},
+         update, planeCharge, "The cutting-plane animation asks for 20 frames"},
         {"contour segments of a cutting plane", XQWorkBudget::CUTTING_PLANE_CONTOUR_SEGMENTS,
          [contourPlane](BoundModel& t) { contourPlane(t, BOUND_SCALAR); },
-         [contourPlane](BoundModel& t) { contourPlane(t, -1); }, none, "The contour lines ask for 10 levels"},
+         [contourPlane](BoundModel& t) { contourPlane(t, -1); }, planeCharge, "The contour lines ask for 10 levels"},
+        {"a particle-trace group and its seeds", XQWorkBudget::DERIVED_OBJECTS,
+         [](BoundModel& t) {
+             t.apply("particle_trace_group",
+                     {{"seed_points", Variant(std::vector<Variant>(3, Variant(Vec3d(12.5, 12.5, 12.5))))}});
+         },
+         [](BoundModel& t) { t.model->removeAllParticleTraceGroups(); }, none,
+         "The case asks for 1 particle-trace groups; 1 of them are left out"},
         {"legend markers", XQWorkBudget::LEGEND_MARKERS,
          [](BoundModel& t) {
              t.apply("overlay_color_legend", {{"context_result_id", Variant(BOUND_SCALAR)},
@@ -628,7 +645,7 @@ TEST(StoredCountBoundTest, EveryCountDrawsFromWhatTheOneAccountLeaves)
         row.ask(t);
         const int64_t taken = budget->GetCharged(row.kind);
         ASSERT_GT(taken, 0);
-        ASSERT_EQ(taken, budget->GetCharged());
+        ASSERT_EQ(taken + (row.kind == XQWorkBudget::DERIVED_OBJECTS ? 0 : planeChargeOf(t)), budget->GetCharged());
         const int64_t units = XQWorkBudget::ModelUnits(t.work());
         const int other = 0;
         for (const int64_t shortBy : {int64_t(0), int64_t(1)})

@@ -214,3 +214,46 @@ TEST(PropertyXmlSerializerTest, OldShortNumberTextsStillRead)
     EXPECT_EQ(Variant(0.333333f), result->propertySet(0)->value(String("f")));
     EXPECT_EQ(Variant(Vec3d(1e-05, 0.0, 12345.6789012345)), result->propertySet(0)->value(String("v")));
 }
+
+// A text is read as far as any view shows one: a title of 2,048 lines of 4,095 characters, alone or in an array,
+// comes back as its first 256 lines of 1,024 characters, marked where cut; a text of that size and one of many
+// short lines within the bound come back unchanged.
+TEST(PropertyXmlSerializerTest, TextsAreReadAsFarAsAViewShowsThem)
+{
+    std::wstring longText;
+    std::wstring cut;
+    for (int i = 0; i < 2048; ++i)
+    {
+        longText += (i ? L"\n" : L"") + std::wstring(4095, static_cast<wchar_t>(L'a' + i % 26));
+        if (i < 256) cut += (i ? L"\n" : L"") + std::wstring(1024, static_cast<wchar_t>(L'a' + i % 26)) + L"\u2026";
+    }
+    std::wstring fitting;
+    for (int i = 0; i < 256; ++i) fitting += (i ? L"\n" : L"") + std::wstring(1024, L'f');
+    const struct
+    {
+        const char* name;
+        std::wstring text;
+        std::wstring read;
+    } rows[] = {
+        {"2,048 lines of 4,095 characters", longText, cut},
+        {"256 lines of 1,024 characters", fitting, fitting},
+        {"a title", L"Stress [MPa]", L"Stress [MPa]"},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        PropertySetCollection collection;
+        ref<PropertySet> ps = new PropertySet(String("overlay_color_legend"));
+        ps->setValue(String("custom_legend_title"), Variant(String(row.text)));
+        ps->setValue(String("marker_descriptions"), Variant(std::vector<Variant>{Variant(String(row.text))}));
+        collection.addPropertySet(ps.p());
+        ref<PropertySetCollection> readBack = roundTrip(collection);
+        ASSERT_TRUE(readBack.notNull());
+        ASSERT_EQ(1u, readBack->count());
+        const PropertySet* set = readBack->propertySet(0);
+        EXPECT_TRUE(set->value(String("custom_legend_title")).getString() == String(row.read));
+        const std::vector<Variant> descriptions = set->value(String("marker_descriptions")).getArray();
+        ASSERT_EQ(1u, descriptions.size());
+        EXPECT_TRUE(descriptions.front().getString() == String(row.read));
+    }
+}
