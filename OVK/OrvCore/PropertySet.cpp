@@ -47,7 +47,7 @@ Variant PropertySet::value(const Str& key) const
 {
     const auto it = m_pimpl->m_values.find(key);
     if (it == m_pimpl->m_values.end()) return Variant();
-    if (const PropertySetReadHook hook = g_propertySetReadHook.load(std::memory_order_relaxed)) hook(*this, key, it->second);
+    if (const PropertySetReadHook hook = propertySetReadHook()) hook(*this, key, it->second);
     return it->second;
 }
 
@@ -80,6 +80,11 @@ bool PropertySet::operator!=(const PropertySet& rhs) const
 void setPropertySetReadHook(PropertySetReadHook hook)
 {
     g_propertySetReadHook.store(hook, std::memory_order_relaxed);
+}
+
+PropertySetReadHook propertySetReadHook()
+{
+    return g_propertySetReadHook.load(std::memory_order_relaxed);
 }
 
 } // namespace orv

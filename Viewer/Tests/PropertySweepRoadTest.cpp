@@ -41,6 +41,7 @@
 #include "OrvCore/PropertySetReadHook.h"
 #include "OrvCore/PropertySetCollection.h"
 #include "OrvCore/PtrRef.h"
+#include "OrvCore/ShownText.h"
 #include "OrvCore/Str.h"
 #include "OrvCore/Variant.h"
 #include "OrvCore/Vec3d.h"
@@ -675,7 +676,8 @@ bool sweepSame(const orv::Variant& read, const orv::Variant& written)
 }
 
 // The record of the hostile values the application reads while it lives (the property sets' read hook): for each
-// value a file holds, how often it was read as written and how often with another value (the same key of another
+// value a file holds, how often it was read as written (a text: or as cut where it enters) and how often with
+// another value (the same key of another
 // set of its class). The reads are compared where they happen, without a block allocated, so that the record does
 // not change what the road costs.
 class SweepCanary
@@ -686,6 +688,8 @@ public:
         orv::Str keyword;
         orv::Variant written;
         std::string name;
+        // A text as the application takes it where it enters: cut to what any view shows (ShownText).
+        orv::Variant shown;
         int64_t hostileReads = 0;
         int64_t otherReads = 0;
     };
@@ -703,7 +707,10 @@ public:
             const bool known = std::any_of(found->fields.begin(), found->fields.end(), [&](const Field& field) {
                 return field.keyword == keyword && sweepSame(field.written, written);
             });
-            if (!known) found->fields.push_back({keyword, written, sweepFieldName(*read.entry, read.keyword)});
+            if (known) continue;
+            found->fields.push_back({keyword, written, sweepFieldName(*read.entry, read.keyword), written});
+            if (written.type() == orv::Variant::STRING)
+                found->fields.back().shown = orv::Variant(orv::ShownText::cut(written.getString()));
         }
         s_current = this;
         orv::setPropertySetReadHook(&SweepCanary::record);
@@ -754,7 +761,7 @@ private:
             for (Field& field : known.fields)
             {
                 if (field.keyword != key) continue;
-                ++(sweepSame(value, field.written) ? field.hostileReads : field.otherReads);
+                ++(sweepSame(value, field.written) || sweepSame(value, field.shown) ? field.hostileReads : field.otherReads);
             }
         }
     }
@@ -794,6 +801,9 @@ std::vector<size_t> sweepIndices()
     for (size_t i = 0; i < sweepGroups().size(); ++i) indices.push_back(i);
     return indices;
 }
+
+// The fault of a file whose hostile values were not all read, before their names.
+const char* const SWEEP_UNREAD_FAULT = "hostile values not read: ";
 
 // The group's fields that hold values of a kind that is read: every field of a number, text or array group.
 bool sweepReadsChecked(const SweepGroup& group)
@@ -887,7 +897,7 @@ protected:
         }
         faults << approad::roadFaults(outcome);
         faults << approad::roadCostFaults(outcome, [&twin]() -> const approad::RoadOutcome& { return twin; }, SWEEP_MARGIN);
-        if (!unread.isEmpty()) faults << QStringLiteral("hostile values not read: ") + unread.join(QStringLiteral(", "));
+        if (!unread.isEmpty()) faults << QLatin1String(SWEEP_UNREAD_FAULT) + unread.join(QStringLiteral(", "));
         if (recordedFailures() > before) faults << QStringLiteral("the road recorded failures (above)");
         for (const QString& fault : faults) std::cout << "[ fault    ] " << group.name << ": " << fault.toStdString() << std::endl;
         if (print)
@@ -1035,8 +1045,12 @@ TEST_P(PropertySweepRoadTest, EveryFieldHostileTakesTheRoadWithinItsTwinsCost)
 {
     const SweepGroup& group = sweepGroups()[GetParam()];
     const QStringList faults = takeSweepRoad(group, true);
-    // A file that fails is split in halves until the fields that fail alone are named with their faults.
-    if (!faults.isEmpty()) splitSweepGroup(group);
+    // A file that fails is split in halves until the fields that fail alone are named with their faults (values not
+    // read are named already).
+    const bool named = std::all_of(faults.begin(), faults.end(), [](const QString& fault) {
+        return fault.startsWith(QLatin1String(SWEEP_UNREAD_FAULT));
+    });
+    if (!named) splitSweepGroup(group);
     EXPECT_TRUE(faults.isEmpty()) << group.name << " (its fields together): "
                                   << faults.join(QStringLiteral("; ")).toStdString();
 }
