@@ -17,7 +17,7 @@
 // its field. A class or definition added to the vocabulary joins the sweep as it is.
 //
 // With ORV_SWEEP_OUTPUT_DIR set, the files are kept in that folder (with the controls) for
-// scripts/hostile-program.sh.
+// scripts/hostile-program.sh; with ORV_SWEEP_NO_SPLIT set, a file that fails is reported whole, not split.
 
 #include "ApplicationRoadSteps.h"
 #include "CaseFileTestFiles.h"
@@ -1050,7 +1050,7 @@ TEST_P(PropertySweepRoadTest, EveryFieldHostileTakesTheRoadWithinItsTwinsCost)
     const bool named = std::all_of(faults.begin(), faults.end(), [](const QString& fault) {
         return fault.startsWith(QLatin1String(SWEEP_UNREAD_FAULT));
     });
-    if (!named) splitSweepGroup(group);
+    if (!named && qgetenv("ORV_SWEEP_NO_SPLIT").isEmpty()) splitSweepGroup(group);
     EXPECT_TRUE(faults.isEmpty()) << group.name << " (its fields together): "
                                   << faults.join(QStringLiteral("; ")).toStdString();
 }
