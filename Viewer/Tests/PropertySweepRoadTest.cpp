@@ -464,6 +464,14 @@ const std::vector<SweepGroup>& sweepGroups()
             sweepAddGroups(&made, arrays.size() > 1 ? "arrays_" + std::to_string(n + 1) : "arrays", SweepKind::ARRAYS, 0,
                            arrays[n], arrays[n].size(), SWEEP_ARRAY_ENTRIES, true);
         }
+        // A text or an array file shows every class at plain values beside its fields, so that a set that needs
+        // another to be read (a curve its plot) finds it.
+        std::vector<const SweepClass*> everyClass;
+        for (size_t c = 0; c < XQFxPropClassList::count(); ++c) everyClass.push_back(&XQFxPropClassList::entry(c));
+        for (SweepGroup& group : made)
+        {
+            if (group.kind == SweepKind::TEXTS || group.kind == SweepKind::ARRAYS) group.context = everyClass;
+        }
         std::vector<SweepField> classes;
         for (size_t c = 0; c < XQFxPropClassList::count(); ++c) classes.push_back({&XQFxPropClassList::entry(c), nullptr});
         sweepAddGroups(&made, "repeats", SweepKind::REPEATS, 0, classes, classes.size(), SWEEP_SET_REPEATS, true);
