@@ -2,8 +2,8 @@
 // files written with the project's own writer (the first picture's case, as the shell's other tests write it),
 // each holding property sets of the container's whole vocabulary (XQFxPropClassList), grouped by value kind:
 // numbers at every cut the code makes and just beyond it (-1, 0, the largest int and unsigned int, the smallest
-// double, 1e308, not finite, a zero vector), texts of 2,048 lines of 4,095 characters (8 MiB), arrays of up to a
-// million entries, and every class's set repeated, as many times as the container's properties may hold and as
+// double, 1e308, not finite, a zero vector), texts of 1,024 lines of 2,047 characters (8 MiB as the program holds
+// them), arrays of up to a million entries, and every class's set repeated, as many times as the container's properties may hold and as
 // many times as the work account lets in once but not multiplied by another. A field is made hostile while the
 // keys that tie its set to its result, part or plot stay valid (those keys are made hostile in a set of their
 // own), and the values the application reads are recorded as it reads them (a property set's read hook): a file
