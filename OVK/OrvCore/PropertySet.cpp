@@ -1,9 +1,18 @@
 #include "OrvCore/PropertySet.h"
 
+#include "OrvCore/PropertySetReadHook.h"
 #include "OrvCore/PropertySet_p.h"
 #include "OrvCore/Variant_p.h"
 
+#include <atomic>
+
 namespace orv {
+
+namespace {
+
+std::atomic<PropertySetReadHook> g_propertySetReadHook{nullptr};
+
+} // namespace
 
 PropertySet::PropertySet(const Str& classType) : m_pimpl(new PropertySetPrivate(classType))
 {
@@ -37,7 +46,9 @@ void PropertySet::setValue(const Str& key, Variant value)
 Variant PropertySet::value(const Str& key) const
 {
     const auto it = m_pimpl->m_values.find(key);
-    return it != m_pimpl->m_values.end() ? it->second : Variant();
+    if (it == m_pimpl->m_values.end()) return Variant();
+    if (const PropertySetReadHook hook = propertySetReadHook()) hook(*this, key, it->second);
+    return it->second;
 }
 
 std::vector<Str> PropertySet::allKeys() const
@@ -64,6 +75,16 @@ bool PropertySet::operator==(const PropertySet& rhs) const
 bool PropertySet::operator!=(const PropertySet& rhs) const
 {
     return !(*this == rhs);
+}
+
+void setPropertySetReadHook(PropertySetReadHook hook)
+{
+    g_propertySetReadHook.store(hook, std::memory_order_relaxed);
+}
+
+PropertySetReadHook propertySetReadHook()
+{
+    return g_propertySetReadHook.load(std::memory_order_relaxed);
 }
 
 } // namespace orv

@@ -1,6 +1,7 @@
 #include "OrvCore/PropertySet_p.h"
 
 #include "OrvCore/PropertySet.h"
+#include "OrvCore/PropertySetReadHook.h"
 
 namespace orv {
 
@@ -12,7 +13,9 @@ const Variant* PropertySetPrivate::find(const PropertySet& set, const Str& key)
 {
     const std::map<Str, Variant>& values = set.m_pimpl->m_values;
     const auto it = values.find(key);
-    return it != values.end() ? &it->second : nullptr;
+    if (it == values.end()) return nullptr;
+    if (const PropertySetReadHook hook = propertySetReadHook()) hook(set, key, it->second);
+    return &it->second;
 }
 
 } // namespace orv

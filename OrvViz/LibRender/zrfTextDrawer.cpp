@@ -27,6 +27,7 @@
 #include "LibRender/zrfUniformInt.h"
 #include "LibRender/zrfViewport.h"
 
+#include <cstdint>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -342,8 +343,10 @@ void TextDrawer::render(OpenGLContext* oglContext, const MatrixState& matrixStat
     Vec2i visiblePosition;
     Vec2ui visibleSize;
     const bool anyVisible = text_drawing::visiblePart(oglContext, viewportPosition, viewportSize, &visiblePosition, &visibleSize);
-    const float visibleX0 = static_cast<float>(visiblePosition.x() - viewportPosition.x());
-    const float visibleY0 = static_cast<float>(visiblePosition.y() - viewportPosition.y());
+    // A viewport may lie far outside the window (an overlay of a stored size of billions of pixels): the
+    // difference of two positions is taken in 64 bits.
+    const float visibleX0 = static_cast<float>(int64_t(visiblePosition.x()) - viewportPosition.x());
+    const float visibleY0 = static_cast<float>(int64_t(visiblePosition.y()) - viewportPosition.y());
     const float visibleX1 = anyVisible ? visibleX0 + static_cast<float>(visibleSize.x()) : visibleX0;
     const float visibleY1 = anyVisible ? visibleY0 + static_cast<float>(visibleSize.y()) : visibleY0;
 

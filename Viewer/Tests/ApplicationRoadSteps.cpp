@@ -176,6 +176,7 @@ public:
         {
             taken.peakBytes = m_meter->peakBytes();
             taken.allocations = m_meter->allocations();
+            taken.workUnits = m_meter->workUnits();
         }
         m_outcome.steps.push_back(taken);
     }

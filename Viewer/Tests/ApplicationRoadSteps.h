@@ -43,6 +43,9 @@ struct RoadStep
     // when the step started, and the blocks allocated.
     int64_t peakBytes = 0;
     int64_t allocations = 0;
+    // The drawing the step asked of OpenGL by the road's meter (zero without one that counts it): draw calls and
+    // the vertices they draw.
+    int64_t workUnits = 0;
     // The frames the viewer widgets drew in the step.
     int frames = 0;
 };
@@ -58,6 +61,8 @@ public:
     virtual int64_t peakBytes() const = 0;
     // The blocks allocated since the restart.
     virtual int64_t allocations() const = 0;
+    // The draw calls and the vertices they draw since the restart; 0 for a meter that does not count them.
+    virtual int64_t workUnits() const { return 0; }
 };
 
 struct RoadDialog

@@ -1,17 +1,23 @@
 // Every property a container's case can carry, taken through the application a user runs with hostile values:
 // files written with the project's own writer (the first picture's case, as the shell's other tests write it),
 // each holding property sets of the container's whole vocabulary (XQFxPropClassList), grouped by value kind:
-// numbers at every cut the code makes and just beyond it (-1, 0, the largest int, the smallest double, 1e308,
-// not finite, a zero vector), texts of 2,048 lines, arrays of up to a million entries and every class's set
-// repeated up to ten thousand times (as many as a container's properties may hold). Each file takes the main
-// window's road (ApplicationRoadSteps) and must show what every file must (RoadChecks): no exception, no
-// internal error, every box says why, and every step within the road's margins of the same case without the
-// properties, its held bytes also within a few times the values the file holds. A file that fails is split in
-// halves down to its fields, so that the failure names its field. A class or definition added to the
-// vocabulary joins the sweep as it is.
+// numbers at every cut the code makes and just beyond it (-1, 0, the largest int and unsigned int, the smallest
+// double, 1e308, not finite, a zero vector), texts of 1,024 lines of 2,047 characters (8 MiB as the program holds
+// them), arrays of up to a million entries, and every class's set repeated, as many times as the container's properties may hold and as
+// many times as the work account lets in once but not multiplied by another. A field is made hostile while the
+// keys that tie its set to its result, part or plot stay valid (those keys are made hostile in a set of their
+// own), and the values the application reads are recorded as it reads them (a property set's read hook): a file
+// whose hostile value is not read fails, so that a value that never reaches the code it aims at cannot pass.
+// Each file takes the main window's road (ApplicationRoadSteps) and must show what every file must (RoadChecks):
+// no exception, no internal error, every box says why, and every step within tight margins of the same step of
+// its twin, by the bytes it holds at once, the blocks it allocates and the drawing it asks of OpenGL, counts a busy
+// machine does not change. The twin is the same file with every hostile value under a key no reader knows and its
+// field plain (the same bytes read, the same sets shown); of repeated sets and arrays, the file of half as many at
+// twice its cost, so that a count that costs more than in proportion (one multiplied by another) passes the margin. A file that fails is split in halves down to its fields, so that the failure names
+// its field. A class or definition added to the vocabulary joins the sweep as it is.
 //
 // With ORV_SWEEP_OUTPUT_DIR set, the files are kept in that folder (with the controls) for
-// scripts/hostile-program.sh.
+// scripts/hostile-program.sh; with ORV_SWEEP_NO_SPLIT set, a file that fails is reported whole, not split.
 
 #include "ApplicationRoadSteps.h"
 #include "CaseFileTestFiles.h"
@@ -25,16 +31,23 @@
 #include "LibCore/zrfPropertySet.h"
 #include "LibCore/zrfPropertySetCollection.h"
 #include "LibCore/zrfVariant.h"
+#include "LibUnstructDisplay/XQOWorkBudget.h"
 #include "LibUnstructXQFx/Properties/XQFxPropClassList.h"
 
+#include "OrvCore/Color3f.h"
 #include "OrvCore/ImageResources.h"
+#include "OrvCore/PropertyConvert.h"
+#include "OrvCore/PropertySet.h"
+#include "OrvCore/PropertySetReadHook.h"
 #include "OrvCore/PropertySetCollection.h"
 #include "OrvCore/PtrRef.h"
+#include "OrvCore/ShownText.h"
 #include "OrvCore/Str.h"
+#include "OrvCore/Variant.h"
+#include "OrvCore/Vec3d.h"
 #include "OrvUnstructGrid/UnstructGridModel.h"
 #include "OrvVisualization/OpenGLContextGroup.h"
 #include "OrvVisualization/VisualizationComponent.h"
-#include "PlatformIntegration/Qt/OpenGLFunctionsBackend_qt5.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,40 +56,44 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <iostream>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
 namespace {
 
-// A text just beyond every cut the shell makes of a text's lines and characters (256 lines of 1,024 characters).
-// (A container's documents may take 8 times 16 MiB together once parsed, a text five times its bytes: a file of
-// the vocabulary's every text at 8 MiB would have its properties refused whole, and one of two such texts would
-// take nineteen files.)
-constexpr int SWEEP_TEXT_LINES = 257;
-constexpr int SWEEP_TEXT_LINE_CHARACTERS = 1025;
+// A text of 1,024 lines of 2,047 characters: beyond every cut the shell makes of a text (256 lines of 1,024
+// characters) four times over in lines and twice in characters, 2 MiB in the file and 8 MiB in the program's own
+// wide strings, so that a whole copy of it held once per paint, frame or click passes the margin of the bytes a
+// step holds (SWEEP_MARGIN).
+constexpr int SWEEP_TEXT_LINES = 1024;
+constexpr int SWEEP_TEXT_LINE_CHARACTERS = 2047;
+// The texts a file holds: a container's documents may take 8 times 16 MiB together once parsed (a text five times
+// its bytes), so that eight such texts are as many as one file's properties may hold and still be read; six keep
+// a file's road within a minute under the sanitizers.
+constexpr size_t SWEEP_TEXTS_PER_FILE = 6;
+// A text whose values are listed (a mode, a style) is compared with them and not kept: it is swept in one file at
+// a text just beyond the cuts (257 lines of 1,025 characters), which lower-casing or comparing it once passes
+// through in full.
+constexpr int SWEEP_LISTED_TEXT_LINES = 257;
+constexpr int SWEEP_LISTED_TEXT_LINE_CHARACTERS = 1025;
 constexpr size_t SWEEP_ARRAY_ENTRIES = 1000000;
 constexpr int SWEEP_SET_REPEATS = 10000;
 // Arrays and repeated sets are first written with the counts above divided by 2 to this power, then doubled
 // while the container's properties read back.
 constexpr int SWEEP_SIZE_STEPS = 7;
-// Every file's road costs about ten seconds of processor time under the sanitizers: the texts, the arrays and the
-// repeated sets each take one file (the arrays one per element kind an array may hold).
-// The bytes a step may hold for each byte of the values the file holds, above the road's margins: the
-// container's document, the reader's elements and the property sets' wide strings and variants each hold a
-// value once while it is read (a wide character is four bytes of a text's one). A copy per line, per frame or
-// per part passes it.
-constexpr int64_t SWEEP_HELD_PER_VALUE_BYTE = 24;
-// The blocks a step may allocate for each array entry and each repeated set's value the file holds, above the
-// road's margins: the reader's element, its texts and the variant, each read, exported and read again.
-constexpr int64_t SWEEP_ALLOCATIONS_PER_ENTRY = 48;
-// The blocks a step may allocate for each repeated set, above the road's margins: a set is read, validated,
-// converted and handed to each of the case's appliers, on the open and again on the reopen of its export, each
-// making copies of it (about 2,100 blocks a set, whatever its class). A walk over the sets for each set passes it.
-constexpr int64_t SWEEP_ALLOCATIONS_PER_SET = 4096;
+// How far a step may pass its twin's same step: the twin reads the same bytes and shows the same sets, so that what
+// the step may take beyond it is what the hostile values take where they are applied (a text shown is cut to at
+// most 1 MiB of wide characters, an array is read once) and what the same work costs in another order; and a
+// thirty-second of the twin's own count.
+// A whole copy of a text (8 MiB), a count multiplied by another, or a text shown uncut passes it.
+constexpr approad::RoadMargin SWEEP_MARGIN{int64_t(1) << 20, 16384, 16384, 32};
 
 using SweepClass = XQFxPropClassList::Entry;
 
@@ -84,9 +101,9 @@ using SweepClass = XQFxPropClassList::Entry;
 enum class SweepKind
 {
     NUMBERS, // every field of every class at one variant of the cuts (strings: a legal value, arrays: none)
-    TEXTS,   // the string fields: 2,048 lines of 1,025 characters
+    TEXTS,   // the string fields: texts of count lines
     ARRAYS,  // the array fields: up to a million entries
-    REPEATS, // every class's set (at plain values) up to ten thousand times
+    REPEATS, // every class's set (at plain values) count times
 };
 
 // The variants of the numbers: each kind's values at the cuts, taken in turn.
@@ -116,17 +133,74 @@ struct SweepGroup
     SweepKind kind = SweepKind::NUMBERS;
     int variant = 0;
     std::vector<SweepField> fields;
-    // The entries of each array, or the times each set is repeated.
+    // The entries of each array, the times each set is repeated, or the lines of each text.
     size_t count = 0;
+    // The characters of a text's every line.
+    size_t lineCharacters = SWEEP_TEXT_LINE_CHARACTERS;
+    // Whether the count is the largest the container's text allowance lets its properties hold, up to count.
+    bool sized = false;
     // Classes written with plain values beside the fields (the classes of the group a part was split from).
     std::vector<const XQFxPropClassList::Entry*> context;
 };
 
+std::string sweepFieldName(const SweepClass& entry, const char* keyword)
+{
+    return std::string(entry.classType()) + "." + keyword;
+}
+
 std::string sweepFieldName(const SweepField& field)
 {
-    std::string name = field.entry->classType();
-    if (field.definition) name += std::string(".") + field.definition->keyword();
-    return name;
+    return field.definition ? sweepFieldName(*field.entry, field.definition->keyword()) : field.entry->classType();
+}
+
+// The definitions no code of the application reads, each with why: a hostile value there reaches nothing, and
+// the vocabulary test holds that it is still not read (a reader that learns one takes it off the list).
+struct SweepUnread
+{
+    const char* field;
+    const char* why;
+};
+const SweepUnread SWEEP_UNREAD[] = {
+    {"overlay_color_legend.max_num_tick_marks", "not in the legend handler's keys"},
+    {"cutting_plane.id", "names the plane for other programs"},
+    {"cutting_plane.description", "names the plane for other programs"},
+    {"isosurface.id", "names the surface for other programs"},
+    {"isosurface.description", "names the surface for other programs"},
+    {"isovolume.id", "names the volume for other programs"},
+    {"isovolume.description", "names the volume for other programs"},
+    {"particle_trace_group.id", "names the group for other programs"},
+    {"particle_trace_group.description", "names the group for other programs"},
+    {"particle_trace_group.show_fringes", "not in the trace handler's keys"},
+    {"particle_trace_group.trace_forward", "not in the trace handler's keys"},
+    {"particle_trace_group.trace_backward", "not in the trace handler's keys"},
+    {"part_settings.contour_lines_type", "an older form the part handler neither reads nor writes"},
+    {"part_settings.contour_lines_color_by_scalar", "an older form the part handler neither reads nor writes"},
+    {"part_settings.contour_lines_line_width", "an older form the part handler neither reads nor writes"},
+    {"part_settings.contour_lines_single_color", "an older form the part handler neither reads nor writes"},
+};
+
+bool sweepUnread(const std::string& name)
+{
+    for (const SweepUnread& unread : SWEEP_UNREAD)
+    {
+        if (name == unread.field) return true;
+    }
+    return false;
+}
+
+// The hostile values that are read only beside what the sweep's containers do not hold: an overlay image's
+// blending is read only once the image it names is found among the container's images.
+const char* const SWEEP_UNREACHED[] = {"overlay_image.blending_mode", "overlay_image.global_alpha"};
+
+bool sweepUnreached(const std::string& name)
+{
+    return std::find(std::begin(SWEEP_UNREACHED), std::end(SWEEP_UNREACHED), name) != std::end(SWEEP_UNREACHED);
+}
+
+// The classes a case takes one set of, its first: the viewer's settings and the logo image.
+bool sweepOneSet(const SweepClass& entry)
+{
+    return std::strcmp(entry.classType(), "viewer") == 0 || std::strcmp(entry.classType(), "overlay_image") == 0;
 }
 
 // The legal values of a definition, as listed (", " between them).
@@ -145,6 +219,23 @@ std::vector<std::string> sweepLegalValues(const XQFxPropDef& definition)
     return values;
 }
 
+// The value of a key that ties a set to what it describes, at what ties it to the first picture's case: its
+// results of id 1 (the node scalar, the vector), its part 1 in geometry 0, the plot of id 1. Invalid for a key
+// that ties nothing. Such a key is made hostile in a set of its own, so that the set's other fields reach what
+// the set describes while it is hostile.
+zrf::Variant sweepTie(const XQFxPropDef& definition)
+{
+    const std::string keyword = definition.keyword();
+    if (keyword.compare(0, 8, "context_") != 0) return zrf::Variant();
+    const int value = keyword == "context_geometry_index" ? 0 : 1;
+    switch (definition.valueType())
+    {
+        case zrf::Variant::INT: return zrf::Variant(value);
+        case zrf::Variant::UINT: return zrf::Variant(static_cast<unsigned int>(value));
+        default: return zrf::Variant();
+    }
+}
+
 double sweepDouble(int variant)
 {
     const double values[] = {5e-324, 1e308, std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::infinity()};
@@ -158,7 +249,8 @@ float sweepFloat(int variant)
     return values[variant % SWEEP_NUMBER_VARIANTS];
 }
 
-// A value of the definition's kind at the variant's cut; invalid for an array (not a number).
+// A value of the definition's kind at the variant's cut (a line width of 2^32 - 1, a precision of 2^31 - 1 among
+// them); invalid for an array (not a number).
 zrf::Variant sweepNumber(const XQFxPropDef& definition, int variant)
 {
     const int ints[] = {-1, 0, std::numeric_limits<int>::max(), std::numeric_limits<int>::min()};
@@ -191,9 +283,12 @@ zrf::Variant sweepNumber(const XQFxPropDef& definition, int variant)
     }
 }
 
-// A plain value of the definition's kind, as a file that shows its sets holds it: the repeated sets' values.
+// A plain value of the definition's kind, as a file that shows its sets holds it (a key that ties a set: what
+// ties it to the first picture's case): the repeated sets' values.
 zrf::Variant sweepPlain(const XQFxPropDef& definition)
 {
+    const zrf::Variant tie = sweepTie(definition);
+    if (tie.isValid()) return tie;
     switch (definition.valueType())
     {
         case zrf::Variant::INT: return zrf::Variant(1);
@@ -201,10 +296,19 @@ zrf::Variant sweepPlain(const XQFxPropDef& definition)
         case zrf::Variant::DOUBLE: return zrf::Variant(0.5);
         case zrf::Variant::FLOAT: return zrf::Variant(0.5f);
         case zrf::Variant::BOOL: return zrf::Variant(true);
-        case zrf::Variant::VEC3D: return zrf::Variant(zrf::Vector3<double>(0.0, 0.0, 1.0));
+        case zrf::Variant::VEC3D:
+        {
+            // A camera looks from its eye at its reference point with its up vector across the line of sight.
+            const std::string keyword = definition.keyword();
+            if (keyword == "vrp") return zrf::Variant(zrf::Vector3<double>(0.0, 0.0, 0.0));
+            if (keyword == "vup") return zrf::Variant(zrf::Vector3<double>(0.0, 1.0, 0.0));
+            return zrf::Variant(zrf::Vector3<double>(0.0, 0.0, 1.0));
+        }
         case zrf::Variant::COLOR3F: return zrf::Variant(zrf::Color3f(0.5f, 0.25f, 1.0f));
         case zrf::Variant::STRING:
         {
+            // A colour mapper reads its own colours only in the custom scheme.
+            if (std::strcmp(definition.keyword(), "color_scheme") == 0) return zrf::Variant("custom");
             const std::vector<std::string> legal = sweepLegalValues(definition);
             return zrf::Variant(legal.empty() ? "sweep" : legal.front().c_str());
         }
@@ -212,20 +316,26 @@ zrf::Variant sweepPlain(const XQFxPropDef& definition)
     }
 }
 
-// The text of 2,048 lines.
-const zrf::String& sweepText()
+// A text of that many lines of that many characters; the last asked for is kept.
+const zrf::String& sweepText(size_t lineCount, size_t lineCharacters)
 {
-    static const zrf::String text = [] {
+    static size_t keptLines = 0;
+    static size_t keptCharacters = 0;
+    static zrf::String kept;
+    if (lineCount != keptLines || lineCharacters != keptCharacters || kept.isEmpty())
+    {
         std::string lines;
-        lines.reserve(static_cast<size_t>(SWEEP_TEXT_LINES) * (SWEEP_TEXT_LINE_CHARACTERS + 1));
-        for (int line = 0; line < SWEEP_TEXT_LINES; ++line)
+        lines.reserve(lineCount * (lineCharacters + 1));
+        for (size_t line = 0; line < lineCount; ++line)
         {
             if (line > 0) lines += '\n';
-            lines.append(static_cast<size_t>(SWEEP_TEXT_LINE_CHARACTERS), static_cast<char>('A' + line % 26));
+            lines.append(lineCharacters, static_cast<char>('A' + line % 26));
         }
-        return zrf::String(lines.c_str());
-    }();
-    return text;
+        kept = zrf::String(lines.c_str());
+        keptLines = lineCount;
+        keptCharacters = lineCharacters;
+    }
+    return kept;
 }
 
 bool sweepEndsWith(const std::string& text, const char* end)
@@ -297,66 +407,153 @@ std::vector<SweepField> sweepAllFields()
 
 // The fields, count at a time, as groups of the kind.
 void sweepAddGroups(std::vector<SweepGroup>* groups, const std::string& stem, SweepKind kind, int variant,
-                    const std::vector<SweepField>& fields, size_t count)
+                    const std::vector<SweepField>& fields, size_t perGroup, size_t count, bool sized)
 {
-    for (size_t first = 0; first < fields.size(); first += count)
+    for (size_t first = 0; first < fields.size(); first += perGroup)
     {
         SweepGroup group;
-        group.name = fields.size() > count ? stem + "_" + std::to_string(first / count + 1) : stem;
+        group.name = fields.size() > perGroup ? stem + "_" + std::to_string(first / perGroup + 1) : stem;
         group.kind = kind;
         group.variant = variant;
-        group.count = kind == SweepKind::ARRAYS ? SWEEP_ARRAY_ENTRIES : kind == SweepKind::REPEATS ? SWEEP_SET_REPEATS : 1;
+        group.count = count;
+        group.sized = sized;
         group.fields.assign(fields.begin() + static_cast<std::ptrdiff_t>(first),
-                            fields.begin() + static_cast<std::ptrdiff_t>(std::min(fields.size(), first + count)));
+                            fields.begin() + static_cast<std::ptrdiff_t>(std::min(fields.size(), first + perGroup)));
         groups->push_back(group);
     }
 }
 
-// The files of the sweep, drawn from the vocabulary.
+// The times each class's set is repeated in the file whose counts the work account must count as they multiply:
+// twice the count whose square fills the account of a small model (the first picture's) with overlay plots'
+// curves. Plots and curve sets of one id, counted once each, fit that account many times over; the curves the plots
+// draw (every curve set once for every plot of its id) pass it four times.
+size_t sweepMultipliedRepeats()
+{
+    const int64_t curves = XQWorkBudget::MODEL_UNITS_MINIMUM / XQWorkBudget::PLOT_UNITS;
+    return 2 * static_cast<size_t>(std::lround(std::sqrt(static_cast<double>(curves))));
+}
+
+// The files of the sweep, drawn from the vocabulary. The number files hold every field; texts and arrays as many
+// as a file's properties may hold and still be read.
 const std::vector<SweepGroup>& sweepGroups()
 {
     static const std::vector<SweepGroup> groups = [] {
         std::vector<SweepGroup> made;
         const std::vector<SweepField> all = sweepAllFields();
         for (int variant = 0; variant < SWEEP_NUMBER_VARIANTS; ++variant)
-            sweepAddGroups(&made, "numbers_" + std::to_string(variant + 1), SweepKind::NUMBERS, variant, all, all.size());
+            sweepAddGroups(&made, "numbers_" + std::to_string(variant + 1), SweepKind::NUMBERS, variant, all, all.size(), 1, false);
         std::vector<SweepField> texts;
+        std::vector<SweepField> listedTexts;
         // The arrays' files: the n-th holds each array with entries of its n-th element kind.
         std::vector<std::vector<SweepField>> arrays;
         for (const SweepField& field : all)
         {
-            if (field.definition->valueType() == zrf::Variant::STRING) texts.push_back(field);
+            if (field.definition->valueType() == zrf::Variant::STRING)
+                (sweepLegalValues(*field.definition).empty() ? texts : listedTexts).push_back(field);
             if (field.definition->valueType() != zrf::Variant::ARRAY) continue;
             const std::vector<SweepElement> elements = sweepElements(*field.definition);
             if (arrays.size() < elements.size()) arrays.resize(elements.size());
             for (size_t n = 0; n < elements.size(); ++n) arrays[n].push_back({field.entry, field.definition, elements[n]});
         }
-        sweepAddGroups(&made, "texts", SweepKind::TEXTS, 0, texts, texts.size());
+        sweepAddGroups(&made, "texts", SweepKind::TEXTS, 0, texts, SWEEP_TEXTS_PER_FILE, SWEEP_TEXT_LINES, false);
+        sweepAddGroups(&made, "texts_listed", SweepKind::TEXTS, 0, listedTexts, listedTexts.size(), SWEEP_LISTED_TEXT_LINES,
+                       false);
+        made.back().lineCharacters = SWEEP_LISTED_TEXT_LINE_CHARACTERS;
         for (size_t n = 0; n < arrays.size(); ++n)
-            sweepAddGroups(&made, arrays.size() > 1 ? "arrays_" + std::to_string(n + 1) : "arrays", SweepKind::ARRAYS, 0, arrays[n],
-                           arrays[n].size());
+        {
+            sweepAddGroups(&made, arrays.size() > 1 ? "arrays_" + std::to_string(n + 1) : "arrays", SweepKind::ARRAYS, 0,
+                           arrays[n], arrays[n].size(), SWEEP_ARRAY_ENTRIES, true);
+        }
+        // A text or an array file shows every class at plain values beside its fields, so that a set that needs
+        // another to be read (a curve its plot) finds it.
+        std::vector<const SweepClass*> everyClass;
+        for (size_t c = 0; c < XQFxPropClassList::count(); ++c) everyClass.push_back(&XQFxPropClassList::entry(c));
+        for (SweepGroup& group : made)
+        {
+            if (group.kind == SweepKind::TEXTS || group.kind == SweepKind::ARRAYS) group.context = everyClass;
+        }
         std::vector<SweepField> classes;
         for (size_t c = 0; c < XQFxPropClassList::count(); ++c) classes.push_back({&XQFxPropClassList::entry(c), nullptr});
-        sweepAddGroups(&made, "repeats", SweepKind::REPEATS, 0, classes, classes.size());
+        sweepAddGroups(&made, "repeats", SweepKind::REPEATS, 0, classes, classes.size(), SWEEP_SET_REPEATS, true);
+        sweepAddGroups(&made, "repeats_multiplied", SweepKind::REPEATS, 0, classes, classes.size(), sweepMultipliedRepeats(),
+                       false);
         return made;
     }();
     return groups;
 }
 
-// What a file holds: its sets, and the bytes of its values and the entries of its arrays and repeated sets'
-// values, for the margins.
+// A value a file's set holds under a key, which the application must read.
+struct SweepRead
+{
+    const SweepClass* entry = nullptr;
+    const char* keyword = "";
+    zrf::Variant value;
+};
+
+// What a file holds: its sets, and the hostile values it holds with their keys.
 struct SweepContent
 {
     zrf::ref<zrf::PropertySetCollection> sets{new zrf::PropertySetCollection};
-    int64_t valueBytes = 0;
-    int64_t entries = 0;
-    int64_t repeatedSets = 0;
+    std::vector<SweepRead> hostile;
 };
 
-// The group's sets: one set per class of its fields or its context (a repeated class's many), in the vocabulary's
-// order; each holds the hostile values of its fields under test and plain values of its class's other fields (its
-// switches on), so that what it describes is shown and a field fails alone as it fails among the others.
-SweepContent sweepContent(const SweepGroup& group)
+// Puts the value under the definition's keyword; inert: the definition's plain value there, and the value under
+// a key no reader knows (the keyword upper-cased), so that the file reads the same bytes and shows its sets as a
+// file of plain values does.
+void sweepPut(zrf::PropertySet* set, const XQFxPropDef& definition, const zrf::Variant& value, bool inert)
+{
+    std::string keyword = definition.keyword();
+    if (inert)
+    {
+        const zrf::Variant plain = sweepPlain(definition);
+        if (plain.isValid()) set->setValue(zrf::String(keyword.c_str()), plain);
+        std::transform(keyword.begin(), keyword.end(), keyword.begin(), [](char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); });
+    }
+    set->setValue(zrf::String(keyword.c_str()), value);
+}
+
+// Whether a container carries the value to the application: its reader refuses a number that is not finite (not
+// a number, an infinity) where it reads it, so that no other code sees one.
+bool sweepCarried(const zrf::Variant& value)
+{
+    switch (value.type())
+    {
+        case zrf::Variant::DOUBLE: return std::isfinite(value.getDouble());
+        case zrf::Variant::FLOAT: return std::isfinite(value.getFloat());
+        case zrf::Variant::VEC3D:
+        {
+            const zrf::Vector3<double> v = value.getVec3d();
+            return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
+        }
+        case zrf::Variant::COLOR3F:
+        {
+            const zrf::Color3f c = value.getColor3f();
+            return std::isfinite(c.r()) && std::isfinite(c.g()) && std::isfinite(c.b());
+        }
+        default: return true;
+    }
+}
+
+// The field's hostile value in the group's file.
+zrf::Variant sweepHostile(const SweepGroup& group, const SweepField& field)
+{
+    switch (group.kind)
+    {
+        case SweepKind::NUMBERS: return sweepNumber(*field.definition, group.variant);
+        case SweepKind::TEXTS: return zrf::Variant(sweepText(group.count, group.lineCharacters));
+        case SweepKind::ARRAYS: return sweepArray(*field.definition, field.element, group.count);
+        case SweepKind::REPEATS: break;
+    }
+    return zrf::Variant();
+}
+
+// The group's sets, in the vocabulary's order: for each field under test a set of its class with that field at its
+// hostile value and the class's other fields at plain values (its switches on, the keys that tie it at what ties
+// it to the case), so that what the set describes is shown and no other hostile value keeps the field from being
+// read (a camera left out for another of its values, a plot whose size is refused); for each class of the group's
+// context a set at plain values; a repeated class's plain set many times. Inert: every hostile value under a key
+// no reader knows, its field plain (sweepPut).
+SweepContent sweepContent(const SweepGroup& group, bool inert)
 {
     SweepContent content;
     for (size_t c = 0; c < XQFxPropClassList::count(); ++c)
@@ -373,49 +570,49 @@ SweepContent sweepContent(const SweepGroup& group)
                 repeated = true;
         }
         const bool context = std::find(group.context.begin(), group.context.end(), entry) != group.context.end();
-        if (hostile.empty() && !repeated && !context) continue;
-
-        zrf::ref<zrf::PropertySet> set = new zrf::PropertySet(zrf::String(entry->classType()));
-        for (size_t d = 0; d < entry->definitionCount; ++d)
-        {
-            const XQFxPropDef& definition = *entry->definitions[d];
-            const zrf::Variant plain = sweepPlain(definition);
-            if (plain.isValid()) set->setValue(zrf::String(definition.keyword()), plain);
-        }
+        // A set of the class with the field at the value, the others plain (alone: only the keys that tie it).
+        const auto made = [&](const SweepField* field, const zrf::Variant& value, bool alone) {
+            zrf::ref<zrf::PropertySet> set = new zrf::PropertySet(zrf::String(entry->classType()));
+            for (size_t d = 0; d < entry->definitionCount; ++d)
+            {
+                const XQFxPropDef& definition = *entry->definitions[d];
+                const zrf::Variant plain = alone ? sweepTie(definition) : sweepPlain(definition);
+                if (plain.isValid()) set->setValue(zrf::String(definition.keyword()), plain);
+            }
+            if (field && value.isValid())
+            {
+                sweepPut(set.p(), *field->definition, value, inert);
+                if (sweepCarried(value)) content.hostile.push_back({entry, field->definition->keyword(), value});
+            }
+            return set;
+        };
+        // A field without a hostile value of the group's kind (an array among the numbers) has no set.
+        std::vector<std::pair<const SweepField*, zrf::Variant>> values;
         for (const SweepField* field : hostile)
         {
-            const XQFxPropDef* definition = field->definition;
-            const zrf::String key(definition->keyword());
-            switch (group.kind)
-            {
-                case SweepKind::NUMBERS:
-                {
-                    const zrf::Variant value = sweepNumber(*definition, group.variant);
-                    if (value.isValid()) set->setValue(key, value);
-                    break;
-                }
-                case SweepKind::TEXTS:
-                    set->setValue(key, zrf::Variant(sweepText()));
-                    content.valueBytes += static_cast<int64_t>(SWEEP_TEXT_LINES) * (SWEEP_TEXT_LINE_CHARACTERS + 1);
-                    break;
-                case SweepKind::ARRAYS:
-                    set->setValue(key, sweepArray(*definition, field->element, group.count));
-                    content.entries += static_cast<int64_t>(group.count);
-                    // An entry's text in the document, its element and its variant.
-                    content.valueBytes += static_cast<int64_t>(group.count) * 64;
-                    break;
-                case SweepKind::REPEATS: break;
-            }
+            const zrf::Variant value = sweepHostile(group, *field);
+            if (value.isValid()) values.emplace_back(field, value);
         }
-        if (!repeated)
+        // Of a class the case takes one set of (its first), that set holds every field of the group.
+        if (sweepOneSet(*entry) && !values.empty())
         {
+            zrf::ref<zrf::PropertySet> set = made(nullptr, zrf::Variant(), false);
+            for (const auto& value : values) sweepPut(set.p(), *value.first->definition, value.second, inert);
             content.sets->addPropertySet(set.p());
-            continue;
         }
-        for (size_t repeat = 0; repeat < group.count; ++repeat) content.sets->addPropertySet(new zrf::PropertySet(*set));
-        content.entries += static_cast<int64_t>(group.count) * static_cast<int64_t>(entry->definitionCount);
-        content.repeatedSets += static_cast<int64_t>(group.count);
-        content.valueBytes += static_cast<int64_t>(group.count) * 64 * static_cast<int64_t>(entry->definitionCount);
+        for (const auto& value : values) content.sets->addPropertySet(made(value.first, value.second, false).p());
+        // A number is also written alone in a set of its own (after the others, as a set without its class's other
+        // keys may end what is read of the class: a plot curve without its data index), for a field that another's
+        // presence keeps from being read (a single background colour beside the two of a gradient).
+        for (const auto& value : values)
+        {
+            if (group.kind == SweepKind::NUMBERS) content.sets->addPropertySet(made(value.first, value.second, true).p());
+        }
+        if (!repeated && !context) continue;
+        const zrf::ref<zrf::PropertySet> plain = made(nullptr, zrf::Variant(), false);
+        content.sets->addPropertySet(plain.p());
+        for (size_t repeat = 1; repeated && repeat < group.count; ++repeat)
+            content.sets->addPropertySet(new zrf::PropertySet(*plain));
     }
     return content;
 }
@@ -460,37 +657,145 @@ bool sweepPropertiesRead(const std::string& path)
     return properties->count() > 0;
 }
 
+// Two values a file wrote and the application read are the same: equal, or numbers that are both not a number.
+bool sweepSame(const orv::Variant& read, const orv::Variant& written)
+{
+    if (read.type() != written.type()) return false;
+    if (read == written) return true;
+    const auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+    switch (read.type())
+    {
+        case orv::Variant::DOUBLE: return same(read.getDouble(), written.getDouble());
+        case orv::Variant::FLOAT: return same(read.getFloat(), written.getFloat());
+        case orv::Variant::VEC3D:
+        {
+            const orv::Vec3d a = read.getVec3d();
+            const orv::Vec3d b = written.getVec3d();
+            return same(a.x(), b.x()) && same(a.y(), b.y()) && same(a.z(), b.z());
+        }
+        case orv::Variant::COLOR3F:
+        {
+            const orv::Color3f a = read.getColor3f();
+            const orv::Color3f b = written.getColor3f();
+            return same(a.r(), b.r()) && same(a.g(), b.g()) && same(a.b(), b.b());
+        }
+        default: return false;
+    }
+}
+
+// The record of the hostile values the application reads while it lives (the property sets' read hook): for each
+// value a file holds, how often it was read as written (a text: or as cut where it enters) and how often with
+// another value (the same key of another
+// set of its class). The reads are compared where they happen, without a block allocated, so that the record does
+// not change what the road costs.
+class SweepCanary
+{
+public:
+    struct Field
+    {
+        orv::Str keyword;
+        orv::Variant written;
+        std::string name;
+        // A text as the application takes it where it enters: cut to what any view shows (ShownText).
+        orv::Variant shown;
+        int64_t hostileReads = 0;
+        int64_t otherReads = 0;
+    };
+
+    explicit SweepCanary(const std::vector<SweepRead>& hostile)
+    {
+        for (const SweepRead& read : hostile)
+        {
+            const orv::Str classType(read.entry->classType());
+            auto found = std::find_if(m_classes.begin(), m_classes.end(), [&](const Class& known) { return known.classType == classType; });
+            if (found == m_classes.end()) found = m_classes.insert(m_classes.end(), Class{classType, {}});
+            const orv::Str keyword(read.keyword);
+            const orv::Variant written = orv::PropertyConvert::toVariant(read.value);
+            // A value written in more than one set is one field to read.
+            const bool known = std::any_of(found->fields.begin(), found->fields.end(), [&](const Field& field) {
+                return field.keyword == keyword && sweepSame(field.written, written);
+            });
+            if (known) continue;
+            found->fields.push_back({keyword, written, sweepFieldName(*read.entry, read.keyword), written});
+            if (written.type() == orv::Variant::STRING)
+                found->fields.back().shown = orv::Variant(orv::ShownText::cut(written.getString()));
+        }
+        s_current = this;
+        orv::setPropertySetReadHook(&SweepCanary::record);
+    }
+    ~SweepCanary()
+    {
+        orv::setPropertySetReadHook(nullptr);
+        s_current = nullptr;
+    }
+    SweepCanary(const SweepCanary&) = delete;
+    SweepCanary& operator=(const SweepCanary&) = delete;
+
+    // Every field, each class's in the order of the file.
+    std::vector<const Field*> fields() const
+    {
+        std::vector<const Field*> all;
+        for (const Class& known : m_classes)
+            for (const Field& field : known.fields) all.push_back(&field);
+        return all;
+    }
+
+    // The fields that must be read and were not read with their hostile value, with what was read.
+    QStringList unread() const
+    {
+        QStringList faults;
+        for (const Field* field : fields())
+        {
+            if (field->hostileReads > 0 || sweepUnread(field->name) || sweepUnreached(field->name)) continue;
+            faults << QString::fromStdString(field->name) +
+                          (field->otherReads > 0 ? QStringLiteral(" (read with another value only)") : QStringLiteral(" (never read)"));
+        }
+        return faults;
+    }
+
+private:
+    struct Class
+    {
+        orv::Str classType;
+        std::vector<Field> fields;
+    };
+
+    static void record(const orv::PropertySet& set, const orv::Str& key, const orv::Variant& value)
+    {
+        if (!s_current) return;
+        for (Class& known : s_current->m_classes)
+        {
+            if (known.classType != set.classType()) continue;
+            for (Field& field : known.fields)
+            {
+                if (field.keyword != key) continue;
+                ++(sweepSame(value, field.written) || sweepSame(value, field.shown) ? field.hostileReads : field.otherReads);
+            }
+        }
+    }
+
+    static SweepCanary* s_current;
+    std::vector<Class> m_classes;
+};
+
+SweepCanary* SweepCanary::s_current = nullptr;
+
 // The road of the file in this process.
-approad::RoadOutcome sweepRoad(const std::string& path, orv::vis::OpenGLContextGroup* group)
+approad::RoadOutcome sweepRoad(const std::string& path, orv::vis::OpenGLContextGroup* group, bool costed = true)
 {
     approad::setCommandLineFile(QString::fromStdString(path));
-    return approad::takeApplicationRoad(group, approad::roadHeapMeter());
+    return approad::takeApplicationRoad(group, costed ? approad::roadHeapMeter() : nullptr);
 }
 
-// The same case without properties, taken once in this process when a step passes a margin on its own.
-const approad::RoadOutcome& sweepControl(orv::vis::OpenGLContextGroup* group)
+// The case without properties taken along the road once in the process before any file is measured, so that
+// neither a file nor its twin pays for what the process sets up at its first road (fonts, shaders, the window's
+// first layout).
+void sweepWarmUp(orv::vis::OpenGLContextGroup* group)
 {
-    static const approad::RoadOutcome control = [group] {
-        const std::string path = sweepWrite(nullptr, "control");
-        return sweepRoad(path, group);
-    }();
-    return control;
-}
-
-// The faults of the file's road: the checks every road passes, and its cost within the road's margins of the
-// control's, its bytes held also within what the file's values may hold and its allocations what its entries
-// may make.
-QStringList sweepFaults(const approad::RoadOutcome& outcome, const SweepContent& content,
-                        orv::vis::OpenGLContextGroup* group)
-{
-    QStringList faults = approad::roadFaults(outcome);
-    // What the file's values may cost widens the margins each step is held to against the control.
-    approad::RoadAllowance allowance;
-    allowance.peakBytes = SWEEP_HELD_PER_VALUE_BYTE * content.valueBytes;
-    allowance.allocations = SWEEP_ALLOCATIONS_PER_ENTRY * content.entries + SWEEP_ALLOCATIONS_PER_SET * content.repeatedSets;
-    faults << approad::roadCostFaults(outcome, [group]() -> const approad::RoadOutcome& { return sweepControl(group); },
-                                      allowance);
-    return faults;
+    static bool warmed = false;
+    if (warmed) return;
+    warmed = true;
+    sweepRoad(sweepWrite(nullptr, "control"), group, false);
 }
 
 std::string sweepCaseName(const testing::TestParamInfo<size_t>& info)
@@ -503,6 +808,15 @@ std::vector<size_t> sweepIndices()
     std::vector<size_t> indices;
     for (size_t i = 0; i < sweepGroups().size(); ++i) indices.push_back(i);
     return indices;
+}
+
+// The fault of a file whose hostile values were not all read, before their names.
+const char* const SWEEP_UNREAD_FAULT = "hostile values not read: ";
+
+// The group's fields that hold values of a kind that is read: every field of a number, text or array group.
+bool sweepReadsChecked(const SweepGroup& group)
+{
+    return group.kind != SweepKind::REPEATS;
 }
 
 } // namespace
@@ -527,53 +841,94 @@ protected:
         return failures;
     }
 
-    // Writes the group's file and takes its road; its faults, also when the road recorded failures of its own.
-    // The first file's line is printed.
+    // Writes the group's file and its inert twin and takes their roads, the twin's first; the file's faults: what
+    // every road must show, its steps' costs within the margins of the twin's, and its hostile values read, also
+    // when the road recorded failures of its own. The first file's line is printed.
     QStringList takeSweepRoad(const SweepGroup& asked, bool print)
     {
         // Arrays and repeated sets as large as the container's text allowance lets its properties be read (within
         // a half of it), up to the counts asked for: the largest a file can bring to the handlers costs the most.
         // Found from below by doubling, so that no file far beyond the allowance is written.
         SweepGroup group = asked;
-        const bool sized = group.kind == SweepKind::ARRAYS || group.kind == SweepKind::REPEATS;
-        if (sized) group.count = std::max<size_t>(1, asked.count >> SWEEP_SIZE_STEPS);
-        SweepContent content;
+        if (group.sized) group.count = std::max<size_t>(1, asked.count >> SWEEP_SIZE_STEPS);
         std::string path;
         bool read = false;
         size_t readCount = group.count;
         for (;;)
         {
-            SweepContent tried = sweepContent(group);
+            SweepContent tried = sweepContent(group, false);
             const std::string triedPath =
-                sweepWrite(tried.sets.p(), sized ? group.name + "-" + std::to_string(group.count) : group.name);
-            // Written: the file holds the values now, the test need not.
-            tried.sets = nullptr;
+                sweepWrite(tried.sets.p(), group.sized ? group.name + "-" + std::to_string(group.count) : group.name);
             if (triedPath.empty()) return {QStringLiteral("the container was not written")};
             const bool triedRead = sweepPropertiesRead(triedPath);
             if (triedRead || path.empty())
             {
-                content = tried;
                 path = triedPath;
                 read = triedRead;
                 readCount = group.count;
             }
-            if (!sized || !triedRead || group.count >= asked.count) break;
+            if (!group.sized || !triedRead || group.count >= asked.count) break;
             group.count = std::min(asked.count, group.count * 2);
         }
         if (!read) return {QStringLiteral("the file's properties are refused by the container's text allowance")};
         group.count = readCount;
+        const SweepContent content = sweepContent(group, false);
+        // The twin: the same file with its hostile values inert; of repeated sets and arrays, half as many sets or
+        // entries, at twice their cost (what the count costs when it costs in proportion to it: an array is read and
+        // applied a few blocks an entry).
+        const bool halved = group.kind == SweepKind::REPEATS || group.kind == SweepKind::ARRAYS;
+        SweepGroup twinGroup = group;
+        if (halved) twinGroup.count = std::max<size_t>(1, group.count / 2);
+        const std::string twinPath = sweepWrite(sweepContent(twinGroup, !halved).sets.p(), group.name + "-twin");
+        if (twinPath.empty()) return {QStringLiteral("the twin was not written")};
+
+        sweepWarmUp(m_group.get());
         const int before = recordedFailures();
-        const approad::RoadOutcome outcome = sweepRoad(path, m_group.get());
-        QStringList faults = sweepFaults(outcome, content, m_group.get());
+        approad::RoadOutcome twin = sweepRoad(twinPath, m_group.get());
+        if (halved)
+        {
+            for (approad::RoadStep& step : twin.steps)
+            {
+                step.peakBytes *= 2;
+                step.allocations *= 2;
+                step.workUnits *= 2;
+            }
+        }
+        QStringList faults;
+        for (const QString& fault : approad::roadFaults(twin)) faults << QStringLiteral("the twin: ") + fault;
+        approad::RoadOutcome outcome;
+        QStringList unread;
+        {
+            SweepCanary canary(content.hostile);
+            outcome = sweepRoad(path, m_group.get());
+            if (sweepReadsChecked(group)) unread = canary.unread();
+        }
+        faults << approad::roadFaults(outcome);
+        faults << approad::roadCostFaults(outcome, [&twin]() -> const approad::RoadOutcome& { return twin; }, SWEEP_MARGIN);
+        if (!unread.isEmpty()) faults << QLatin1String(SWEEP_UNREAD_FAULT) + unread.join(QStringLiteral(", "));
         if (recordedFailures() > before) faults << QStringLiteral("the road recorded failures (above)");
         for (const QString& fault : faults) std::cout << "[ fault    ] " << group.name << ": " << fault.toStdString() << std::endl;
         if (print)
         {
             std::cout << "[ sweep    ] " << group.name << ": " << group.fields.size() << " fields"
-                      << (group.count > 1 ? ", " + std::to_string(group.count) + (group.kind == SweepKind::ARRAYS ? " entries" : " sets") : std::string())
-                      << ", "
-                      << (outcome.opened ? "opened" : "refused") << "; " << approad::roadCostLine(outcome).toStdString()
-                      << std::endl;
+                      << (group.count > 1 ? ", " + std::to_string(group.count) +
+                                                (group.kind == SweepKind::ARRAYS ? " entries"
+                                                 : group.kind == SweepKind::TEXTS ? " lines"
+                                                                                  : " sets")
+                                          : std::string())
+                      << ", " << content.hostile.size() << " hostile values, " << (outcome.opened ? "opened" : "refused")
+                      << "; " << approad::roadCostLine(outcome).toStdString() << std::endl;
+            for (size_t i = 0; i < outcome.steps.size(); ++i)
+            {
+                const approad::RoadStep& step = outcome.steps[i];
+                const approad::RoadStep* same = twin.step(step.name);
+                std::cout << "[ step     ] " << step.name.toStdString() << ": " << step.peakBytes << " bytes, "
+                          << step.allocations << " blocks, " << step.workUnits << " units; twin "
+                          << (same ? std::to_string(same->peakBytes) + " bytes, " + std::to_string(same->allocations) +
+                                         " blocks, " + std::to_string(same->workUnits) + " units"
+                                   : std::string("none"))
+                          << std::endl;
+            }
         }
         return faults;
     }
@@ -613,49 +968,97 @@ protected:
         return named;
     }
 
-    orv::qt::OpenGLFunctionsBackend_qt5 m_backend;
+    approad::RoadCountingBackend m_backend;
     orv::PtrRef<orv::vis::OpenGLContextGroup> m_group;
 };
 
-// Every field of every class of the vocabulary is in a file of the sweep: numbers in each variant's file, texts and
-// arrays in files of their kind, every class repeated.
-TEST(PropertySweepTest, EveryFieldOfTheVocabularyIsSwept)
+// Every field of every class of the vocabulary is read by the application with its hostile value: a file for each
+// variant of the numbers, one of every text and one of every array (each at a few lines or entries: what the
+// sweep's large values cost is its road's to judge), each taken along the road with the values read recorded as
+// the application reads them. The definitions no code reads (SWEEP_UNREAD) are held to that: not read at all.
+TEST(PropertySweepTest, EveryFieldOfTheVocabularyIsReadWithItsHostileValue)
 {
-    const std::vector<SweepField> all = sweepAllFields();
-    size_t valueKinds[zrf::Variant::ARRAY + 1] = {};
-    for (const SweepField& field : all)
+    viewer_test::makeViewerApplication({});
+    approad::RoadCountingBackend backend;
+    const orv::PtrRef<orv::vis::OpenGLContextGroup> group = orv::vis::VisualizationComponent::createOpenGLContextGroup(&backend);
+    std::vector<SweepGroup> files;
+    for (const SweepGroup& swept : sweepGroups())
     {
-        SCOPED_TRACE(sweepFieldName(field));
-        ++valueKinds[field.definition->valueType()];
-        int numbers = 0;
-        bool large = false;
-        for (const SweepGroup& group : sweepGroups())
-        {
-            for (const SweepField& swept : group.fields)
-            {
-                if (swept.definition != field.definition) continue;
-                numbers += group.kind == SweepKind::NUMBERS ? 1 : 0;
-                large = large || group.kind == SweepKind::TEXTS || group.kind == SweepKind::ARRAYS;
-            }
-        }
-        EXPECT_EQ(SWEEP_NUMBER_VARIANTS, numbers);
-        const zrf::Variant::Type type = field.definition->valueType();
-        EXPECT_EQ(type == zrf::Variant::STRING || type == zrf::Variant::ARRAY, large);
+        if (swept.kind == SweepKind::NUMBERS) files.push_back(swept);
     }
-    size_t repeated = 0;
-    for (const SweepGroup& group : sweepGroups()) repeated += group.kind == SweepKind::REPEATS ? group.fields.size() : 0;
-    EXPECT_EQ(XQFxPropClassList::count(), repeated);
-    std::cout << "[ sweep    ] " << XQFxPropClassList::count() << " classes, " << all.size() << " fields ("
-              << valueKinds[zrf::Variant::STRING] << " texts, " << valueKinds[zrf::Variant::ARRAY] << " arrays), "
-              << sweepGroups().size() << " files" << std::endl;
+    SweepGroup texts;
+    texts.name = "texts";
+    texts.kind = SweepKind::TEXTS;
+    texts.count = 4;
+    SweepGroup arrays;
+    arrays.name = "arrays";
+    arrays.kind = SweepKind::ARRAYS;
+    arrays.count = 4;
+    for (const SweepField& field : sweepAllFields())
+    {
+        if (field.definition->valueType() == zrf::Variant::STRING) texts.fields.push_back(field);
+        if (field.definition->valueType() == zrf::Variant::ARRAY)
+            arrays.fields.push_back({field.entry, field.definition, sweepElements(*field.definition).front()});
+    }
+    files.push_back(texts);
+    files.push_back(arrays);
+
+    // For each field, the files that hold it hostile and those that read it so, and the files that did not.
+    std::map<std::string, std::pair<int, int>> swept;
+    std::map<std::string, std::string> missed;
+    std::map<std::string, int64_t> readUnlisted;
+    for (const SweepGroup& file : files)
+    {
+        SCOPED_TRACE(file.name);
+        const SweepContent content = sweepContent(file, false);
+        const std::string path = sweepWrite(content.sets.p(), "vocabulary-" + file.name);
+        ASSERT_FALSE(path.empty());
+        SweepCanary canary(content.hostile);
+        const approad::RoadOutcome outcome = sweepRoad(path, group.get(), false);
+        EXPECT_TRUE(outcome.opened);
+        for (const SweepCanary::Field* field : canary.fields())
+        {
+            ++swept[field->name].first;
+            if (field->hostileReads > 0)
+                ++swept[field->name].second;
+            else
+                missed[field->name] += " " + file.name + (field->otherReads > 0 ? " (another value read)" : " (never read)");
+            if (sweepUnread(field->name)) readUnlisted[field->name] += field->hostileReads + field->otherReads;
+        }
+    }
+    size_t read = 0;
+    for (const SweepField& field : sweepAllFields())
+    {
+        const std::string name = sweepFieldName(field);
+        const auto found = swept.find(name);
+        EXPECT_NE(swept.end(), found) << name << " is in no file of the sweep";
+        if (found == swept.end()) continue;
+        if (sweepUnreached(name)) continue;
+        if (sweepUnread(name))
+        {
+            EXPECT_EQ(0, readUnlisted[name]) << name << " is read: it is no longer one that no code reads";
+            continue;
+        }
+        EXPECT_EQ(found->second.first, found->second.second)
+            << name << " is read with its hostile value in " << found->second.second << " of the " << found->second.first
+            << " files that hold it; not in:" << missed[name];
+        read += found->second.first == found->second.second ? 1 : 0;
+    }
+    std::cout << "[ sweep    ] " << XQFxPropClassList::count() << " classes, " << sweepAllFields().size() << " fields, "
+              << read << " read with every hostile value, " << sizeof(SWEEP_UNREAD) / sizeof(SWEEP_UNREAD[0])
+              << " read by no code; " << sweepGroups().size() << " files" << std::endl;
 }
 
-TEST_P(PropertySweepRoadTest, EveryFieldHostileTakesTheRoadWithinTheControlsCost)
+TEST_P(PropertySweepRoadTest, EveryFieldHostileTakesTheRoadWithinItsTwinsCost)
 {
     const SweepGroup& group = sweepGroups()[GetParam()];
     const QStringList faults = takeSweepRoad(group, true);
-    // A file that fails is split in halves until the fields that fail alone are named with their faults.
-    if (!faults.isEmpty()) splitSweepGroup(group);
+    // A file that fails is split in halves until the fields that fail alone are named with their faults (values not
+    // read are named already).
+    const bool named = std::all_of(faults.begin(), faults.end(), [](const QString& fault) {
+        return fault.startsWith(QLatin1String(SWEEP_UNREAD_FAULT));
+    });
+    if (!named && qgetenv("ORV_SWEEP_NO_SPLIT").isEmpty()) splitSweepGroup(group);
     EXPECT_TRUE(faults.isEmpty()) << group.name << " (its fields together): "
                                   << faults.join(QStringLiteral("; ")).toStdString();
 }

@@ -11,10 +11,11 @@ namespace approad {
 
 namespace {
 
-// The control's step that stands for the step of that name: the same step (a case's: its first case's), else
-// the costliest of the control's by the measure.
+// The control's step that stands for the step of that name: the same step (a case's the control does not have:
+// its first case's), else the costliest of the control's by the measure.
 int64_t roadControlCost(const RoadOutcome& control, const QString& step, int64_t RoadStep::*measure)
 {
+    if (const RoadStep* same = control.step(step)) return same->*measure;
     if (const RoadStep* same = control.step(step.section(QStringLiteral(" (case"), 0, 0))) return same->*measure;
     int64_t most = 0;
     for (const RoadStep& taken : control.steps) most = std::max(most, taken.*measure);
@@ -24,6 +25,11 @@ int64_t roadControlCost(const RoadOutcome& control, const QString& step, int64_t
 QString roadMiB(int64_t bytes)
 {
     return QString::number(static_cast<double>(bytes) / (1 << 20), 'f', 1) + QStringLiteral(" MiB");
+}
+
+QString roadCount(int64_t count)
+{
+    return QString::number(count);
 }
 
 } // namespace
@@ -68,7 +74,7 @@ QStringList roadFaults(const RoadOutcome& outcome)
 }
 
 QStringList roadCostFaults(const RoadOutcome& outcome, const std::function<const RoadOutcome&()>& control,
-                           const RoadAllowance& allowance)
+                           const RoadMargin& margin)
 {
     QStringList faults;
     if (!outcome.costed)
@@ -76,39 +82,55 @@ QStringList roadCostFaults(const RoadOutcome& outcome, const std::function<const
         faults << QStringLiteral("the road was not costed: the program counts no allocations");
         return faults;
     }
-    const int64_t peakMargin = ROAD_PEAK_MARGIN_BYTES + allowance.peakBytes;
-    const int64_t allocationMargin = ROAD_ALLOCATION_MARGIN + allowance.allocations;
+    struct Measure
+    {
+        int64_t RoadStep::*count;
+        int64_t own;
+        QString (*text)(int64_t);
+        const char* what;
+    };
+    const Measure measures[] = {
+        {&RoadStep::peakBytes, margin.peakBytes, &roadMiB, "held %1 at once, the control's step %2"},
+        {&RoadStep::allocations, margin.allocations, &roadCount, "allocated %1 blocks, the control's step %2"},
+        {&RoadStep::workUnits, margin.workUnits, &roadCount, "drew %1 work units, the control's step %2"},
+    };
     for (const RoadStep& step : outcome.steps)
     {
-        // Within the margins on its own, a step is within them above any control.
-        if (step.peakBytes <= peakMargin && step.allocations <= allocationMargin) continue;
-        const RoadOutcome& measure = control();
-        const int64_t controlPeak = roadControlCost(measure, step.name, &RoadStep::peakBytes);
-        const int64_t controlAllocations = roadControlCost(measure, step.name, &RoadStep::allocations);
-        if (step.peakBytes > controlPeak + peakMargin)
+        for (const Measure& measure : measures)
         {
-            faults << QStringLiteral("%1 held %2 at once, the control's step %3").arg(step.name, roadMiB(step.peakBytes),
-                                                                                    roadMiB(controlPeak));
-        }
-        if (step.allocations > controlAllocations + allocationMargin)
-        {
-            faults << QStringLiteral("%1 allocated %2 blocks, the control's step %3")
-                          .arg(step.name)
-                          .arg(step.allocations)
-                          .arg(controlAllocations);
+            // Within the margin's own count, a step is within the margin of any control's.
+            if (step.*measure.count <= measure.own) continue;
+            const int64_t same = roadControlCost(control(), step.name, measure.count);
+            const int64_t limit = same + measure.own + (margin.controlDivisor > 0 ? same / margin.controlDivisor : 0);
+            if (step.*measure.count > limit)
+            {
+                faults << step.name + QLatin1Char(' ') +
+                              QString::fromLatin1(measure.what).arg(measure.text(step.*measure.count), measure.text(same));
+            }
         }
     }
     return faults;
+}
+
+QStringList roadCostFaults(const RoadOutcome& outcome, const std::function<const RoadOutcome&()>& control,
+                           const RoadAllowance& allowance)
+{
+    RoadMargin margin = ROAD_HANDED_OVER_MARGIN;
+    margin.peakBytes += allowance.peakBytes;
+    margin.allocations += allowance.allocations;
+    return roadCostFaults(outcome, control, margin);
 }
 
 QString roadCostLine(const RoadOutcome& outcome)
 {
     const RoadStep* held = nullptr;
     const RoadStep* allocating = nullptr;
+    const RoadStep* drawing = nullptr;
     for (const RoadStep& step : outcome.steps)
     {
         if (!held || step.peakBytes > held->peakBytes) held = &step;
         if (!allocating || step.allocations > allocating->allocations) allocating = &step;
+        if (!drawing || step.workUnits > drawing->workUnits) drawing = &step;
     }
     const RoadStep* slowest = outcome.slowest();
     if (!slowest) return QStringLiteral("no step");
@@ -118,9 +140,11 @@ QString roadCostLine(const RoadOutcome& outcome)
                        .arg(slowest->wallSeconds);
     if (outcome.costed)
     {
-        line += QStringLiteral("; most held: %1, %2; most allocations: %3, %4")
+        line += QStringLiteral("; most held: %1, %2; most allocations: %3, %4; most drawing: %5, %6")
                     .arg(held->name, roadMiB(held->peakBytes), allocating->name)
-                    .arg(allocating->allocations);
+                    .arg(allocating->allocations)
+                    .arg(drawing->name)
+                    .arg(drawing->workUnits);
     }
     return line;
 }

@@ -15,19 +15,28 @@
 
 namespace approad {
 
-// The most bytes a step may hold at once beyond what the control's same step holds: a file's own model, texts
-// and arrays while they are read and shown (a step of the control holds about 60 MiB, of the handed-over files
-// at most about 170 MiB, a few copies of their largest value at once). A copy of a large value per line, per
-// frame, per part or per set passes it.
-constexpr int64_t ROAD_PEAK_MARGIN_BYTES = int64_t(256) << 20;
-// The most blocks a step may allocate beyond what the control's same step allocates: a step of the control or of
-// any handed-over file makes fewer than 300,000 (most of them the window's and the renderer's own), reading a
-// file a few per value it holds. A block per character of a large text, or a copy of a large array per frame,
-// per part or per set passes it. (A test that writes large values adds what they may take, see RoadAllowance.)
-constexpr int64_t ROAD_ALLOCATION_MARGIN = int64_t(1) << 22;
+// How far a step may pass the control's same step. A control that holds what the file holds, as inert as it can
+// be made, costs what reading the file costs: the margin is then what the same work costs when it runs in another
+// order (a cache one step fills, a buffer that grows a step sooner) and a sixteenth of the control's own count. A
+// whole copy of a large text, a count multiplied by another, or a text shown uncut passes it.
+struct RoadMargin
+{
+    int64_t peakBytes = 0;
+    int64_t allocations = 0;
+    int64_t workUnits = 0;
+    // The step may pass the control's count by this fraction of it as well (the count divided by it; 0: none).
+    int64_t controlDivisor = 0;
+};
 
-// What a file's own values may cost on top of the margins: a file that holds large hostile values may hold a
-// few copies of them at once and make a few blocks per entry while it reads them.
+// The margins of a handed-over file against the small valid control, whose model, texts and arrays it does not
+// hold: what a file's own model and values may take while they are read and shown (a step of the control holds
+// about 60 MiB and makes fewer than 300,000 blocks, most of them the window's and the renderer's own; a step of
+// the handed-over files at most about 170 MiB, a few copies of their largest value at once, reading a file a few
+// blocks per value it holds). A file without an inert twin can be held to no tighter account.
+constexpr RoadMargin ROAD_HANDED_OVER_MARGIN{int64_t(256) << 20, int64_t(1) << 22, int64_t(1) << 22, 0};
+
+// What a file's own values may cost on top of the handed-over margins: a file that holds large hostile values may
+// hold a few copies of them at once and make a few blocks per entry while it reads them.
 struct RoadAllowance
 {
     int64_t peakBytes = 0;
@@ -43,15 +52,17 @@ bool roadBareText(const QString& text);
 // box that does not say why.
 QStringList roadFaults(const RoadOutcome& outcome);
 
-// The steps whose cost passes the control's same step's (a case's step: the control's first case's; a step the
-// control did not take: its costliest) by more than the margins. The control is asked for only when a step
-// passes a margin on its own; it must have been costed. The allowance widens the margins by what the file's own
-// values may cost.
+// The steps whose cost (bytes held, blocks allocated, drawing) passes the control's same step's (a case's step:
+// the control's first case's; a step the control did not take: its costliest) by more than the margin. The
+// control is asked for only when a step passes the margin's own counts; it must have been costed.
+QStringList roadCostFaults(const RoadOutcome& outcome, const std::function<const RoadOutcome&()>& control,
+                           const RoadMargin& margin);
+// The same against the handed-over margins, widened by the allowance of what the file's own values may cost.
 QStringList roadCostFaults(const RoadOutcome& outcome, const std::function<const RoadOutcome&()>& control,
                            const RoadAllowance& allowance = RoadAllowance());
 
-// A line that tells what the road of a file cost: its costliest step by bytes held and by allocations, its
-// slowest by processor time.
+// A line that tells what the road of a file cost: its costliest step by bytes held, by allocations and by
+// drawing, its slowest by processor time (printed, never judged: a busy machine changes it).
 QString roadCostLine(const RoadOutcome& outcome);
 
 } // namespace approad

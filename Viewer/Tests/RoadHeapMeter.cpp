@@ -2,6 +2,7 @@
 
 #include "LibCore/Tests/Support/zrfAllocationHook.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace approad {
@@ -11,6 +12,12 @@ namespace {
 std::atomic<int64_t> g_live{0};
 std::atomic<int64_t> g_peak{0};
 std::atomic<int64_t> g_allocations{0};
+std::atomic<int64_t> g_workUnits{0};
+
+void roadDrawn(int count)
+{
+    g_workUnits.fetch_add(1 + std::max(count, 0), std::memory_order_relaxed);
+}
 
 void roadHeld(std::ptrdiff_t change)
 {
@@ -34,9 +41,11 @@ public:
         g_live.store(0);
         g_peak.store(0);
         g_allocations.store(0);
+        g_workUnits.store(0);
     }
     int64_t peakBytes() const override { return g_peak.load(); }
     int64_t allocations() const override { return g_allocations.load(); }
+    int64_t workUnits() const override { return g_workUnits.load(); }
 };
 
 } // namespace
@@ -46,6 +55,25 @@ RoadCostMeter* roadHeapMeter()
     static RoadHeapMeter meter;
     static const bool installed = zrftest::installHeldBytesHook(&roadHeld) && zrftest::installAllocationHook(&roadAllocated);
     return installed ? &meter : nullptr;
+}
+
+void RoadCountingBackend::glDrawArrays(unsigned int mode, int first, int count)
+{
+    roadDrawn(count);
+    OpenGLFunctionsBackend_qt5::glDrawArrays(mode, first, count);
+}
+
+void RoadCountingBackend::glDrawElements(unsigned int mode, int count, unsigned int type, const void* indices)
+{
+    roadDrawn(count);
+    OpenGLFunctionsBackend_qt5::glDrawElements(mode, count, type, indices);
+}
+
+void RoadCountingBackend::glDrawRangeElements(unsigned int mode, unsigned int start, unsigned int end, int count,
+                                              unsigned int type, const void* indices)
+{
+    roadDrawn(count);
+    OpenGLFunctionsBackend_qt5::glDrawRangeElements(mode, start, end, count, type, indices);
 }
 
 } // namespace approad
