@@ -768,10 +768,12 @@ bool XQFxAccess::ReadImage(XQString const& name, XQRGBImage* image, int maxWidth
         ZRF_LOG_ERROR(m_logger, "Error reading JPEG image from archive");
         return false;
     }
-    // The picture its header states is refused before it is decoded when it does not fit what is left.
+    // The picture its header states is refused before it is decoded when it does not fit what is left (with what
+    // it took at an earlier read).
     const uint64_t allowance = GetTextAllowance();
+    const uint64_t taken = GetImageCharge(name);
     xqfx_jpgFreeImage::JpegLoadBounds bounds;
-    bounds.maxBytes = allowance > GetTextSpent() ? allowance - GetTextSpent() : 0;
+    bounds.maxBytes = (allowance > GetTextSpent() ? allowance - GetTextSpent() : 0) + (taken > declared ? taken - declared : 0);
     bounds.shownWidth = maxWidth;
     bounds.shownHeight = maxHeight;
     const bool decoded = XQFxImageJpeg::loadImageFromMemory(image, stream.DataPtr(), stream.NumBytes(), &bounds);
