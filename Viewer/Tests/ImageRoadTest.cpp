@@ -277,7 +277,12 @@ TEST_P(ImageRoadTest, IsRefusedWithItsReasonWithinTheAccountAndTheCaseShows)
 
     for (const QString& fault : approad::roadFaults(outcome)) ADD_FAILURE() << fault.toStdString();
     EXPECT_TRUE(outcome.opened) << file.name;
+    // Refused with its reason, which the box of a file read with errors shows the user.
     EXPECT_TRUE(imageRoadRefusalLogged(capture)) << file.name;
+    const approad::RoadDialog* warning = outcome.dialog(QStringLiteral("File Read Warning"));
+    ASSERT_NE(nullptr, warning) << file.name;
+    EXPECT_TRUE(warning->text.simplified().contains(QStringLiteral("needs more than the")))
+        << warning->text.toStdString();
     // The container's texts and images together take no more than its one allowance: 8 x (16 MiB + 4 KiB for
     // each of its 31 or 32 entries), beside what the control's same step holds.
     const int64_t allowance = 8 * ((int64_t(16) << 20) + 4096 * 32);
