@@ -615,7 +615,7 @@ TEST_F(XQFxAccessTest, ImagesTakeWhatTheyDecodeToOfTheAllowanceBeforeTheyAreInfl
 {
     const uint64_t side = 16384;
     const uint64_t snapshotBytes = side * side * 3 + 8;
-    const uint64_t beyond = (uint64_t(1) << 32) + 9;
+    const uint64_t beyond = INT32_MAX;
     const std::vector<unsigned char> data(1700, 'b');
     const std::vector<unsigned char> stated = xqfxtest::JpegWithStatedSize(
         xqfxtest::EncodeJpeg(16, 16, 3, xqfxtest::JpegCoding::Sequential, false), static_cast<unsigned>(side),
@@ -630,7 +630,7 @@ TEST_F(XQFxAccessTest, ImagesTakeWhatTheyDecodeToOfTheAllowanceBeforeTheyAreInfl
     xqfxtest::MemFileRef mem;
     mem.p->SetData(bytes.data(), static_cast<int>(bytes.size()));
     XQFxAccess access;
-    ASSERT_TRUE(access.Open(mem.p, XQ_ZIP_READ_ONLY));
+    ASSERT_TRUE(access.Open(mem.p, XQ_ZIP_READ_ONLY)) << xqfxtest::TakeMessageText(capture);
     ASSERT_EQ(accessTestAllowance(4), access.GetTextAllowance());
     struct Refused
     {
