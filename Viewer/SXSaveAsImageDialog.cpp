@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cmath>
 #include <limits>
 #include <new>
@@ -103,6 +104,11 @@ void SXSaveAsImageDialog::setDefaults(bool sizesOnly)
 QString SXSaveAsImageDialog::noMemoryText(int width, int height)
 {
     return tr("There is not enough memory for a picture of %1 x %2 pixels.").arg(width).arg(height);
+}
+
+QString SXSaveAsImageDialog::notDrawnText(int width, int height)
+{
+    return tr("The view could not be drawn at %1 x %2 pixels.").arg(width).arg(height);
 }
 
 QImage SXSaveAsImageDialog::toQImage(const orv::Image& image, int reduction)
@@ -244,23 +250,33 @@ void SXSaveAsImageDialog::slotFinished()
     // The size is the user's: the picture, its capture and its QImage may be more than the machine has. Without
     // them nothing is written, and the user is told why.
     QImage picture;
-    bool noMemory = false;
+    QString refusal;
     try
     {
         const orv::PtrRef<orv::Image> image =
             m_viewManager->getActiveViewAsImage(static_cast<size_t>(width), static_cast<size_t>(height));
-        if (image.notNull()) picture = toQImage(*image);
-        noMemory = image.notNull() && image->rawPointer() && picture.isNull();
+        // A view the renderer could not draw at the size asked for comes back at its own size: that is no picture
+        // of the size the user chose (the capture's width is the nearest multiple of 4).
+        const bool drawn = image.notNull() && image->rawPointer();
+        if (drawn && (static_cast<int>(image->height()) != height || std::abs(static_cast<int>(image->width()) - width) > 2))
+        {
+            refusal = notDrawnText(width, height);
+            orv::CoreComponent::logManager()->logError("orv.viewer", orv::Str(refusal.toStdWString()), ORV_CODE_LOCATION);
+        }
+        else if (drawn)
+        {
+            picture = toQImage(*image);
+            if (picture.isNull()) refusal = noMemoryText(width, height);
+        }
     }
     catch (const std::bad_alloc&)
     {
-        orv::CoreComponent::logManager()->logError("orv.viewer", orv::Str(noMemoryText(width, height).toStdWString()),
-                                                   ORV_CODE_LOCATION);
-        noMemory = true;
+        refusal = noMemoryText(width, height);
+        orv::CoreComponent::logManager()->logError("orv.viewer", orv::Str(refusal.toStdWString()), ORV_CODE_LOCATION);
     }
-    if (noMemory)
+    if (!refusal.isEmpty())
     {
-        QMessageBox::warning(this, QStringLiteral("Error saving file"), noMemoryText(width, height), QMessageBox::Ok);
+        QMessageBox::warning(this, QStringLiteral("Error saving file"), refusal, QMessageBox::Ok);
         SXApplication::instance()->persistentSettings()->setLastSaveImageFolder(QFileInfo(fileName).absolutePath());
         close();
         return;
