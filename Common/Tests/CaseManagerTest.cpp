@@ -23,6 +23,7 @@
 #include "OrvUnstructGrid/ScalarSettings.h"
 #include "OrvUnstructGrid/Tests/UgTestSupport.h"
 #include "OrvUnstructGrid/UnstructGridModel.h"
+#include "OrvCore/Image.h"
 #include "OrvCore/Plane.h"
 #include "OrvVisualization/Camera.h"
 #include "OrvVisualization/Clipping.h"
@@ -58,6 +59,17 @@ int caseManagerLogoCorner(cmx::View* view)
         if (dynamic_cast<orv::vis::OverlayImage*>(overlay->item(i))) return static_cast<int>(overlay->itemCorner(i));
     }
     return -1;
+}
+
+// The picture of the first overlay image among the view's overlay items, or null.
+const orv::Image* caseManagerLogoImage(cmx::View* view)
+{
+    orv::vis::Overlay* overlay = view->view()->overlay();
+    for (size_t i = 0; i < overlay->itemCount(); ++i)
+    {
+        if (auto* image = dynamic_cast<orv::vis::OverlayImage*>(overlay->item(i))) return image->image();
+    }
+    return nullptr;
 }
 
 // Writes the container and opens it in the scene; null when either fails.
@@ -233,6 +245,13 @@ TEST(CaseManagerTest, ContainerCaseCarriesItsStoredViewAndAnimationSettings)
     cmx::View* view = scene.view(1);
     EXPECT_TRUE(view->hasOverlayPlots());
     view->updateFromCase();
+    EXPECT_EQ(static_cast<int>(orv::vis::OverlayItem::BOTTOM_LEFT), caseManagerLogoCorner(view));
+    // A click on the case sets the view up from what the case was built with: the logo made then, not read again.
+    const orv::Image* logo = caseManagerLogoImage(view);
+    ASSERT_NE(nullptr, logo);
+    ASSERT_EQ(shown, scene.instance().selectCase(info->fileId(), info->fileCaseIndex(), view, nullptr));
+    view->updateFromCase();
+    EXPECT_EQ(logo, caseManagerLogoImage(view));
     EXPECT_EQ(static_cast<int>(orv::vis::OverlayItem::BOTTOM_LEFT), caseManagerLogoCorner(view));
 
     ASSERT_TRUE(scene.instance().startAnimation(shown, nullptr));
