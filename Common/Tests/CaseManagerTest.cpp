@@ -90,7 +90,7 @@ void caseManagerCountBytes(const volatile void*, size_t bytes)
 } // namespace
 
 // A case's properties are read from its file once when it is built and shown: the view is set up from what the
-// building read. A view title of 2,048 lines of 4,095 characters makes each read show in the bytes allocated.
+// building read, and so is a view that shows the built case again. A view title of 2,048 lines of 4,095 characters makes each read show in the bytes allocated.
 TEST(CaseManagerTest, ShowingANewCaseReadsItsPropertiesOnce)
 {
     ASSERT_TRUE(zrftest::installAllocationHook(&caseManagerCountBytes)) << "allocations are not counted";
@@ -135,12 +135,15 @@ TEST(CaseManagerTest, ShowingANewCaseReadsItsPropertiesOnce)
         shownBytes[i] = counted([&] { shown = manager->assignCase(fileId, 0, scene.view(2), nullptr); });
         EXPECT_EQ(built, shown);
     }
-    // Showing the built case reads the long title at least as wide characters.
-    const long long shownOnce = shownBytes[1] - shownBytes[0];
-    ASSERT_GT(shownOnce, static_cast<long long>(longTitle.size() * sizeof(wchar_t)));
-    // Building and showing costs what building costs, and the view's set-up without a read.
+    // Building the case reads the long title at least as wide characters.
+    const long long builtOnce = builtBytes[1] - builtBytes[0];
+    ASSERT_GT(builtOnce, static_cast<long long>(longTitle.size() * sizeof(wchar_t)));
+    // Building and showing costs what building costs, and the view's set-up without a read; showing the built
+    // case again (a click on it, a second view) reads nothing: the view is set up from what the case was built with.
     const long long setUp = (builtShownBytes[1] - builtShownBytes[0]) - (builtBytes[1] - builtBytes[0]);
-    EXPECT_LT(setUp, shownOnce / 2) << "shown again: " << shownOnce;
+    EXPECT_LT(setUp, builtOnce / 2) << "built: " << builtOnce;
+    const long long shownAgain = shownBytes[1] - shownBytes[0];
+    EXPECT_LT(shownAgain, builtOnce / 2) << "built: " << builtOnce;
 }
 
 // A block file has no stored properties: the animation takes the defaults, lists both states and shows the

@@ -24,8 +24,7 @@
 #include "cmxViewManager.h"
 
 #include "LibCore/zrfLogCaptureScope.h"
-#include "LibUnstructGrid/Base/XQRGBImage.h"
-#include "LibUnstructXQFx/Xqfx/XQFxImageJpeg.h"
+#include "LibUnstructXQFx/Tests/XQFxJpegTestStreams.h"
 #include "OrvCore/Image.h"
 #include "OrvCore/PtrRef.h"
 #include "OrvVisualization/OpenGLContextGroup.h"
@@ -145,27 +144,6 @@ const ImageFile IMAGE_FILES[] = {{"snapshot-raw-16384.xqfx", ImageKind::RAW_SNAP
                                  {"logo-raw-16384.xqfx", ImageKind::RAW_LOGO},
                                  {"snapshot-jpeg-stating-16384.xqfx", ImageKind::JPEG_SNAPSHOT}};
 
-// A JPEG stream of 16 x 16 pixels whose frame header states side x side.
-std::vector<unsigned char> imageRoadStatedJpeg(int side)
-{
-    XQRGBImage picture;
-    picture.Alloc(16, 16, true);
-    std::vector<unsigned char> bytes;
-    XQFxImageJpeg::saveImageToMemory(&picture, &bytes);
-    for (size_t i = 2; i + 9 < bytes.size(); ++i)
-    {
-        if (bytes[i] == 0xFF && (bytes[i + 1] == 0xC0 || bytes[i + 1] == 0xC2))
-        {
-            bytes[i + 5] = static_cast<unsigned char>(side >> 8);
-            bytes[i + 6] = static_cast<unsigned char>(side);
-            bytes[i + 7] = static_cast<unsigned char>(side >> 8);
-            bytes[i + 8] = static_cast<unsigned char>(side);
-            break;
-        }
-    }
-    return bytes;
-}
-
 bool imageRoadAdd(zip_t* archive, const char* name, zip_source_t* source)
 {
     if (!source) return false;
@@ -218,7 +196,8 @@ bool writeImageFile(const ImageFile& file, const QString& path)
                       imageRoadAdd(archive, "Case001/Logo.raw", zip_source_function(archive, imageRoadRawSource, &raw));
             break;
         case ImageKind::JPEG_SNAPSHOT:
-            jpeg = imageRoadStatedJpeg(IMAGE_SIDE);
+            jpeg = xqfxtest::JpegWithStatedSize(xqfxtest::EncodeJpeg(16, 16, 3, xqfxtest::JpegCoding::Sequential, false),
+                                                IMAGE_SIDE, IMAGE_SIDE);
             written = imageRoadAddText(archive, "Case001/Case.xml",
                                        caseStart + ">\n\t<Description>Description.html</Description>\n\t<Snapshot>Snapshot.jpg</Snapshot>\n</Case>\n") &&
                       imageRoadAddText(archive, "Case001/Snapshot.jpg", std::string(jpeg.begin(), jpeg.end()));
