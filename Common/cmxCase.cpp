@@ -32,7 +32,9 @@
 #include "OrvCore/CodeLocation.h"
 #include "OrvCore/Color3f.h"
 #include "OrvCore/Constants.h"
+#include "OrvCore/ImageResources.h"
 #include "OrvCore/Mat4d.h"
+#include "OrvCore/PropertySetCollection.h"
 #include "OrvCore/Ray.h"
 
 #include <limits>
@@ -276,6 +278,22 @@ uint64_t Case::id() const
 CaseInfo* Case::info() const
 {
     return m_info.get();
+}
+
+void Case::setFileProperties(orv::PropertySetCollection* properties, orv::ImageResources* images)
+{
+    m_fileProperties = properties;
+    m_fileImages = images;
+}
+
+orv::PropertySetCollection* Case::fileProperties() const
+{
+    return m_fileProperties.get();
+}
+
+orv::ImageResources* Case::fileImages() const
+{
+    return m_fileImages.get();
 }
 
 orv::ug::UnstructGridModel* Case::model() const

@@ -11,6 +11,8 @@
 #include <vector>
 
 namespace orv {
+class ImageResources;
+class PropertySetCollection;
 class Ray;
 namespace ug {
 class UnstructGridModel;
@@ -36,6 +38,12 @@ public:
 
     uint64_t id() const;
     CaseInfo* info() const;
+
+    // The case's property sets and images as read from its file to build it (null before): a view set up from
+    // the case again, on a click on it, uses what was made then and reads nothing.
+    void setFileProperties(orv::PropertySetCollection* properties, orv::ImageResources* images);
+    orv::PropertySetCollection* fileProperties() const;
+    orv::ImageResources* fileImages() const;
     // Null until setModel().
     orv::ug::UnstructGridModel* model() const;
     SelectionManager* selectionManager();
@@ -102,6 +110,8 @@ private:
 
     uint64_t m_id;
     orv::PtrRef<CaseInfo> m_info;
+    orv::PtrRef<orv::PropertySetCollection> m_fileProperties;
+    orv::PtrRef<orv::ImageResources> m_fileImages;
     orv::PtrRef<orv::ug::UnstructGridModel> m_model;
     orv::PtrRef<SelectionManager> m_selectionManager;
     orv::PtrRef<orv::vis::MarkupModel> m_selectionMarkupModel;

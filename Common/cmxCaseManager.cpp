@@ -305,6 +305,7 @@ orv::PtrRef<Case> CaseManager::buildCaseKeepingProperties(uint64_t fileId, size_
     m_fileCollection->casePropertiesXQFx(caseIndex, fileId, properties.get(), images.get());
     *keptProperties = properties;
     *keptImages = images;
+    caseObj->setFileProperties(properties.get(), images.get());
     const CaseAnimationDefaults defaults = readAnimationDefaults(properties.get(), images.get(), model.get());
     dropMissingStoredResults(model.get());
 
@@ -410,6 +411,12 @@ void CaseManager::setupViewFromCase(Case* caseObj, View* view)
     const uint64_t fileId = caseObj->info()->fileId();
     const size_t caseIndex = static_cast<size_t>(caseObj->info()->fileCaseIndex());
 
+    // A case built here kept what its file gave it (its logo made once): a click on it reads nothing again.
+    if (caseObj->fileProperties() && caseObj->fileImages())
+    {
+        setupViewFromProperties(caseObj, view, caseObj->fileProperties(), caseObj->fileImages());
+        return;
+    }
     orv::PtrRef<orv::PropertySetCollection> properties = new orv::PropertySetCollection;
     orv::PtrRef<orv::ImageResources> images = new orv::ImageResources;
     m_fileCollection->casePropertiesXQFx(caseIndex, fileId, properties.get(), images.get());

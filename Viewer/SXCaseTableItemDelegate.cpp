@@ -12,6 +12,7 @@
 #include "OrvCore/Image.h"
 
 #include <QFontMetrics>
+
 #include <QImage>
 #include <QPainter>
 #include <QStyle>
@@ -19,8 +20,10 @@
 #include <QTextDocument>
 #include <QTextOption>
 
+#include <algorithm>
+
 SXCaseTableItemDelegate::SXCaseTableItemDelegate(QObject* parent)
-    : QAbstractItemDelegate(parent), m_caseManager(nullptr), m_activeCase(nullptr), m_nameLayoutCount(0)
+    : QAbstractItemDelegate(parent), m_caseManager(nullptr), m_activeCase(nullptr), m_thumbnailCount(0), m_nameLayoutCount(0)
 {
 }
 
@@ -117,6 +120,8 @@ QString SXCaseTableItemDelegate::shownName(size_t row) const
 QPixmap SXCaseTableItemDelegate::pixmap(const cmx::CaseInfo* info) const
 {
     const orv::Image* snapshot = info ? info->image() : nullptr;
+    const QSize fit = columnSize(0);
+    const double fitAspect = static_cast<double>(fit.width()) / fit.height();
     QPixmap picture;
     if (!snapshot)
     {
@@ -125,13 +130,18 @@ QPixmap SXCaseTableItemDelegate::pixmap(const cmx::CaseInfo* info) const
     else
     {
         if (snapshot->width() < 1 || snapshot->height() < 1) return QPixmap();
-        picture = QPixmap::fromImage(SXSaveAsImageDialog::toQImage(*snapshot));
+        // Made at the size it is drawn: block averages down to twice the thumbnail, then smoothed to it.
+        const bool toWidth = static_cast<double>(snapshot->width()) / snapshot->height() > fitAspect;
+        const unsigned int reduction =
+            toWidth ? snapshot->width() / (2u * static_cast<unsigned int>(fit.width()))
+                    : snapshot->height() / (2u * static_cast<unsigned int>(fit.height()));
+        const QImage image = SXSaveAsImageDialog::toQImage(*snapshot, static_cast<int>(std::min(reduction, 1u << 30)));
+        if (image.isNull()) return QPixmap();
+        picture = QPixmap::fromImage(image);
     }
     if (picture.isNull()) return QPixmap();
 
-    const QSize fit = columnSize(0);
     const double pictureAspect = static_cast<double>(picture.width()) / picture.height();
-    const double fitAspect = static_cast<double>(fit.width()) / fit.height();
     if (pictureAspect > fitAspect) return picture.scaledToWidth(fit.width(), Qt::SmoothTransformation);
     return picture.scaledToHeight(fit.height(), Qt::SmoothTransformation);
 }
@@ -171,8 +181,32 @@ QSize SXCaseTableItemDelegate::cellSize(int column, bool compact)
 void SXCaseTableItemDelegate::updateCaseImages()
 {
     m_caseImages.clear();
+    // A thumbnail is made once for its snapshot and size: an update on a click on a case draws what was made.
+    std::unordered_map<const orv::Image*, Thumbnail> kept;
+    kept.swap(m_thumbnails);
     if (!m_caseManager) return;
-    for (size_t i = 0; i < m_caseManager->numCases(); ++i) m_caseImages.push_back(pixmap(m_caseManager->caseInfo(i)));
+    const QSize fit = columnSize(0);
+    for (size_t i = 0; i < m_caseManager->numCases(); ++i)
+    {
+        const cmx::CaseInfo* info = m_caseManager->caseInfo(i);
+        orv::Image* snapshot = info ? info->image() : nullptr;
+        const auto found = kept.find(snapshot);
+        Thumbnail thumbnail;
+        if (found != kept.end() && found->second.fit == fit && (!snapshot || found->second.version == snapshot->version()))
+        {
+            thumbnail = found->second;
+        }
+        else
+        {
+            thumbnail.snapshot = snapshot;
+            thumbnail.version = snapshot ? snapshot->version() : 0;
+            thumbnail.fit = fit;
+            thumbnail.pixmap = pixmap(info);
+            ++m_thumbnailCount;
+        }
+        m_caseImages.push_back(thumbnail.pixmap);
+        m_thumbnails[snapshot] = thumbnail;
+    }
 }
 
 bool SXCaseTableItemDelegate::useCompactCaseList() const

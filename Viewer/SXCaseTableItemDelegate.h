@@ -7,7 +7,11 @@
 
 #include <QFont>
 
+#include "OrvCore/Image.h"
+#include "OrvCore/PtrRef.h"
+
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class QTextDocument;
@@ -37,7 +41,8 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
     // The thumbnail of a case: its snapshot (upright, opaque) or the default picture, fitted into the
-    // thumbnail size keeping its aspect ratio; null for a snapshot without pixels.
+    // thumbnail size keeping its aspect ratio; null for a snapshot without pixels or one there is no memory for
+    // (logged). A large snapshot is averaged down on the way to twice the thumbnail size, never made whole.
     QPixmap pixmap(const cmx::CaseInfo* info) const;
     static QPixmap defaultPixmap();
     // The part of rect that the pixmap fills when scaled into it keeping its aspect ratio, centred.
@@ -49,6 +54,10 @@ public:
     static QSize cellSize(int column, bool compact);
     // The same for the application's current setting.
     QSize columnSize(int column) const;
+
+    // How many thumbnails have been made; an update whose snapshots and sizes are unchanged (a click on a case)
+    // makes none.
+    int thumbnailCount() const { return m_thumbnailCount; }
 
     // How many times a row's name has been cut to its cell and laid out; a repaint of an unchanged row adds none.
     int nameLayoutCount() const { return m_nameLayoutCount; }
@@ -73,9 +82,20 @@ private:
     };
     QTextDocument* shownNameDocument(size_t row, const cmx::CaseInfo* info, const QSize& cell, const QFont& font) const;
 
+    // A thumbnail made, kept while its snapshot (held) is unchanged and drawn at the same size.
+    struct Thumbnail
+    {
+        orv::PtrRef<orv::Image> snapshot;
+        unsigned int version = 0;
+        QSize fit;
+        QPixmap pixmap;
+    };
+
     const cmx::CaseManager* m_caseManager;
     const cmx::Case* m_activeCase;
     std::vector<QPixmap> m_caseImages;
+    std::unordered_map<const orv::Image*, Thumbnail> m_thumbnails;
+    int m_thumbnailCount;
     mutable std::vector<ShownName> m_shownNames;
     mutable int m_nameLayoutCount;
 };

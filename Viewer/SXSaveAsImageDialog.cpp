@@ -10,7 +10,11 @@
 #include "cmxView.h"
 #include "cmxViewManager.h"
 
+#include "OrvCore/CodeLocation.h"
+#include "OrvCore/CoreComponent.h"
 #include "OrvCore/Image.h"
+#include "OrvCore/LogManager.h"
+#include "OrvCore/Str.h"
 #include "OrvVisualization/Camera.h"
 #include "OrvVisualization/View.h"
 
@@ -23,7 +27,12 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <cmath>
+#include <limits>
+#include <new>
+#include <vector>
 
 namespace {
 
@@ -92,25 +101,82 @@ void SXSaveAsImageDialog::setDefaults(bool sizesOnly)
     updateOkButton();
 }
 
-QImage SXSaveAsImageDialog::toQImage(const orv::Image& image)
+QString SXSaveAsImageDialog::noMemoryText(int width, int height)
 {
-    const int width = static_cast<int>(image.width());
-    const int height = static_cast<int>(image.height());
+    return tr("There is not enough memory for a picture of %1 x %2 pixels.").arg(width).arg(height);
+}
+
+QString SXSaveAsImageDialog::notDrawnText(int width, int height)
+{
+    return tr("The view could not be drawn at %1 x %2 pixels.").arg(width).arg(height);
+}
+
+QImage SXSaveAsImageDialog::toQImage(const orv::Image& image, int reduction)
+{
+    const unsigned int sourceWidth = image.width();
+    const unsigned int sourceHeight = image.height();
     const unsigned char* source = image.rawPointer();
-    if (width == 0 || height == 0 || !source)
+    if (sourceWidth == 0 || sourceHeight == 0 || !source)
     {
         return QImage();
     }
-    QImage result(width, height, QImage::Format_RGB888);
-    for (int row = 0; row < height; ++row)
+    const unsigned int k = static_cast<unsigned int>(std::max(1, reduction));
+    const unsigned int width = std::max(1u, sourceWidth / k);
+    const unsigned int height = std::max(1u, sourceHeight / k);
+    // The size comes from a file or the user: a QImage that cannot be had is null, and nothing is written to it.
+    QImage result;
+    if (width <= static_cast<unsigned int>(std::numeric_limits<int>::max()) &&
+        height <= static_cast<unsigned int>(std::numeric_limits<int>::max()))
     {
-        const unsigned char* in = source + static_cast<size_t>(row) * static_cast<size_t>(width) * 4;
-        unsigned char* out = result.scanLine(height - 1 - row);
-        for (int x = 0; x < width; ++x)
+        result = QImage(static_cast<int>(width), static_cast<int>(height), QImage::Format_RGB888);
+    }
+    if (result.isNull())
+    {
+        orv::CoreComponent::logManager()->logError(
+            "orv.viewer", orv::Str(noMemoryText(static_cast<int>(std::min<unsigned int>(width, INT_MAX)),
+                                                static_cast<int>(std::min<unsigned int>(height, INT_MAX)))
+                                       .toStdWString()),
+            ORV_CODE_LOCATION);
+        return QImage();
+    }
+    const size_t rowBytes = static_cast<size_t>(sourceWidth) * 4;
+    std::vector<unsigned int> sums(k > 1 ? static_cast<size_t>(width) * 3 : 0);
+    for (unsigned int row = 0; row < height; ++row)
+    {
+        unsigned char* out = result.scanLine(static_cast<int>(height - 1 - row));
+        if (k == 1)
         {
-            out[3 * x] = in[4 * x];
-            out[3 * x + 1] = in[4 * x + 1];
-            out[3 * x + 2] = in[4 * x + 2];
+            const unsigned char* in = source + static_cast<size_t>(row) * rowBytes;
+            for (unsigned int x = 0; x < width; ++x)
+            {
+                out[3 * x] = in[4 * x];
+                out[3 * x + 1] = in[4 * x + 1];
+                out[3 * x + 2] = in[4 * x + 2];
+            }
+            continue;
+        }
+        // The last block row and column take the rest of the picture.
+        const unsigned int rowEnd = row + 1 == height ? sourceHeight : (row + 1) * k;
+        const unsigned int columnEnd = width * k < sourceWidth ? sourceWidth : width * k;
+        std::fill(sums.begin(), sums.end(), 0u);
+        for (unsigned int y = row * k; y < rowEnd; ++y)
+        {
+            const unsigned char* in = source + static_cast<size_t>(y) * rowBytes;
+            for (unsigned int x = 0; x < std::min(columnEnd, sourceWidth); ++x)
+            {
+                const size_t column = std::min(x / k, width - 1);
+                sums[3 * column] += in[4 * x];
+                sums[3 * column + 1] += in[4 * x + 1];
+                sums[3 * column + 2] += in[4 * x + 2];
+            }
+        }
+        for (unsigned int x = 0; x < width; ++x)
+        {
+            const unsigned int blockWidth = (x + 1 == width ? sourceWidth : (x + 1) * k) - x * k;
+            const unsigned int count = blockWidth * (rowEnd - row * k);
+            out[3 * x] = static_cast<unsigned char>(sums[3 * x] / count);
+            out[3 * x + 1] = static_cast<unsigned char>(sums[3 * x + 1] / count);
+            out[3 * x + 2] = static_cast<unsigned char>(sums[3 * x + 2] / count);
         }
     }
     return result;
@@ -181,9 +247,40 @@ void SXSaveAsImageDialog::slotFinished()
     const QString fileName = m_ui->m_fileLineEdit->text();
     const int width = m_ui->m_widthSpinbox->value();
     const int height = m_ui->m_heightSpinbox->value();
-    const orv::PtrRef<orv::Image> image =
-        m_viewManager->getActiveViewAsImage(static_cast<size_t>(width), static_cast<size_t>(height));
-    const QImage picture = image.notNull() ? toQImage(*image) : QImage();
+    // The size is the user's: the picture, its capture and its QImage may be more than the machine has. Without
+    // them nothing is written, and the user is told why.
+    QImage picture;
+    QString refusal;
+    try
+    {
+        const orv::PtrRef<orv::Image> image =
+            m_viewManager->getActiveViewAsImage(static_cast<size_t>(width), static_cast<size_t>(height));
+        // A view the renderer could not draw at the size asked for comes back at its own size: that is no picture
+        // of the size the user chose (the capture's width is the nearest multiple of 4).
+        const bool drawn = image.notNull() && image->rawPointer();
+        if (drawn && (static_cast<int>(image->height()) != height || std::abs(static_cast<int>(image->width()) - width) > 2))
+        {
+            refusal = notDrawnText(width, height);
+            orv::CoreComponent::logManager()->logError("orv.viewer", orv::Str(refusal.toStdWString()), ORV_CODE_LOCATION);
+        }
+        else if (drawn)
+        {
+            picture = toQImage(*image);
+            if (picture.isNull()) refusal = noMemoryText(width, height);
+        }
+    }
+    catch (const std::bad_alloc&)
+    {
+        refusal = noMemoryText(width, height);
+        orv::CoreComponent::logManager()->logError("orv.viewer", orv::Str(refusal.toStdWString()), ORV_CODE_LOCATION);
+    }
+    if (!refusal.isEmpty())
+    {
+        QMessageBox::warning(this, QStringLiteral("Error saving file"), refusal, QMessageBox::Ok);
+        SXApplication::instance()->persistentSettings()->setLastSaveImageFolder(QFileInfo(fileName).absolutePath());
+        close();
+        return;
+    }
 
     bool write = true;
     const QFileInfo fileInfo(fileName);

@@ -34,8 +34,14 @@ public:
     // Fills in the view's size and the aspect ratio and, unless sizesOnly is set, the proposed file name.
     void setDefaults(bool sizesOnly);
 
-    // A bottom-up RGBA image as a top-down RGB888 QImage; a null QImage when it has no pixels.
-    static QImage toQImage(const orv::Image& image);
+    // A bottom-up RGBA image as a top-down RGB888 QImage, each pixel the average of a block of reduction x
+    // reduction pixels (the blocks of the right and top edges cut at the edge), so that a picture drawn small is
+    // made small; a null QImage when it has no pixels or there is no memory for the QImage (logged).
+    static QImage toQImage(const orv::Image& image, int reduction = 1);
+    // Why a picture of that size could not be made, as the user is told: no memory for it, or the view could not
+    // be drawn at that size (the renderer ran out of memory or does not take it).
+    static QString noMemoryText(int width, int height);
+    static QString notDrawnText(int width, int height);
 
 public Q_SLOTS:
     void slotWidthChanged(int width);

@@ -23,6 +23,7 @@
 #include "OrvUnstructGrid/ScalarSettings.h"
 #include "OrvUnstructGrid/Tests/UgTestSupport.h"
 #include "OrvUnstructGrid/UnstructGridModel.h"
+#include "OrvCore/Image.h"
 #include "OrvCore/Plane.h"
 #include "OrvVisualization/Camera.h"
 #include "OrvVisualization/Clipping.h"
@@ -58,6 +59,17 @@ int caseManagerLogoCorner(cmx::View* view)
         if (dynamic_cast<orv::vis::OverlayImage*>(overlay->item(i))) return static_cast<int>(overlay->itemCorner(i));
     }
     return -1;
+}
+
+// The picture of the first overlay image among the view's overlay items, or null.
+const orv::Image* caseManagerLogoImage(cmx::View* view)
+{
+    orv::vis::Overlay* overlay = view->view()->overlay();
+    for (size_t i = 0; i < overlay->itemCount(); ++i)
+    {
+        if (auto* image = dynamic_cast<orv::vis::OverlayImage*>(overlay->item(i))) return image->image();
+    }
+    return nullptr;
 }
 
 // Writes the container and opens it in the scene; null when either fails.
@@ -96,7 +108,7 @@ std::wstring caseManagerLongTitle()
 } // namespace
 
 // A case's properties are read from its file once when it is built and shown: the view is set up from what the
-// building read. A view title of 2,048 lines of 4,095 characters makes each read show in the bytes allocated.
+// building read, and so is a view that shows the built case again. A view title of 2,048 lines of 4,095 characters makes each read show in the bytes allocated.
 TEST(CaseManagerTest, ShowingANewCaseReadsItsPropertiesOnce)
 {
     ASSERT_TRUE(zrftest::installAllocationHook(&caseManagerCountBytes)) << "allocations are not counted";
@@ -133,12 +145,15 @@ TEST(CaseManagerTest, ShowingANewCaseReadsItsPropertiesOnce)
         shownBytes[i] = caseManagerCounted([&] { shown = manager->assignCase(fileId, 0, scene.view(2), nullptr); });
         EXPECT_EQ(built, shown);
     }
-    // Showing the built case reads the long title at least as wide characters.
-    const long long shownOnce = shownBytes[1] - shownBytes[0];
-    ASSERT_GT(shownOnce, static_cast<long long>(longTitle.size() * sizeof(wchar_t)));
-    // Building and showing costs what building costs, and the view's set-up without a read.
+    // Building the case reads the long title at least as wide characters.
+    const long long builtOnce = builtBytes[1] - builtBytes[0];
+    ASSERT_GT(builtOnce, static_cast<long long>(longTitle.size() * sizeof(wchar_t)));
+    // Building and showing costs what building costs, and the view's set-up without a read; showing the built
+    // case again (a click on it, a second view) reads nothing: the view is set up from what the case was built with.
     const long long setUp = (builtShownBytes[1] - builtShownBytes[0]) - (builtBytes[1] - builtBytes[0]);
-    EXPECT_LT(setUp, shownOnce / 2) << "shown again: " << shownOnce;
+    EXPECT_LT(setUp, builtOnce / 2) << "built: " << builtOnce;
+    const long long shownAgain = shownBytes[1] - shownBytes[0];
+    EXPECT_LT(shownAgain, builtOnce / 2) << "built: " << builtOnce;
 }
 
 // A block file has no stored properties: the animation takes the defaults, lists both states and shows the
@@ -243,6 +258,13 @@ TEST(CaseManagerTest, ContainerCaseCarriesItsStoredViewAndAnimationSettings)
     cmx::View* view = scene.view(1);
     EXPECT_TRUE(view->hasOverlayPlots());
     view->updateFromCase();
+    EXPECT_EQ(static_cast<int>(orv::vis::OverlayItem::BOTTOM_LEFT), caseManagerLogoCorner(view));
+    // A click on the case sets the view up from what the case was built with: the logo made then, not read again.
+    const orv::Image* logo = caseManagerLogoImage(view);
+    ASSERT_NE(nullptr, logo);
+    ASSERT_EQ(shown, scene.instance().selectCase(info->fileId(), info->fileCaseIndex(), view, nullptr));
+    view->updateFromCase();
+    EXPECT_EQ(logo, caseManagerLogoImage(view));
     EXPECT_EQ(static_cast<int>(orv::vis::OverlayItem::BOTTOM_LEFT), caseManagerLogoCorner(view));
 
     ASSERT_TRUE(scene.instance().startAnimation(shown, nullptr));

@@ -91,7 +91,6 @@ void Image::setFromRgb(const unsigned char* rgbData, unsigned int width, unsigne
     }
 
     ImagePrivate& d = *m_pimpl;
-    d.m_hasTransparentPixels = false;
     const size_t pixelCount = static_cast<size_t>(width) * height;
     if (pixelCount == 0)
     {
@@ -99,7 +98,7 @@ void Image::setFromRgb(const unsigned char* rgbData, unsigned int width, unsigne
     }
     else
     {
-        d.m_pixels.resize(pixelCount * 4);
+        if (!d.allocatePixels(pixelCount * 4, width, height)) return;
         unsigned char* out = d.m_pixels.ptr();
         for (size_t i = 0; i < pixelCount; ++i)
         {
@@ -109,6 +108,7 @@ void Image::setFromRgb(const unsigned char* rgbData, unsigned int width, unsigne
             out[4 * i + 3] = 255;
         }
     }
+    d.m_hasTransparentPixels = false;
     d.m_width = width;
     d.m_height = height;
     ++d.m_version;

@@ -30,8 +30,8 @@ public:
     const unsigned char* rawPointer() const;
 
     // Copies width x height x 4 bytes. Null data, or a size of 2^32 bytes or more, is refused with a
-    // failed assertion, leaving the image unchanged and reading nothing. A zero-sized image keeps its
-    // width and height but holds no pixel bytes.
+    // failed assertion, leaving the image unchanged and reading nothing; so is a size there is no memory
+    // for, logged as an error. A zero-sized image keeps its width and height but holds no pixel bytes.
     void setFromRgba(const unsigned char* rgbaData, unsigned int width, unsigned int height);
     // Copies width x height x 3 bytes, with alpha 255; refused as setFromRgba().
     void setFromRgb(const unsigned char* rgbData, unsigned int width, unsigned int height);

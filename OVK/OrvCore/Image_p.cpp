@@ -1,6 +1,9 @@
 #include "OrvCore/Image_p.h"
 
+#include "LibCore/zrfLogManager.h"
+
 #include <cstring>
+#include <new>
 
 namespace orv {
 
@@ -8,17 +11,34 @@ ImagePrivate::ImagePrivate() : m_width(0), m_height(0), m_version(0), m_hasTrans
 {
 }
 
-void ImagePrivate::setPixels(const unsigned char* rgbaData, uint32_t width, uint32_t height)
+bool ImagePrivate::allocatePixels(size_t byteCount, uint32_t width, uint32_t height)
 {
-    m_hasTransparentPixels = false;
+    // A size from a file or the user may be more than the machine has: the old pixels stay until the new
+    // buffer exists, and a failed allocation is a refusal, never a write through a null buffer.
+    try
+    {
+        if (m_pixels.size() != byteCount) m_pixels.resize(byteCount);
+    }
+    catch (const std::bad_alloc&)
+    {
+        ZRF_LOG_ERROR(ZRF_LOGGER("orv.core"), zrf::String("Not enough memory for an image of %1 x %2 pixels").arg(width).arg(height));
+        return false;
+    }
+    return true;
+}
+
+bool ImagePrivate::setPixels(const unsigned char* rgbaData, uint32_t width, uint32_t height)
+{
     const size_t byteCount = static_cast<size_t>(width) * height * 4;
     if (byteCount == 0)
     {
         m_pixels.clear();
+        m_hasTransparentPixels = false;
     }
     else
     {
-        m_pixels.resize(byteCount);
+        if (!allocatePixels(byteCount, width, height)) return false;
+        m_hasTransparentPixels = false;
         std::memcpy(m_pixels.ptr(), rgbaData, byteCount);
         for (size_t i = 3; i < byteCount; i += 4)
         {
@@ -32,6 +52,7 @@ void ImagePrivate::setPixels(const unsigned char* rgbaData, uint32_t width, uint
     m_width = width;
     m_height = height;
     ++m_version;
+    return true;
 }
 
 } // namespace orv

@@ -223,8 +223,9 @@ Image* XQFxFileBrowser::caseSnapshot(size_t caseIndex) const
     XQFxBrowserReadScope scope(*m_pimpl);
     XQFxInfoCase info;
     if (!m_pimpl->readCase(this, caseIndex, &info)) return nullptr;
+    // Made at the size the case list draws it (twice its largest thumbnail), as it is inflated or decoded.
     zrf::ref<XQRGBImage> xqImage(new XQRGBImage);
-    if (!m_pimpl->xqfxAccess.GetCaseSnapshot(info.m_id, xqImage.p())) return nullptr;
+    if (!m_pimpl->xqfxAccess.GetCaseSnapshot(info.m_id, xqImage.p(), SNAPSHOT_WIDTH, SNAPSHOT_HEIGHT)) return nullptr;
     const XQIntSize2D& size = xqImage->GetSize();
     if (size.width <= 0 || size.height <= 0 || xqImage->GetNumComponents() <= 0 || !xqImage->GetImageDataPtr()) return nullptr;
     PtrRef<Image> image(new Image);

@@ -55,8 +55,11 @@ public:
     // The index of the first case with the id; -1 when none.
     int caseIndex(int caseId) const;
     // The case's snapshot, or null. The browser keeps the image until the next call or its own end; a
-    // caller that keeps it takes its own reference.
+    // caller that keeps it takes its own reference. It is a thumbnail: made, as it is read, no larger than
+    // about SNAPSHOT_WIDTH x SNAPSHOT_HEIGHT (twice the largest thumbnail the case list draws).
     Image* caseSnapshot(size_t caseIndex) const;
+    static constexpr int SNAPSHOT_WIDTH = 256;
+    static constexpr int SNAPSHOT_HEIGHT = 192;
     // Sets "ExportDate" ("YYYY-MM-DD  hh:mm:ss", zeros when the file gives none), "VendorName",
     // "VendorAppName" and "DatabaseName" (empty without a database) as texts; false for a null set. The file
     // information is there to be shown: each name is what a panel shows of it (ShownText::cut), read from the

@@ -1,3 +1,4 @@
+#include "RoadHeapMeter.h"
 #include "SXApplication.h"
 #include "SXCasePanel.h"
 #include "SXCaseTableItemDelegate.h"
@@ -274,6 +275,48 @@ TEST_F(CasePanelTest, ThumbnailShowsTheSnapshotUpright)
     EXPECT_TRUE(delegate.pixmap(info.get()).isNull());
     info->setImage(nullptr);
     EXPECT_EQ(QSize(96, 96), delegate.pixmap(info.get()).size());
+}
+
+// A thumbnail is made at the size it is drawn and once for its snapshot: a snapshot of 4096 x 2048 pixels is
+// averaged down on the way to twice the thumbnail (its picture never made whole), and the updates a click on a
+// case makes draw the thumbnails made before.
+TEST_F(CasePanelTest, ThumbnailsAreMadeOnceAtTheSizeTheyAreDrawn)
+{
+    const unsigned width = 4096, height = 2048;
+    std::vector<unsigned char> rgba(size_t(width) * height * 4, 0);
+    for (size_t pixel = 0; pixel < size_t(width) * height; ++pixel)
+    {
+        // Columns alternate between 0 and 200 in red: every block averages to 100.
+        rgba[4 * pixel] = (pixel % width) % 2 ? 200 : 0;
+        rgba[4 * pixel + 1] = 50;
+        rgba[4 * pixel + 3] = 255;
+    }
+    orv::PtrRef<orv::Image> snapshot = new orv::Image;
+    snapshot->setFromRgba(rgba.data(), width, height);
+    rgba = std::vector<unsigned char>();
+    orv::PtrRef<cmx::CaseInfo> info = new cmx::CaseInfo;
+    info->setImage(snapshot.get());
+    SXCaseTableItemDelegate delegate;
+    approad::RoadCostMeter* meter = approad::roadHeapMeter();
+    ASSERT_NE(nullptr, meter);
+    meter->restart();
+    const QImage thumbnail = delegate.pixmap(info.get()).toImage();
+    EXPECT_LT(meter->peakBytes(), int64_t(width) * height * 3 / 8);
+    ASSERT_EQ(QSize(128, 64), thumbnail.size());
+    EXPECT_NEAR(100, qRed(thumbnail.pixel(64, 32)), 2);
+    EXPECT_NEAR(50, qGreen(thumbnail.pixel(64, 32)), 2);
+
+    openTwoCaseContainer();
+    SXCaseTableItemDelegate* shown = tree().caseItemDelegate();
+    const int made = shown->thumbnailCount();
+    ASSERT_EQ(2u, shown->caseImages().size());
+    for (size_t caseIndex : {size_t(1), size_t(0), size_t(1)})
+    {
+        ASSERT_TRUE(application()->selectCase(caseIndex));
+        m_panel->updateUI();
+    }
+    EXPECT_EQ(made, shown->thumbnailCount());
+    EXPECT_EQ(2u, shown->caseImages().size());
 }
 
 TEST_F(CasePanelTest, PanelShowsForASingleCaseAndTheActiveCaseIsBold)

@@ -316,10 +316,11 @@ TEST_F(UploadTest, FirstUploadAsksForTheIdPostsTheCaseAndLinksTheModel)
     orv::ug::XQFxFileBrowser browser;
     ASSERT_TRUE(browser.initialize(orv::Str(received.toStdWString())));
     EXPECT_EQ(1u, browser.caseCount());
+    // The stored snapshot of 640 x 480 pixels, read at the size the case list draws it (decoded at half).
     orv::PtrRef<orv::Image> snapshot = browser.caseSnapshot(0);
     ASSERT_TRUE(snapshot.notNull());
-    EXPECT_EQ(640u, snapshot->width());
-    EXPECT_EQ(480u, snapshot->height());
+    EXPECT_EQ(320u, snapshot->width());
+    EXPECT_EQ(240u, snapshot->height());
     orv::PtrRef<orv::ug::DataSourceXQFx> source = new orv::ug::DataSourceXQFx(1);
     ASSERT_TRUE(source->openCase(orv::Str(received.toStdWString()), 0, nullptr));
     orv::PtrRef<orv::PropertySetCollection> properties = new orv::PropertySetCollection;

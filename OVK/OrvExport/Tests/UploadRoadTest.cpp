@@ -88,10 +88,11 @@ TEST_F(UploadRoadTest, ProtectedCaseOpensWithItsViewerSetSnapshotAndPicture)
         EXPECT_EQ(halo, viewerKeys.haloColor());
         EXPECT_NE(nullptr, written->set("result_selection"));
         EXPECT_NE(nullptr, written->set("camera"));
+        // The stored snapshot of 640 x 480 pixels, read at the size the case list draws it (decoded at half).
         PtrRef<orv::Image> snapshot = written->browser.caseSnapshot(0);
         ASSERT_TRUE(snapshot.notNull());
-        EXPECT_EQ(640u, snapshot->width());
-        EXPECT_EQ(480u, snapshot->height());
+        EXPECT_EQ(320u, snapshot->width());
+        EXPECT_EQ(240u, snapshot->height());
 
         // The case drawn the way the block file was: the same fringes, up to the rounding of the stored values.
         gridpixeltest::GridPixelScene reopened(m_group.get(), written->source.get());

@@ -79,8 +79,9 @@ bool XQRGBImage::IsValidSize(int width, int height, int numComponents)
 {
     if (width < 0 || height < 0 || numComponents <= 0)
         return false;
-    // width * height fits in 64 bits; the component count is divided out so nothing can overflow.
-    return static_cast<int64_t>(width) * height <= MAX_IMAGE_BYTES / numComponents;
+    // width * height fits in 64 bits; the component count is divided out so nothing can overflow. The bytes
+    // are counted in an int (GetNumImageBytes).
+    return static_cast<int64_t>(width) * height <= INT32_MAX / numComponents;
 }
 
 int XQRGBImage::GetNumImageBytes() const

@@ -21,15 +21,12 @@ class TextureImage;
 /// a version counter that every change of size or pixels increases; the framework texture image and
 /// textures it hands to rendering are built on demand and cached until the version changes.
 ///
-/// Sizes are checked in 64-bit arithmetic: a negative size or one of more than MAX_IMAGE_BYTES bytes is
-/// refused (logged, false, image unchanged), so a size read from a damaged file cannot overflow or
-/// exhaust memory.
+/// Sizes are checked in 64-bit arithmetic: a negative size or one whose bytes an int does not count
+/// (GetNumImageBytes) is refused (logged, false, image unchanged), and so is a buffer there is no memory
+/// for. How large an image from a file may be is the reader's to decide, on the account of what it reads.
 class XQRGBImage : public XQRefCountClass
 {
 public:
-    /// Largest pixel buffer accepted, in bytes (1 GiB).
-    static constexpr int64_t MAX_IMAGE_BYTES = int64_t(1) << 30;
-
     /// Empty 3-component image, ID -1, version 0.
     XQRGBImage();
     /// Copies ID and name; the copy has 3 components and version 0 and takes the pixels only from a

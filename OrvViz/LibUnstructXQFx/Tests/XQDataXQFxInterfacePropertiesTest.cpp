@@ -291,6 +291,41 @@ TEST_F(XQDataXQFxInterfacePropertiesTest, AnEntryNameLongerThanAnyEntrysNamesNon
     EXPECT_LE(peak[1], peak[0] + (int64_t(64) << 10)) << peak[0] << " " << peak[1];
 }
 
+// A logo is made at the size it is shown: no view shows more than 8192 pixels of it across, so a picture of
+// 1024 x 512 drawn 64 times enlarged is averaged over blocks of 8 x 8 as it is read, never held whole, and its
+// scale grows eight times, so that it is drawn as large as before.
+TEST_F(XQDataXQFxInterfacePropertiesTest, ALogoIsMadeAtTheSizeItIsShown)
+{
+    ContainerBuilder builder;
+    ContainerBuilder::WriteMinimalModel(builder.Db());
+    CaseSpec logoCase;
+    logoCase.properties = "Legacy.xml";
+    logoCase.logo = true;
+    logoCase.logoImage = "Case001\\Logo.raw";
+    logoCase.logoScaleX = 64.0f;
+    logoCase.logoScaleY = 64.0f;
+    builder.AddCase(logoCase);
+    propTestLegacyDocument(builder.Access(), "Case001\\Legacy.xml", {{"XQ_CT_FRAME_GENERATOR_SETTINGS", 1, {}, {}}});
+    builder.WriteImage("Case001\\Logo.raw", 1024, 512);
+    XQDataXQFxInterface reader;
+    ASSERT_TRUE(reader.Open(builder.Finish(), 1, nullptr, nullptr)) << Messages();
+
+    zrf::ref<XQLegacyPropertyGroupAPI> root(new XQLegacyPropertyGroupAPI);
+    zrf::ref<XQImageCollection> images(new XQImageCollection);
+    {
+        xqfxtest::LargestAllocation largest;
+        ASSERT_TRUE(reader.GetLegacyCaseProperties(1, root.p(), images.p())) << Messages();
+        EXPECT_LT(largest.Bytes(), size_t(1024) * 512 * 3 / 4);
+    }
+    ASSERT_EQ(images->GetNumImages(), 1);
+    EXPECT_EQ(images->GetImage(0)->GetSize(), XQIntSize2D(128, 64));
+    XQLegacyPropertyGroupAPI* view = propTestGroup(root.p(), XQ_CT_VIEW_SETTINGS);
+    ASSERT_NE(view, nullptr);
+    EXPECT_FLOAT_EQ(view->GetFloatByID(XQ_PF_VS_LO_LOGO_XSCALE, 0.0f), 512.0f);
+    EXPECT_FLOAT_EQ(view->GetFloatByID(XQ_PF_VS_LO_LOGO_YSCALE, 0.0f), 512.0f);
+    EXPECT_EQ(Messages(), "");
+}
+
 TEST_F(XQDataXQFxInterfacePropertiesTest, LegacyGroupsOfFixtureB)
 {
     xqfxtest::TempFolder folder;

@@ -61,7 +61,8 @@ void ContainerBuilder::AddCase(CaseSpec const& spec)
         zrf::XmlElement* logo = root->addChildElement("Logo");
         logo->setAttributeString("ImageFilename", spec.logoImage.c_str());
         logo->setAttributeInt("Position", 3);
-        logo->setAttributeFloat("ScaleX", 0.5f);
+        logo->setAttributeFloat("ScaleX", spec.logoScaleX);
+        if (spec.logoScaleY != 0.0f) logo->setAttributeFloat("ScaleY", spec.logoScaleY);
     }
     if (!spec.description.empty()) root->addChildElement("Description", spec.description.c_str());
     EXPECT_TRUE(Access()->AddCase(document.p(), false));

@@ -31,6 +31,8 @@ struct CaseSpec
     std::string properties;      ///< value of the attribute "Properties" (not written when empty)
     bool logo = false;           ///< a "Logo" child with ImageFilename logoImage
     std::string logoImage;
+    float logoScaleX = 0.5f;     ///< its "ScaleX"
+    float logoScaleY = 0.0f;     ///< its "ScaleY" (not written when 0)
     std::string description;     ///< entry of a "Description" child (not written when empty)
 };
 

@@ -9,6 +9,8 @@
 #include "LibUnstructGrid/Base/XQStringArray.h"
 #include "LibUnstructGrid/Base/XQUbyteArray.h"
 #include "LibUnstructGrid/Base/XQVectorFloatArray.h"
+#include "LibUnstructXQFx/Tests/XQFxJpegTestStreams.h"
+#include "LibUnstructXQFx/Tests/XQFxZipCraft.h"
 #include "LibUnstructXQFx/Tests/XQFxZipTestFiles.h"
 #include "LibUnstructXQFx/Xqfx/XQFxAccess.h"
 #include "LibUnstructXQFx/Xqfx/XQFxZipMemFile.h"
@@ -587,29 +589,143 @@ TEST_F(XQFxAccessTest, UnsafeEntryNameRefusedAtOpen)
     EXPECT_TRUE(xqfxtest::TakeMessages(capture).empty());
 }
 
-// An image entry is bounded by what the largest image needs, from its declared size before anything of it is
-// inflated, whatever its compressed data: a raw or JPEG entry claiming more fails with its reason and no large
-// allocation.
-TEST_F(XQFxAccessTest, ImageEntriesBeyondTheLargestImageAreRefused)
+namespace {
+
+// What the documents and images of a container of that many entries may take together.
+uint64_t accessTestAllowance(uint64_t entries)
 {
+    return 8 * ((uint64_t(16) << 20) + 4096 * entries);
+}
+
+std::string accessTestImageRefusal(char const* name, uint64_t decoded, uint64_t left, uint64_t entries)
+{
+    return std::string("The image '") + name + "' (" + std::to_string(decoded) + " bytes decoded) needs more than the " +
+           std::to_string(left) + " bytes left of the " + std::to_string(accessTestAllowance(entries)) +
+           " bytes that the documents and images of a container of " + std::to_string(entries) + " entries can need together";
+}
+
+} // namespace
+
+// An image takes what it decodes to of the container's one allowance, which its texts share: a raw entry its
+// declared bytes before anything of it is inflated, a JPEG picture what its header states before it is decoded.
+// A raw snapshot of 16,384 x 16,384 pixels, an entry declaring more than any image, and a JPEG stream stating
+// 16,384 x 16,384 are refused with their reason and no large allocation; an image within the allowance is
+// charged once per open, however often it is read.
+TEST_F(XQFxAccessTest, ImagesTakeWhatTheyDecodeToOfTheAllowanceBeforeTheyAreInflated)
+{
+    const uint64_t side = 16384;
+    const uint64_t snapshotBytes = side * side * 3 + 8;
+    const uint64_t beyond = INT32_MAX;
     const std::vector<unsigned char> data(1700, 'b');
-    const uint64_t beyond = static_cast<uint64_t>(XQRGBImage::MAX_IMAGE_BYTES) + 9;
-    std::vector<unsigned char> bytes = xqfxtest::CraftZip({{"big.raw", data, 12, 0, beyond, data.size()}, {"big.jpg", data, 8, 0, beyond, data.size()}});
+    const std::vector<unsigned char> stated = xqfxtest::JpegWithStatedSize(
+        xqfxtest::EncodeJpeg(16, 16, 3, xqfxtest::JpegCoding::Sequential, false), static_cast<unsigned>(side),
+        static_cast<unsigned>(side));
+    std::vector<unsigned char> small(8 + 4 * 2 * 3, 9);
+    const int32_t smallSize[2] = {4, 2};
+    std::memcpy(small.data(), smallSize, sizeof(smallSize));
+    std::vector<unsigned char> bytes = xqfxtest::CraftZip({{"snapshot.raw", data, 12, 0, snapshotBytes, data.size()},
+                                                           {"beyond.raw", data, 12, 0, beyond, data.size()},
+                                                           {"stated.jpg", stated, 0, xqfxtest::Crc32(stated)},
+                                                           {"small.raw", small, 0, xqfxtest::Crc32(small)}});
     xqfxtest::MemFileRef mem;
     mem.p->SetData(bytes.data(), static_cast<int>(bytes.size()));
     XQFxAccess access;
-    ASSERT_TRUE(access.Open(mem.p, XQ_ZIP_READ_ONLY));
-    for (char const* name : {"big.raw", "big.jpg"})
+    ASSERT_TRUE(access.Open(mem.p, XQ_ZIP_READ_ONLY)) << xqfxtest::TakeMessageText(capture);
+    ASSERT_EQ(accessTestAllowance(4), access.GetTextAllowance());
+    struct Refused
     {
-        SCOPED_TRACE(name);
+        char const* name;
+        uint64_t decoded;
+        uint64_t left;
+        int inflations;
+    };
+    for (Refused const& c : {Refused{"snapshot.raw", snapshotBytes - 8, accessTestAllowance(4), 0},
+                             Refused{"beyond.raw", beyond - 8, accessTestAllowance(4), 0},
+                             Refused{"stated.jpg", side * side * 3, accessTestAllowance(4) - stated.size(), 1}})
+    {
+        SCOPED_TRACE(c.name);
         XQRGBImage image;
         xqfxtest::LargestAllocation largest;
-        EXPECT_FALSE(access.ReadImage(XQString(name), &image));
+        EXPECT_FALSE(access.ReadImage(XQString(c.name), &image));
         EXPECT_LT(largest.Bytes(), size_t(1) << 20);
-        EXPECT_EQ(xqfxtest::TakeMessages(capture),
-                  std::vector<std::string>({std::string("The image '") + name + "' (" + std::to_string(beyond) + " bytes) is larger than an image can be"}));
-        EXPECT_EQ(access.GetEntryReads(XQString(name)).inflations, 0);
+        EXPECT_EQ(xqfxtest::TakeMessages(capture), std::vector<std::string>({accessTestImageRefusal(c.name, c.decoded, c.left, 4)}));
+        EXPECT_EQ(access.GetEntryReads(XQString(c.name)).inflations, c.inflations);
+        EXPECT_EQ(XQIntSize2D(0, 0), image.GetSize());
     }
+    // The stream the JPEG decoder was given stays charged; the refused pictures took nothing.
+    EXPECT_EQ(stated.size(), access.GetTextSpent());
+
+    for (int read = 0; read < 3; ++read)
+    {
+        XQRGBImage image;
+        ASSERT_TRUE(access.ReadImage(XQString("small.raw"), &image));
+        EXPECT_EQ(XQIntSize2D(4, 2), image.GetSize());
+        EXPECT_EQ(XQByteColor(9, 9, 9), image.GetPixel(3, 1));
+        EXPECT_EQ(small.size(), access.GetImageCharge(XQString("small.raw")));
+        EXPECT_EQ(stated.size() + small.size(), access.GetTextSpent());
+    }
+    EXPECT_TRUE(xqfxtest::TakeMessages(capture).empty());
+}
+
+// A picture shown small is made at the size shown as it is read: a raw picture averaged over square blocks as
+// it is inflated, a JPEG picture decoded scaled. Neither allocates anything near the whole picture; read whole,
+// the same entries give the whole picture.
+TEST_F(XQFxAccessTest, ImagesShownSmallAreMadeAtTheSizeShownAsTheyAreRead)
+{
+    const int width = 2048;
+    const int height = 1536;
+    // Each 8 x 8 block of one colour: (block column, block row, 7) modulo 256.
+    std::vector<unsigned char> raw(8 + static_cast<size_t>(width) * height * 3);
+    const int32_t size[2] = {width, height};
+    std::memcpy(raw.data(), size, sizeof(size));
+    for (int y = 0; y < height; ++y)
+    {
+        for (int x = 0; x < width; ++x)
+        {
+            unsigned char* p = raw.data() + 8 + (static_cast<size_t>(y) * width + x) * 3;
+            p[0] = static_cast<unsigned char>(x / 8);
+            p[1] = static_cast<unsigned char>(y / 8);
+            p[2] = static_cast<unsigned char>(7 + (x % 8 < 4 ? 1 : -1));
+        }
+    }
+    XQRGBImage picture;
+    ASSERT_TRUE(picture.Alloc(1024, 768, true));
+    picture.Fill(XQByteColor(40, 120, 200));
+    XQFxAccess access;
+    xqfxtest::MemFileRef mem;
+    ASSERT_TRUE(access.Open(mem.p, XQ_ZIP_CREATE));
+    ASSERT_TRUE(access.WriteDataRaw("Snapshot.raw", raw.data(), static_cast<unsigned int>(raw.size()), false));
+    ASSERT_TRUE(access.WriteImage("Snapshot.jpg", picture));
+    raw = std::vector<unsigned char>();
+
+    {
+        XQRGBImage image;
+        xqfxtest::LargestAllocation largest;
+        ASSERT_TRUE(access.ReadImage(XQString("Snapshot.raw"), &image, 256, 192));
+        EXPECT_LT(largest.Bytes(), size_t(1) << 20);
+        ASSERT_EQ(XQIntSize2D(256, 192), image.GetSize());
+        for (XQIntCoord2D const& at : {XQIntCoord2D(0, 0), XQIntCoord2D(255, 0), XQIntCoord2D(17, 191), XQIntCoord2D(255, 191)})
+        {
+            EXPECT_EQ(XQByteColor(static_cast<unsigned char>(at.x), static_cast<unsigned char>(at.y), 7), image.GetPixel(at.x, at.y));
+        }
+    }
+    {
+        XQRGBImage image;
+        xqfxtest::LargestAllocation largest;
+        ASSERT_TRUE(access.ReadImage(XQString("Snapshot.jpg"), &image, 128, 96));
+        EXPECT_LT(largest.Bytes(), size_t(1024) * 768 * 3 / 4);
+        ASSERT_EQ(XQIntSize2D(128, 96), image.GetSize());
+        const XQByteColor pixel = image.GetPixel(64, 48);
+        EXPECT_NEAR(40, pixel.r, 2);
+        EXPECT_NEAR(200, pixel.b, 2);
+    }
+    XQRGBImage whole;
+    ASSERT_TRUE(access.ReadImage(XQString("Snapshot.raw"), &whole));
+    ASSERT_EQ(XQIntSize2D(width, height), whole.GetSize());
+    EXPECT_EQ(XQByteColor(255, 191, 6), whole.GetPixel(2047, 1535 - 7));
+    ASSERT_TRUE(access.ReadImage(XQString("Snapshot.jpg"), &whole));
+    EXPECT_EQ(XQIntSize2D(1024, 768), whole.GetSize());
+    EXPECT_TRUE(xqfxtest::TakeMessages(capture).empty());
 }
 
 // An entry of a compression method the zip layer does not read fails without a message and leaves the

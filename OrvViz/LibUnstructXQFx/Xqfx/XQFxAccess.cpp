@@ -163,6 +163,8 @@ struct XQFxAccess::TextCache
         bool parseFailed = false;
     };
     std::map<std::string, Text> texts;
+    /// What each image entry took of the allowance.
+    std::map<std::string, uint64_t> images;
     uint64_t spent = 0;
     std::map<std::string, EntryReads> reads;
     /// What the entries hold (GetTextAllowance), summed over that many entry slots (-1: not summed yet).
@@ -532,7 +534,26 @@ void XQFxAccess::ForgetTexts()
 {
     m_texts->heldSlots = -1;
     m_texts->texts.clear();
+    m_texts->images.clear();
     m_texts->spent = 0;
+}
+
+uint64_t XQFxAccess::GetImageCharge(XQString const& name) const
+{
+    const auto found = m_texts->images.find(accessKey(name));
+    return found != m_texts->images.end() ? found->second : 0;
+}
+
+bool XQFxAccess::TakeImageCharge(XQString const& name, uint64_t numBytes, uint64_t charge)
+{
+    const std::string key = accessKey(name);
+    const auto found = m_texts->images.find(key);
+    const uint64_t charged = found != m_texts->images.end() ? found->second : 0;
+    if (charge <= charged) return true;
+    if (!FitsTextAllowance(name, numBytes, charge - charged, IMAGE_DECODED, LOG_ERRORS)) return false;
+    m_texts->spent += charge - charged;
+    m_texts->images[key] = charge;
+    return true;
 }
 
 XQFxAccess::EntryReads XQFxAccess::GetEntryReads(XQString const& name) const
@@ -577,7 +598,17 @@ bool XQFxAccess::FitsTextAllowance(XQString const& name, uint64_t numBytes, uint
     const uint64_t allowance = GetTextAllowance();
     const uint64_t left = allowance > m_texts->spent ? allowance - m_texts->spent : 0;
     if (charge <= left) return true;
-    if (logMode == LOG_ERRORS)
+    if (logMode == LOG_ERRORS && use == IMAGE_DECODED)
+    {
+        ZRF_LOG_ERROR(m_logger, zrf::String("The image '%1' (%2 bytes decoded) needs more than the %3 bytes left of the %4 bytes "
+                                            "that the documents and images of a container of %5 entries can need together")
+                                    .arg(name)
+                                    .arg(static_cast<unsigned long>(numBytes))
+                                    .arg(static_cast<unsigned long>(left))
+                                    .arg(static_cast<unsigned long>(allowance))
+                                    .arg(static_cast<unsigned long>(m_zipArchive->GetNumEntries())));
+    }
+    else if (logMode == LOG_ERRORS)
     {
         const zrf::String size = use == TEXT_READ ? zrf::String("%1 bytes").arg(static_cast<unsigned long>(numBytes))
                                                   : zrf::String(use == TEXT_PARSED ? "%1 bytes, %2 bytes once parsed" : "%1 bytes, at least %2 bytes once parsed")

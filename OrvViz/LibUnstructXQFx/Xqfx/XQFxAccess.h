@@ -277,12 +277,22 @@ public:
     bool GetExportDate(XQSystemTime* time, bool* valid = nullptr);
     /// Whether the main document says "DisplayModelOnly"; false when "ExportType" is missing.
     bool IsDisplayModelOnly(bool* flag);
-    /// The snapshot image of the case (cleared first; empty when the case has none).
-    bool GetCaseSnapshot(int caseId, XQRGBImage* image);
+    /// The snapshot image of the case (cleared first; empty when the case has none), read as ReadImage reads it
+    /// (no larger than about maxWidth x maxHeight where they are given).
+    bool GetCaseSnapshot(int caseId, XQRGBImage* image, int maxWidth = 0, int maxHeight = 0);
     /// The description text of the case (set empty first).
     bool GetCaseDescription(int caseId, XQString* text);
-    /// Reads an image entry (".raw": width, height, RGB bytes; otherwise JPEG).
-    bool ReadImage(XQString const& name, XQRGBImage* image);
+    /// Reads an image entry (".raw": width, height, RGB bytes; otherwise JPEG). An image takes what it decodes to
+    /// of the container's one allowance, which its texts share (GetTextAllowance), once per open: its entry's
+    /// declared bytes before anything of it is inflated, and a JPEG picture the bytes its header states before
+    /// it is decoded; beyond what is left it is refused with its reason. A raw picture is inflated straight into
+    /// the image. With maxWidth and maxHeight above 0 the image is made at about the size it is shown: a raw
+    /// picture averaged over square blocks as it is inflated, to no more than maxWidth x maxHeight; a JPEG
+    /// picture decoded scaled (libjpeg, at most 8 times smaller) no further than it covers that size. reduction,
+    /// when given, receives how many times smaller than its picture the image was made (1: whole).
+    bool ReadImage(XQString const& name, XQRGBImage* image, int maxWidth = 0, int maxHeight = 0, int* reduction = nullptr);
+    /// What the image entry took of the allowance since the archive was opened (0 when it took nothing).
+    uint64_t GetImageCharge(XQString const& name) const;
     /// Writes an image entry, replacing it.
     bool WriteImage(XQString const& name, XQRGBImage const& image);
     /// Writes the property sets as an "XQFxProperties" document, replacing the entry.
@@ -340,13 +350,19 @@ private:
     {
         TEXT_READ,
         TEXT_PARSED,
-        TEXT_PARSED_AT_LEAST
+        TEXT_PARSED_AT_LEAST,
+        IMAGE_DECODED
     };
     /// Whether a text of that declared size, taking charge more of the allowance, fits in what is left of it;
     /// logs a refusal under logMode.
     bool FitsTextAllowance(XQString const& name, uint64_t numBytes, uint64_t charge, TextUse use, LogMode logMode);
     /// ReadText, the text parsed whole with parsedWhole (charged what its parse holds); what it took before is kept.
     std::shared_ptr<XQFxZipRawData const> TakeText(XQString const& name, LogMode logMode, bool forParsing, bool parsedWhole);
+    /// The image entry's charge becomes charge (what it took before stays taken) when the rest fits what is left
+    /// of the allowance; refused with its reason otherwise (numBytes: what the image decodes to, as known so far).
+    bool TakeImageCharge(XQString const& name, uint64_t numBytes, uint64_t charge);
+    /// ReadImage of a raw image entry of declared bytes.
+    bool ReadRawImage(XQString const& name, uint64_t declared, XQRGBImage* image, int maxWidth, int maxHeight, int* reduction);
     /// Counts an inflation of the entry.
     void CountInflation(XQString const& name);
     /// Keeps a document parsed by another access as the entry's, charging it what its parse took there.

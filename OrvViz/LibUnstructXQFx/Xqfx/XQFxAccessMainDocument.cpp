@@ -30,6 +30,7 @@
 #include <cwchar>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <vector>
 
 namespace {
@@ -715,13 +716,13 @@ bool XQFxAccess::FindCaseEntry(int caseId, char const* childName, wchar_t const*
     return true;
 }
 
-bool XQFxAccess::GetCaseSnapshot(int caseId, XQRGBImage* image)
+bool XQFxAccess::GetCaseSnapshot(int caseId, XQRGBImage* image, int maxWidth, int maxHeight)
 {
     image->Delete();
     XQString entry;
     if (!FindCaseEntry(caseId, "Snapshot", L"Cannot find snapshot (case ID ", &entry)) return false;
     if (entry.IsEmpty()) return true;
-    if (!ReadImage(entry, image))
+    if (!ReadImage(entry, image, maxWidth, maxHeight))
     {
         ZRF_LOG_ERROR(m_logger, mainDocCaseText(L"Error reading snapshot (case ID ", caseId));
         return false;
@@ -743,47 +744,181 @@ bool XQFxAccess::GetCaseDescription(int caseId, XQString* text)
     return true;
 }
 
-bool XQFxAccess::ReadImage(XQString const& name, XQRGBImage* image)
+bool XQFxAccess::ReadImage(XQString const& name, XQRGBImage* image, int maxWidth, int maxHeight, int* reduction)
 {
-    // An image entry is bounded by what the largest image needs (a raw image's pixels and its two sizes; a
-    // JPEG stream of a picture is smaller than its pixels), from its declared size before it is inflated.
+    if (reduction) *reduction = 1;
+    // The image is on the container's account from its declared size, before anything of it is inflated: a raw
+    // image decodes to its entry's bytes less its two sizes, a JPEG stream is held whole while it is decoded.
     uint64_t declared = 0;
     if (!GetEntrySize(name, &declared)) return false;
-    if (declared > static_cast<uint64_t>(XQRGBImage::MAX_IMAGE_BYTES) + 2 * sizeof(int32_t))
-    {
-        ZRF_LOG_ERROR(m_logger, zrf::String("The image '%1' (%2 bytes) is larger than an image can be").arg(name).arg(static_cast<unsigned long>(declared)));
-        return false;
-    }
-    XQFxZipRawData raw;
-    if (!InternalReadDataRaw(name, LOG_ERRORS, &raw)) return false;
-    if (raw.NumBytes() == 0)
+    if (declared == 0)
     {
         ZRF_LOG_ERROR(m_logger, "Error reading JPEG image from archive");
         return false;
     }
-    if (mainDocIsRawImage(name))
+    const bool raw = mainDocIsRawImage(name);
+    const uint64_t pixelBytes = raw && declared >= 2 * sizeof(int32_t) ? declared - 2 * sizeof(int32_t) : declared;
+    if (!TakeImageCharge(name, pixelBytes, declared)) return false;
+    if (raw) return ReadRawImage(name, declared, image, maxWidth, maxHeight, reduction);
+
+    XQFxZipRawData stream;
+    if (!InternalReadDataRaw(name, LOG_ERRORS, &stream)) return false;
+    if (stream.NumBytes() == 0)
     {
-        // Width, height (machine byte order), then the RGB bytes: sizes that the bytes cannot hold are refused.
-        int32_t size[2] = {-1, -1};
-        if (raw.NumBytes() >= sizeof(size)) std::memcpy(size, raw.DataPtr(), sizeof(size));
-        const uint64_t available = raw.NumBytes() >= sizeof(size) ? raw.NumBytes() - sizeof(size) : 0;
-        const bool sizeOk = size[0] >= 0 && size[1] >= 0 &&
-                            static_cast<uint64_t>(size[0]) * static_cast<uint64_t>(size[1]) * 3 <= available;
-        const bool stored = sizeOk && image->GetNumComponents() == 3 &&
-                            (static_cast<int64_t>(size[0]) * size[1] == 0 ? image->Alloc(size[0], size[1], true)
-                                                                           : image->SetRGBData(raw.DataPtr() + sizeof(size), size[0], size[1]));
-        if (!stored)
-        {
-            ZRF_LOG_ERROR(m_logger, XQString(L"Error reading raw image '") + name + XQString(L"'"));
-            return false;
-        }
-        return true;
+        ZRF_LOG_ERROR(m_logger, "Error reading JPEG image from archive");
+        return false;
     }
-    if (!XQFxImageJpeg::loadImageFromMemory(image, raw.DataPtr(), raw.NumBytes()))
+    // The picture its header states is refused before it is decoded when it does not fit what is left (with what
+    // it took at an earlier read).
+    const uint64_t allowance = GetTextAllowance();
+    const uint64_t taken = GetImageCharge(name);
+    xqfx_jpgFreeImage::JpegLoadBounds bounds;
+    bounds.maxBytes = (allowance > GetTextSpent() ? allowance - GetTextSpent() : 0) + (taken > declared ? taken - declared : 0);
+    bounds.shownWidth = maxWidth;
+    bounds.shownHeight = maxHeight;
+    const bool decoded = XQFxImageJpeg::loadImageFromMemory(image, stream.DataPtr(), stream.NumBytes(), &bounds);
+    if (bounds.statedBytes > bounds.maxBytes)
+    {
+        TakeImageCharge(name, bounds.statedBytes, declared + bounds.statedBytes);
+        return false;
+    }
+    if (!decoded)
     {
         ZRF_LOG_ERROR(m_logger, XQString(L"Error decoding JPEG image '") + name + XQString(L"'"));
         return false;
     }
+    if (reduction) *reduction = static_cast<int>(bounds.reduction);
+    return TakeImageCharge(name, bounds.statedBytes, declared + bounds.statedBytes);
+}
+
+bool XQFxAccess::ReadRawImage(XQString const& name, uint64_t declared, XQRGBImage* image, int maxWidth, int maxHeight,
+                              int* reduction)
+{
+    // Width, height (machine byte order), then the RGB bytes, inflated straight into the image (or averaged
+    // over blocks on the way for an image shown smaller): sizes that the entry's bytes cannot hold are refused
+    // before anything is allocated for them.
+    struct RawRead
+    {
+        unsigned char header[2 * sizeof(int32_t)] = {};
+        size_t headerBytes = 0;
+        bool refused = false;
+        bool done = false;
+        int width = 0;
+        int height = 0;
+        int block = 1;
+        int outWidth = 0;
+        int outHeight = 0;
+        std::unique_ptr<unsigned char[]> pixels;
+        uint64_t filled = 0; // picture bytes taken so far
+        uint64_t total = 0;
+        std::vector<unsigned char> row; // a source row being gathered (blocks above 1)
+        std::vector<uint64_t> sums;     // the sums of the output row being made
+    } read;
+    const uint64_t available = declared - std::min<uint64_t>(declared, sizeof(read.header));
+
+    auto start = [&]() {
+        int32_t size[2];
+        std::memcpy(size, read.header, sizeof(size));
+        if (size[0] < 0 || size[1] < 0 || image->GetNumComponents() != 3 ||
+            static_cast<uint64_t>(size[0]) * static_cast<uint64_t>(size[1]) * 3 > available ||
+            !XQRGBImage::IsValidSize(size[0], size[1], 3))
+        {
+            return false;
+        }
+        read.width = size[0];
+        read.height = size[1];
+        read.total = static_cast<uint64_t>(read.width) * static_cast<uint64_t>(read.height) * 3;
+        if (read.total == 0) return true;
+        if (maxWidth > 0 && maxHeight > 0)
+        {
+            const int64_t across = (int64_t(read.width) + maxWidth - 1) / maxWidth;
+            const int64_t down = (int64_t(read.height) + maxHeight - 1) / maxHeight;
+            read.block = static_cast<int>(std::max<int64_t>(1, std::max(across, down)));
+        }
+        read.outWidth = std::max(1, read.width / read.block);
+        read.outHeight = std::max(1, read.height / read.block);
+        const size_t outBytes = static_cast<size_t>(read.outWidth) * static_cast<size_t>(read.outHeight) * 3;
+        read.pixels.reset(new (std::nothrow) unsigned char[outBytes]);
+        if (!read.pixels) return false;
+        if (read.block > 1)
+        {
+            read.row.resize(static_cast<size_t>(read.width) * 3);
+            read.sums.assign(static_cast<size_t>(read.outWidth) * 3, 0);
+        }
+        return true;
+    };
+    // Adds a whole source row to its output row, and writes that out when the row ends its block.
+    auto addRow = [&](int y) {
+        const int k = read.block;
+        for (int x = 0; x < read.width; ++x)
+        {
+            const size_t column = static_cast<size_t>(std::min(x / k, read.outWidth - 1)) * 3;
+            read.sums[column] += read.row[3 * static_cast<size_t>(x)];
+            read.sums[column + 1] += read.row[3 * static_cast<size_t>(x) + 1];
+            read.sums[column + 2] += read.row[3 * static_cast<size_t>(x) + 2];
+        }
+        const int outRow = std::min(y / k, read.outHeight - 1);
+        const bool lastOfBlock = y + 1 == read.height || std::min((y + 1) / k, read.outHeight - 1) != outRow;
+        if (!lastOfBlock) return;
+        const int rows = y + 1 - outRow * k;
+        unsigned char* out = read.pixels.get() + static_cast<size_t>(outRow) * static_cast<size_t>(read.outWidth) * 3;
+        for (int x = 0; x < read.outWidth; ++x)
+        {
+            const int columns = (x + 1 == read.outWidth ? read.width : (x + 1) * k) - x * k;
+            const uint64_t count = static_cast<uint64_t>(rows) * static_cast<uint64_t>(columns);
+            for (int c = 0; c < 3; ++c) out[3 * x + c] = static_cast<unsigned char>(read.sums[3 * static_cast<size_t>(x) + c] / count);
+        }
+        std::fill(read.sums.begin(), read.sums.end(), uint64_t(0));
+    };
+    auto sink = [&](unsigned char const* bytes, size_t count) {
+        while (count > 0 && read.headerBytes < sizeof(read.header))
+        {
+            read.header[read.headerBytes++] = *bytes++;
+            --count;
+            if (read.headerBytes == sizeof(read.header) && !start())
+            {
+                read.refused = true;
+                return false;
+            }
+        }
+        if (read.headerBytes < sizeof(read.header)) return true;
+        const size_t take = static_cast<size_t>(std::min<uint64_t>(count, read.total - read.filled));
+        if (read.block == 1)
+        {
+            if (take > 0) std::memcpy(read.pixels.get() + read.filled, bytes, take);
+            read.filled += take;
+        }
+        else
+        {
+            const size_t rowBytes = read.row.size();
+            for (size_t used = 0; used < take;)
+            {
+                const size_t inRow = static_cast<size_t>(read.filled % rowBytes);
+                const size_t part = std::min(take - used, rowBytes - inRow);
+                std::memcpy(read.row.data() + inRow, bytes + used, part);
+                used += part;
+                read.filled += part;
+                if (inRow + part == rowBytes) addRow(static_cast<int>(read.filled / rowBytes) - 1);
+            }
+        }
+        // The bytes after the picture are not inflated.
+        read.done = read.filled == read.total;
+        return !read.done;
+    };
+    const bool streamed = ReadDataStream(name, sink);
+    const bool complete = read.headerBytes == sizeof(read.header) && !read.refused && read.filled == read.total;
+    bool stored = complete && (streamed || read.done);
+    if (stored)
+    {
+        stored = read.total == 0 ? image->Alloc(read.width, read.height, true)
+                                 : image->TakePixels(std::move(read.pixels), read.outWidth, read.outHeight);
+    }
+    if (!stored)
+    {
+        ZRF_LOG_ERROR(m_logger, XQString(L"Error reading raw image '") + name + XQString(L"'"));
+        return false;
+    }
+    if (reduction) *reduction = read.block;
     return true;
 }
 

@@ -653,7 +653,8 @@ unsigned char* jpegNextRow(JpegRows* rows, size_t rowBytes)
 // Decodes the stream into rows. The long jumps of libjpeg's failures end here: no object with a destructor
 // lives in this frame, the rows, the count of the coded data as they are read and the work of the scans belong
 // to the caller's.
-bool jpegDecodeRows(FreeImageIO* io, fi_handle handle, JpegRows* rows, JpegCodedBytes* counted, JpegScanWork* scans)
+bool jpegDecodeRows(FreeImageIO* io, fi_handle handle, JpegRows* rows, JpegCodedBytes* counted, JpegScanWork* scans,
+                    JpegLoadBounds* bounds)
 {
     jpeg_decompress_struct cinfo;
     jpegErrorManager err;
@@ -672,12 +673,23 @@ bool jpegDecodeRows(FreeImageIO* io, fi_handle handle, JpegRows* rows, JpegCoded
     jpeg_save_markers(&cinfo, JPEG_COM, 0xFFFF);
     for (int m = 0; m < 16; ++m) jpeg_save_markers(&cinfo, JPEG_APP0 + m, 0xFFFF);
     jpeg_read_header(&cinfo, TRUE);
-    // A size the image cannot take is refused before libjpeg allocates its buffers for it.
-    if (cinfo.num_components != 3 ||
-        static_cast<uint64_t>(cinfo.image_width) * cinfo.image_height * 3 > static_cast<uint64_t>(XQRGBImage::MAX_IMAGE_BYTES))
+    // A size beyond what the caller may take is refused before libjpeg allocates its buffers for it.
+    const uint64_t statedBytes = static_cast<uint64_t>(cinfo.image_width) * cinfo.image_height * 3;
+    if (bounds) bounds->statedBytes = statedBytes;
+    if (cinfo.num_components != 3 || (bounds && statedBytes > bounds->maxBytes))
     {
         jpeg_destroy_decompress(&cinfo);
         return false;
+    }
+    if (bounds && bounds->shownWidth > 0 && bounds->shownHeight > 0)
+    {
+        const unsigned int fits = std::max(cinfo.image_width / static_cast<unsigned int>(bounds->shownWidth),
+                                           cinfo.image_height / static_cast<unsigned int>(bounds->shownHeight));
+        unsigned int reduction = 1;
+        while (reduction < 8 && reduction * 2 <= fits) reduction *= 2;
+        cinfo.scale_num = 1;
+        cinfo.scale_denom = reduction;
+        bounds->reduction = reduction;
     }
     // The picture, and what libjpeg keeps for a picture of several scans, are bounded by what the coded data of
     // the stream's scans can back: a larger picture is refused, a larger coefficient buffer would need backing
@@ -730,13 +742,13 @@ bool jpegDecodeRows(FreeImageIO* io, fi_handle handle, JpegRows* rows, JpegCoded
 
 } // namespace
 
-bool FreeImageLoad(FreeImageIO* io, fi_handle handle, XQRGBImage* image)
+bool FreeImageLoad(FreeImageIO* io, fi_handle handle, XQRGBImage* image, JpegLoadBounds* bounds)
 {
     if (!io || !handle || !image) return false;
     JpegRows rows;
     JpegCodedBytes counted;
     JpegScanWork scans = {};
-    if (!jpegDecodeRows(io, handle, &rows, &counted, &scans)) return false;
+    if (!jpegDecodeRows(io, handle, &rows, &counted, &scans, bounds)) return false;
     // The finished picture is handed over.
     if (!rows.pixels && !jpegPlaceStaged(&rows, static_cast<size_t>(rows.width) * 3)) return false;
     return image->TakePixels(std::move(rows.pixels), static_cast<int>(rows.width), static_cast<int>(rows.height));
@@ -805,7 +817,8 @@ bool XQFxImageJpeg::loadImageFromMemory(XQRGBImage* image, std::vector<unsigned 
     return loadImageFromMemory(image, bytes.data(), bytes.size());
 }
 
-bool XQFxImageJpeg::loadImageFromMemory(XQRGBImage* image, unsigned char const* bytes, size_t numBytes)
+bool XQFxImageJpeg::loadImageFromMemory(XQRGBImage* image, unsigned char const* bytes, size_t numBytes,
+                                        xqfx_jpgFreeImage::JpegLoadBounds* bounds)
 {
     if (numBytes > static_cast<size_t>(xqfx_jpgFreeImage::MEMORY_STREAM_LIMIT)) return false;
     // The stream only reads a wrapped buffer.
@@ -813,7 +826,7 @@ bool XQFxImageJpeg::loadImageFromMemory(XQRGBImage* image, unsigned char const* 
     if (!stream) return false;
     xqfx_jpgFreeImage::FreeImageIO io;
     xqfx_jpgFreeImage::SetMemoryIO(&io);
-    const bool ok = xqfx_jpgFreeImage::FreeImageLoad(&io, stream, image);
+    const bool ok = xqfx_jpgFreeImage::FreeImageLoad(&io, stream, image, bounds);
     xqfx_jpgFreeImage::FreeImage_CloseMemory(stream);
     return ok;
 }

@@ -3,6 +3,7 @@
 #include "LibCore/zrfString.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
@@ -82,7 +83,19 @@ void jpeg_memory_src(jpeg_decompress_struct* cinfo, unsigned char const* data, s
 /// whose coefficients need more memory than that or whose scans go through more than 16 times the figure of the
 /// coded data read so far of them (a stream of many scans that hold little or no data), a fatal libjpeg error, or a stream that cannot be read twice (so its
 /// coded data not counted ahead) and whose data end before its picture does.
-bool FreeImageLoad(FreeImageIO* io, fi_handle handle, XQRGBImage* image);
+/// With bounds, the picture is also refused when its decoded bytes (width x height x 3, as its header states
+/// them, received in bounds->statedBytes before anything is allocated for it) pass bounds->maxBytes; and a
+/// picture shown at no more than shownWidth x shownHeight (both above 0) is decoded scaled down by libjpeg (by
+/// 2, 4 or 8, no further than it still covers that size in one direction).
+struct JpegLoadBounds
+{
+    uint64_t maxBytes = UINT64_MAX;
+    int shownWidth = 0;
+    int shownHeight = 0;
+    uint64_t statedBytes = 0;
+    unsigned int reduction = 1; ///< receives the scale the picture was decoded at (1, 2, 4 or 8 times smaller)
+};
+bool FreeImageLoad(FreeImageIO* io, fi_handle handle, XQRGBImage* image, JpegLoadBounds* bounds = nullptr);
 /// Encodes the 3-component image (every quantization value 1). False for a null image or handle, an
 /// image without three components, a fatal libjpeg error or a short write.
 bool FreeImageSave(FreeImageIO* io, XQRGBImage const* image, fi_handle handle);
@@ -98,7 +111,8 @@ public:
     static bool loadImage(XQRGBImage* image, zrf::String fileName);
     /// Decodes the bytes in place (not copied).
     static bool loadImageFromMemory(XQRGBImage* image, std::vector<unsigned char> const& bytes);
-    static bool loadImageFromMemory(XQRGBImage* image, unsigned char const* bytes, size_t numBytes);
+    static bool loadImageFromMemory(XQRGBImage* image, unsigned char const* bytes, size_t numBytes,
+                                    xqfx_jpgFreeImage::JpegLoadBounds* bounds = nullptr);
     /// Encodes into the file (created or truncated).
     static bool saveImage(XQRGBImage const* image, zrf::String fileName);
     /// Encodes into memory; on success the vector holds exactly the encoded bytes.

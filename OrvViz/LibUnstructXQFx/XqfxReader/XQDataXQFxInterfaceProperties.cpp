@@ -22,10 +22,25 @@
 #include "LibUnstructXQFx/XqfxReader/XQDataXQFxInterfaceSupport.h"
 #include "LibUnstructXQFx/Zip/XQFxZipArchive.h"
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
 #include <map>
 
 namespace
 {
+
+// The most pixels of a logo a view shows across: the largest picture the program draws (a view saved as an
+// image at the largest size offered).
+constexpr double XQFX_LOGO_SHOWN_MOST = 8192.0;
+
+// The pixels of a logo picture that a view can show across at that scale (0, no bound, for a scale that is not a
+// positive number).
+int XQFxPropShownPixels(float scale)
+{
+    if (!(scale > 0.0f) || !std::isfinite(scale)) return 0;
+    return static_cast<int>(std::min(std::ceil(XQFX_LOGO_SHOWN_MOST / scale), static_cast<double>(INT_MAX)));
+}
 
 // Images read by one call, by name; handed out in ascending order of name.
 using XQFxPropImageMap = std::map<XQString, zrf::ref<XQRGBImage>>;
@@ -388,8 +403,13 @@ bool XQDataXQFxInterface::GetLegacyCaseProperties(int caseID, XQLegacyPropertyGr
             viewSettings = created.p();
         }
         XQString const imageFile(logo->getAttributeString("ImageFilename", zrf::String()));
+        // Made at the size it is shown: no view shows more than XQFX_LOGO_SHOWN_MOST pixels of it across, so a
+        // larger picture is averaged down as it is read and its scale grows as much, to be drawn as large.
+        float const scaleX = logo->getAttributeFloat("ScaleX", 1.0f);
+        float const scaleY = logo->getAttributeFloat("ScaleY", 1.0f);
+        int reduction = 1;
         zrf::ref<XQRGBImage> image(new XQRGBImage);
-        if (!m_pAccess->ReadImage(imageFile, image.p()))
+        if (!m_pAccess->ReadImage(imageFile, image.p(), XQFxPropShownPixels(scaleX), XQFxPropShownPixels(scaleY), &reduction))
         {
             XQFX_READER_LOG(zrf::String("Unable to read texture image"));
             return false;
@@ -400,8 +420,8 @@ bool XQDataXQFxInterface::GetLegacyCaseProperties(int caseID, XQLegacyPropertyGr
         viewSettings->AddBool(XQ_PB_VS_LO_LOGO_SHOW, true, true);
         viewSettings->AddString(XQ_PG_VS_LO_LOGO_IMAGE, name, true);
         viewSettings->AddInt(XQ_PI_VS_LO_LOGO_POSITION, logo->getAttributeInt("Position", 2), true);
-        viewSettings->AddFloat(XQ_PF_VS_LO_LOGO_XSCALE, logo->getAttributeFloat("ScaleX", 1.0f), true);
-        viewSettings->AddFloat(XQ_PF_VS_LO_LOGO_YSCALE, logo->getAttributeFloat("ScaleY", 1.0f), true);
+        viewSettings->AddFloat(XQ_PF_VS_LO_LOGO_XSCALE, scaleX * static_cast<float>(reduction), true);
+        viewSettings->AddFloat(XQ_PF_VS_LO_LOGO_YSCALE, scaleY * static_cast<float>(reduction), true);
         viewSettings->AddInt(XQ_PI_VS_LO_LOGO_XOFFSET, logo->getAttributeInt("OffsetX", 5), true);
         viewSettings->AddInt(XQ_PI_VS_LO_LOGO_YOFFSET, logo->getAttributeInt("OffsetY", 5), true);
     }
