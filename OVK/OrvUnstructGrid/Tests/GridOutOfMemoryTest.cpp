@@ -12,6 +12,7 @@
 #include "OrvUnstructGrid/ParticleTraceGroup.h"
 #include "OrvUnstructGrid/UnstructGridModel.h"
 
+#include "CutTestSection.h"
 #include "GridModelTestSupport.h"
 #include "UgObjectTestSupport.h"
 
@@ -19,16 +20,13 @@
 #include "OrvCore/Vec3d.h"
 
 #include "LibUnstructDisplay/Tests/XQOOutOfMemoryTestSupport.h"
-#include "LibUnstructDisplay/XQOCutPlaneDisplay.h"
 #include "LibUnstructDisplay/XQOFrame.h"
 #include "LibUnstructDisplay/XQOFrameSet.h"
-#include "LibUnstructGrid/Derived/XQFeatureExtractionResult.h"
 #include "LibUnstructGrid/Tests/XQHeapCounter.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -106,25 +104,6 @@ protected:
     int64_t m_allocations = 0;
 };
 
-// The position along y of a frame's section of plane 0 (the mean of its vertices), NaN without one.
-double sectionY(const XQFrame* frame)
-{
-    const XQDisplayCutPlane* display = frame && frame->GetNumCutPlanes() > 0 ? frame->GetCutPlane(0) : nullptr;
-    double sum = 0.0;
-    size_t count = 0;
-    for (int i = 0; display && i < display->GetNumFeatureExtractionResults(); ++i)
-    {
-        const XQFeatureExtractionResult* piece = display->GetFeatureExtractionResults(i);
-        const zrf::Array<zrf::Vec3f>* vertices = piece ? piece->CurrentVertexArray() : nullptr;
-        for (size_t v = 0; vertices && v < vertices->size(); ++v)
-        {
-            sum += (*vertices)[v].y();
-            ++count;
-        }
-    }
-    return count > 0 ? sum / static_cast<double>(count) : std::nan("");
-}
-
 } // namespace
 
 // The model goes from state 1 to state 2: a run that fails logs and keeps each frame whole; the next update with
@@ -158,7 +137,7 @@ TEST_F(GridOutOfMemoryTest, StateChangeLogsKeepsThePictureAndComesBackWhole)
         ASSERT_TRUE(update()) << "the update with memory back";
         ASSERT_EQ(1, frameSet()->GetNumFrames());
         EXPECT_EQ(2, frameSet()->GetFrame(0)->GetDataStateID());
-        EXPECT_NEAR(5.0, sectionY(frameSet()->GetFrame(0)), 1e-5);
+        EXPECT_NEAR(5.0, cutTestSectionY(frameSet()->GetFrame(0), 0), 1e-5);
         expectWholeFrames();
     });
 }
@@ -195,7 +174,7 @@ TEST_F(GridOutOfMemoryTest, CuttingPlaneAnimationIsWholeOrRefused)
         // Shown with memory back, every frame has its section at its own place.
         frameSet()->UpdateCutIsoParticle(-1);
         for (int i = 0; i < frameSet()->GetNumFrames(); ++i)
-            EXPECT_NEAR(5.0 + 0.5 * i, sectionY(frameSet()->GetFrame(i)), 1e-5) << "frame " << i;
+            EXPECT_NEAR(5.0 + 0.5 * i, cutTestSectionY(frameSet()->GetFrame(i), 0), 1e-5) << "frame " << i;
         expectWholeFrames();
     });
 }
