@@ -19,8 +19,8 @@ RefCountedObject::~RefCountedObject()
 {
     // A derived constructor that threw (out of memory, for one) unwinds through here with no reference ever taken:
     // that is no direct call, and the failed assertion would allocate its message while the exception is in flight.
-    ZRF_ASSERT_MSG(m_refCount == REFCOUNT_BEING_DELETED || std::uncaught_exceptions() > 0,
-                   "Destructor being invoked directly on reference counted object.");
+    if (std::uncaught_exceptions() > 0) return;
+    ZRF_ASSERT_MSG(m_refCount == -9999, "Destructor being invoked directly on reference counted object.");
 }
 
 void RefCountedObject::addRef() const
