@@ -2,6 +2,8 @@
 
 #include "LibCore/zrfAssert.h"
 
+#include <exception>
+
 namespace orv {
 
 namespace {
@@ -15,6 +17,9 @@ RefCountedObject::RefCountedObject() : m_refCount(0)
 
 RefCountedObject::~RefCountedObject()
 {
+    // A derived constructor that threw (out of memory, for one) unwinds through here with no reference ever taken:
+    // that is no direct call, and the failed assertion would allocate its message while the exception is in flight.
+    if (std::uncaught_exceptions() > 0) return;
     ZRF_ASSERT_MSG(m_refCount == -9999, "Destructor being invoked directly on reference counted object.");
 }
 

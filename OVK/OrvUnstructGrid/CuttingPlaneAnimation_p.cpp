@@ -12,14 +12,26 @@
 #include "LibUnstructDisplay/XQOCutPlane.h"
 #include "LibUnstructDisplay/XQOFrame.h"
 #include "LibUnstructDisplay/XQOFrameSet.h"
+#include "LibUnstructDisplay/XQOOutOfMemoryLog.h"
 #include "LibUnstructDisplay/XQOWorkBudget.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <vector>
 
 namespace orv {
 namespace ug {
+
+namespace {
+
+// Made at start-up, so that logging it asks for no more than the log's record.
+const zrf::String ANIMATION_OUT_OF_MEMORY("Out of memory making the frames of the cutting-plane animation: the "
+                                          "animation is refused and the model keeps its frames.");
+
+} // namespace
 
 CuttingPlaneAnimationPrivate::CuttingPlaneAnimationPrivate(UnstructGridModel* model, size_t cuttingPlaneIndex)
     : m_model(model), m_cuttingPlaneIndex(cuttingPlaneIndex)
@@ -80,25 +92,49 @@ void CuttingPlaneAnimationPrivate::generateAnimation()
                                            .arg(static_cast<long>(maxFrames)));
         return;
     }
-    charge->Set(budget, XQWorkBudget::FrameUnits(static_cast<int64_t>(m_frameCount), frameBytes));
-    frameSet->SetNumFrames(static_cast<int>(m_frameCount));
-    for (size_t i = 1; i < m_frameCount; ++i)
+    // The frames are made aside and put in only once all of them are: where memory runs out on the way, the
+    // animation is refused whole and the model keeps the frames it showed.
+    const int64_t charged = charge->Get();
+    std::vector<std::unique_ptr<XQFrame>> frames;
+    try
     {
-        // The clone shares the base frame's part data; only the moved plane is computed in it.
-        XQFrame* clone = pBaseFrame->Clone();
-        XQCutPlaneParameters moved(*pBaseParams);
-        const double factor = static_cast<double>(i);
-        moved.SetPos(XQVector(base.x + factor * step.x, base.y + factor * step.y, base.z + factor * step.z));
-        // With the base's version, the frame's next update from the unmoved manager entry keeps it; the frame
-        // keeps the moved plane as its own, so that a cut that ran out of memory is computed again at this
-        // frame's place, not at the unmoved one.
-        moved.SetVersion(pBaseParams->GetVersion());
-        frameSet->SetFrame(static_cast<int>(i), clone);
-        clone->SetOwnCutPlane(moved);
-        XQCutPlaneParametersPtrArray list;
-        list.Add(&moved);
-        clone->UpdateCutPlanes(list, true, nullptr);
+        charge->Set(budget, XQWorkBudget::FrameUnits(static_cast<int64_t>(m_frameCount), frameBytes));
+        frames.reserve(m_frameCount - 1);
+        for (size_t i = 1; i < m_frameCount; ++i)
+        {
+            // The clone shares the base frame's part data; only the moved plane is computed in it.
+            std::unique_ptr<XQFrame> clone(pBaseFrame->Clone());
+            XQCutPlaneParameters moved(*pBaseParams);
+            const double factor = static_cast<double>(i);
+            moved.SetPos(XQVector(base.x + factor * step.x, base.y + factor * step.y, base.z + factor * step.z));
+            // With the base's version, the frame's next update from the unmoved manager entry keeps it; the frame
+            // keeps the moved plane as its own, so that a cut that ran out of memory is computed again at this
+            // frame's place, not at the unmoved one.
+            moved.SetVersion(pBaseParams->GetVersion());
+            clone->SetOwnCutPlane(moved);
+            XQCutPlaneParametersPtrArray list;
+            if (list.Add(&moved) < 0) throw std::bad_alloc();
+            clone->UpdateCutPlanes(list, true, nullptr);
+            frames.push_back(std::move(clone));
+        }
+        // Growing the frame set's array changes nothing where it runs out; what follows takes no memory.
+        frameSet->SetNumFrames(static_cast<int>(m_frameCount));
     }
+    catch (std::bad_alloc const&)
+    {
+        frames.clear();
+        try
+        {
+            charge->Set(budget, charged);
+        }
+        catch (std::bad_alloc const&)
+        {
+            // The charge of the frames the model keeps could not be put back: the account holds less than them.
+        }
+        XQOutOfMemoryLog::Error(model->logger(), ANIMATION_OUT_OF_MEMORY);
+        return;
+    }
+    for (size_t i = 1; i < m_frameCount; ++i) frameSet->SetFrame(static_cast<int>(i), frames[i - 1].release());
     // A shown frame beyond the new count would name a frame that is gone: frame 0 is shown instead.
     const size_t shown = model->currentFrameIndex();
     if (shown != UNDEFINED_SIZE_T && shown >= m_frameCount) model->setCurrentFrameIndex(0);

@@ -26,6 +26,7 @@
 #include "LibUnstructDisplay/XQColorLegend.h"
 #include "LibUnstructDisplay/XQOFrame.h"
 #include "LibUnstructDisplay/XQOFrameGenerator.h"
+#include "LibUnstructDisplay/XQOOutOfMemoryLog.h"
 #include "LibUnstructDisplay/XQOPart.h"
 #include "LibUnstructDisplay/XQOZrfFrameSetModel.h"
 #include "LibUnstructDisplay/XQScalarSettings.h"
@@ -45,6 +46,7 @@
 #include <climits>
 #include <set>
 #include <locale>
+#include <new>
 #include <sstream>
 #include <string>
 
@@ -98,6 +100,30 @@ XQIntArray gridUpdateToIntArray(const std::vector<int>& ids)
     return array;
 }
 
+// Made at start-up, so that logging it with memory still short asks for no more than the log's record.
+const zrf::String GRID_UPDATE_OUT_OF_MEMORY("Out of memory updating the visualization: the update is not done "
+                                            "and the frames not computed keep their previous pictures.");
+
+// An update that ran out of memory on the model's side: logged, and a full one counts as failed (the next one
+// makes the model whole again).
+void gridUpdateOutOfMemory(UnstructGridModelPrivate& model, bool full)
+{
+    if (full) model.m_fullUpdateFailed = true;
+    XQOutOfMemoryLog::Error(model.logger(), GRID_UPDATE_OUT_OF_MEMORY);
+}
+
+// The views redraw what the model shows; with memory short they keep their picture.
+void gridUpdateNotifyViews(UnstructGridModel* model)
+{
+    try
+    {
+        model->notifyObservingViews(UnstructGridModel::MODEL_CHANGED, nullptr);
+    }
+    catch (std::bad_alloc const&)
+    {
+    }
+}
+
 bool gridUpdateFrameIndexToInt(size_t frameIndex, int* index)
 {
     if (frameIndex > static_cast<size_t>(INT_MAX)) return false;
@@ -112,26 +138,35 @@ bool gridUpdateFrameIndexToInt(size_t frameIndex, int* index)
 bool UnstructGridModel::updateVisualization(UpdateAction action, Progress* progress, Error* error)
 {
     const bool full = action == FULL || action == FULL_RELOAD_RESULTS;
-    const bool ok = m_pimpl->updateVisualization(static_cast<int>(action), progress, error);
-    if (full) m_pimpl->m_fullUpdateFailed = !ok;
-    if (ok && full) m_pimpl->rememberGoodModelSpec();
-    if (!ok && !(full && m_pimpl->showGoodModelSpecAgain()))
+    bool ok = false;
+    try
     {
-        // Keep only the states the data source holds; else the state of frame 0.
-        std::vector<int> kept;
-        const DataSource* source = m_pimpl->dataSource();
-        for (int stateId : m_pimpl->modelSpec().stateIds())
+        ok = m_pimpl->updateVisualization(static_cast<int>(action), progress, error);
+        if (full) m_pimpl->m_fullUpdateFailed = !ok;
+        if (ok && full) m_pimpl->rememberGoodModelSpec();
+        if (!ok && !(full && m_pimpl->showGoodModelSpecAgain()))
         {
-            if (source && source->stateIndex(stateId) != UNDEFINED_SIZE_T) kept.push_back(stateId);
+            // Keep only the states the data source holds; else the state of frame 0.
+            std::vector<int> kept;
+            const DataSource* source = m_pimpl->dataSource();
+            for (int stateId : m_pimpl->modelSpec().stateIds())
+            {
+                if (source && source->stateIndex(stateId) != UNDEFINED_SIZE_T) kept.push_back(stateId);
+            }
+            if (kept.empty() && m_pimpl->frameCount() > 0)
+            {
+                const XQFrame* frame = m_pimpl->xqFrameSet()->GetFrame(0);
+                if (frame) kept.push_back(frame->GetDataStateID());
+            }
+            m_pimpl->modelSpec().setStateIds(kept);
         }
-        if (kept.empty() && m_pimpl->frameCount() > 0)
-        {
-            const XQFrame* frame = m_pimpl->xqFrameSet()->GetFrame(0);
-            if (frame) kept.push_back(frame->GetDataStateID());
-        }
-        m_pimpl->modelSpec().setStateIds(kept);
     }
-    notifyObservingViews(MODEL_CHANGED, nullptr);
+    catch (std::bad_alloc const&)
+    {
+        gridUpdateOutOfMemory(*m_pimpl, full);
+        ok = false;
+    }
+    gridUpdateNotifyViews(this);
     return ok;
 }
 
@@ -142,8 +177,16 @@ size_t UnstructGridModel::startUpdateVisualizationPerFrame(Error* error)
 
 bool UnstructGridModel::updateVisualizationForFrame(size_t frameIndex, Error* error)
 {
-    const bool ok = m_pimpl->updateVisualizationForFrame(frameIndex, error);
-    notifyObservingViews(MODEL_CHANGED, nullptr);
+    bool ok = false;
+    try
+    {
+        ok = m_pimpl->updateVisualizationForFrame(frameIndex, error);
+    }
+    catch (std::bad_alloc const&)
+    {
+        gridUpdateOutOfMemory(*m_pimpl, false);
+    }
+    gridUpdateNotifyViews(this);
     return ok;
 }
 

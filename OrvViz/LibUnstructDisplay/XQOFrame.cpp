@@ -28,6 +28,7 @@
 #include "LibViewing/zrfTransform.h"
 
 #include <algorithm>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -49,9 +50,10 @@ XQFrame::~XQFrame()
 
 XQFrame* XQFrame::Clone() const
 {
-    auto* frame = new XQFrame;
+    // Where copying runs out of memory, the partial copy is released.
+    std::unique_ptr<XQFrame> frame(new XQFrame);
     frame->CopyMembers(*this);
-    return frame;
+    return frame.release();
 }
 
 void XQFrame::CopyMembers(const XQFrame& source)

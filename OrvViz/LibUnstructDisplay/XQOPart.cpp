@@ -25,6 +25,7 @@
 #include "LibViewing/zrfModelBasicList.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -157,9 +158,10 @@ XQPart::~XQPart()
 
 XQPart* XQPart::Clone() const
 {
-    auto* part = new XQPart;
+    // Where copying runs out of memory, the partial copy is released.
+    std::unique_ptr<XQPart> part(new XQPart);
     part->CopyMembers(*this);
-    return part;
+    return part.release();
 }
 
 void XQPart::CopyMembers(const XQPart& source)

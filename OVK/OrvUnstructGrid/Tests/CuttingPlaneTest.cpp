@@ -23,6 +23,7 @@
 #include "GridModelTestSupport.h"
 #include "TestDataReader.h"
 #include "CuttingPlaneDataArrays.h"
+#include "CutTestSection.h"
 #include "UgObjectTestSupport.h"
 #include "XqfxSourceTestFiles.h"
 
@@ -679,25 +680,6 @@ public:
         return true;
     }
 };
-
-// The position along y of the plane's section in a frame (the mean of its vertices), NaN without one.
-double cutTestSectionY(const XQFrame* frame, int planeIndex)
-{
-    const XQDisplayCutPlane* display = frame ? frame->GetCutPlane(planeIndex) : nullptr;
-    double sum = 0.0;
-    size_t count = 0;
-    for (int i = 0; display && i < display->GetNumFeatureExtractionResults(); ++i)
-    {
-        const XQFeatureExtractionResult* piece = display->GetFeatureExtractionResults(i);
-        const zrf::Array<zrf::Vec3f>* vertices = piece ? piece->CurrentVertexArray() : nullptr;
-        for (size_t v = 0; vertices && v < vertices->size(); ++v)
-        {
-            sum += (*vertices)[v].y();
-            ++count;
-        }
-    }
-    return count > 0 ? sum / static_cast<double>(count) : std::nan("");
-}
 
 } // namespace
 

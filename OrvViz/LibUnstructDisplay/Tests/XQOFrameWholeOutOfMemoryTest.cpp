@@ -6,16 +6,11 @@
 
 #include "LibUnstructDisplay/XQOFrameSet.h"
 
-#include "LibRender/zrfDrawableGeo.h"
 #include "LibUnstructDisplay/Tests/XQOOutOfMemoryTestSupport.h"
 #include "LibUnstructDisplay/XQOFrame.h"
 #include "LibUnstructDisplay/XQOFrameGenerator.h"
 #include "LibUnstructDisplay/XQOFrameSetPartAttributes.h"
 #include "LibUnstructDisplay/XQOPart.h"
-#include "LibUnstructDisplay/XQOVizPartBundle.h"
-#include "LibUnstructGrid/Fem/XQDataFEMElements.h"
-#include "LibUnstructGrid/Fem/XQDataFEMPart.h"
-#include "LibViewing/zrfPart.h"
 
 #include <gtest/gtest.h>
 
@@ -29,24 +24,6 @@ class FrameWholeOutOfMemory : public oomTest::PlateFixture
 {
 protected:
     static constexpr int FRAMES = 3;
-
-    // Drops what the updates build on their way and keep: every part's element search tree and neighbours.
-    void ColdCaches()
-    {
-        for (int f = 0; f < m_frameSet->GetNumFrames(); ++f) {
-            XQFrame* frame = Frame(f);
-            for (int p = 0; frame && p < frame->GetNumParts(); ++p) {
-                XQDataFEMPart* data = frame->GetPart(p) ? frame->GetPart(p)->GetDataPart() : nullptr;
-                if (!data) {
-                    continue;
-                }
-                data->DeleteSearchTree();
-                if (const XQDataFEMElements* elements = data->GetElements()) {
-                    elements->DeleteNeighbourInformation();
-                }
-            }
-        }
-    }
 
     // The points of the first trace, frame by frame.
     std::vector<std::vector<XQVector>> Traces()
@@ -69,44 +46,6 @@ protected:
         }
     }
 };
-
-// Each render part of the frame's display parts draws the part's render data: its vertices are the data's, a
-// surface has the data's triangles and mesh lines over it are lines the data has (vectors and contour lines are
-// made from results and are not looked at).
-void ExpectRenderPartsDrawTheRenderData(XQFrame* frame)
-{
-    for (int p = 0; p < frame->GetNumParts(); ++p) {
-        const XQPart* part = frame->GetPart(p);
-        if (!part) {
-            continue;
-        }
-        SCOPED_TRACE("part " + std::to_string(p));
-        const XQVizDataVertices* vertices = part->GetVizDataVertices();
-        const XQVizDataIFS* ifs = part->GetVizDataIFS();
-        const XQVizPartBundle& bundle = part->GetVizPartBundle();
-        for (size_t i = 0; i < bundle.partCount(); ++i) {
-            const XQVizPartBundle::PartType type = bundle.partType(i);
-            if (type == XQVizPartBundle::VECTORS || type == XQVizPartBundle::CONTOUR_LINES) {
-                continue;
-            }
-            const auto* geo = dynamic_cast<const zrf::DrawableGeo*>(bundle.part(i)->drawable());
-            ASSERT_NE(nullptr, geo);
-            ASSERT_TRUE(vertices && ifs) << "render parts drawn without render data";
-            const zrf::Array<zrf::Vec3f>* drawn = geo->vertexArray();
-            EXPECT_TRUE(drawn == vertices->trianglesVertexArray() || drawn == vertices->linesVertexArray.p() ||
-                        drawn == vertices->pointsVertexArray.p())
-                << "render part " << i << " draws vertices that are not the part's render data";
-            if (type == XQVizPartBundle::TRIANGLES) {
-                EXPECT_EQ(ifs->triangleCount(), geo->faceCount()) << "the surface is not the render data's";
-            }
-            if (type == XQVizPartBundle::SURFACE_MESH) {
-                const auto has = [](const zrf::Array<unsigned int>* indices) { return indices && indices->size() > 0; };
-                EXPECT_TRUE(has(ifs->elementMeshIndices()) || has(ifs->outlineMeshIndices()))
-                    << "mesh lines drawn that the render data does not have";
-            }
-        }
-    }
-}
 
 TEST_F(FrameWholeOutOfMemory, TransientTraceGoesOnFromThePreviousFrameAfterAFailedUpdate)
 {
@@ -134,7 +73,7 @@ TEST_F(FrameWholeOutOfMemory, TransientTraceGoesOnFromThePreviousFrameAfterAFail
             m_frameSet->UpdateParticleTraces(-1, false, nullptr);
             ASSERT_TRUE(first == Traces());
             place(true);
-            ColdCaches();
+            oomTest::ColdCaches(m_frameSet.p());
 
             const oomTest::Outcome outcome = round.Fail([&] { m_frameSet->UpdateParticleTraces(-1, false, nullptr); });
             EXPECT_FALSE(outcome.escaped) << "out of memory reached the caller of the update";
@@ -168,7 +107,7 @@ TEST_F(FrameWholeOutOfMemory, RenderPartsAndRenderDataOfEveryFrameAreSwappedAsAP
     ASSERT_NE(flatVertices, Frame()->GetPart(0)->GetVizDataVertices()->totalVertexCount());
     for (int f = 0; f < FRAMES; ++f) {
         ASSERT_TRUE(Frame(f)->GetPart(0)->GetVizPartBundle().hasPartType(XQVizPartBundle::SURFACE_MESH));
-        ExpectRenderPartsDrawTheRenderData(Frame(f));
+        oomTest::ExpectRenderPartsDrawTheRenderData(Frame(f));
     }
 
     const int failures = oomTest::FailEachAllocation(
@@ -176,13 +115,13 @@ TEST_F(FrameWholeOutOfMemory, RenderPartsAndRenderDataOfEveryFrameAreSwappedAsAP
             SetSmoothMeshed(true);
             ASSERT_TRUE(generator->UpdateVizModel(-1, nullptr, false));
             SetSmoothMeshed(false);
-            ColdCaches();
+            oomTest::ColdCaches(m_frameSet.p());
 
             const oomTest::Outcome outcome = round.Fail([&] { generator->UpdateVizModel(-1, nullptr, false); });
             EXPECT_FALSE(outcome.escaped) << "out of memory reached the caller of the update";
             for (int f = 0; f < FRAMES; ++f) {
                 SCOPED_TRACE("frame " + std::to_string(f));
-                ExpectRenderPartsDrawTheRenderData(Frame(f));
+                oomTest::ExpectRenderPartsDrawTheRenderData(Frame(f));
             }
             // With memory back every frame draws the new picture, from its new render data.
             EXPECT_TRUE(generator->UpdateVizModel(-1, nullptr, false));
@@ -190,7 +129,7 @@ TEST_F(FrameWholeOutOfMemory, RenderPartsAndRenderDataOfEveryFrameAreSwappedAsAP
                 SCOPED_TRACE("frame " + std::to_string(f));
                 EXPECT_FALSE(Frame(f)->GetPart(0)->GetVizPartBundle().hasPartType(XQVizPartBundle::SURFACE_MESH));
                 EXPECT_EQ(flatVertices, Frame(f)->GetPart(0)->GetVizDataVertices()->totalVertexCount());
-                ExpectRenderPartsDrawTheRenderData(Frame(f));
+                oomTest::ExpectRenderPartsDrawTheRenderData(Frame(f));
             }
         },
         true);

@@ -12,6 +12,12 @@
 #include "LibUnstructDisplay/XQOFrameSet.h"
 #include "LibUnstructDisplay/XQOParticleTrace.h"
 #include "LibUnstructDisplay/XQOParticleTraceDisplay.h"
+#include "LibUnstructDisplay/XQOPart.h"
+#include "LibUnstructDisplay/XQOVizPartBundle.h"
+#include "LibRender/zrfDrawableGeo.h"
+#include "LibUnstructGrid/Fem/XQDataFEMElements.h"
+#include "LibUnstructGrid/Fem/XQDataFEMPart.h"
+#include "LibViewing/zrfPart.h"
 #include "LibUnstructGrid/Base/XQIntArray.h"
 #include "LibUnstructGrid/Data/XQDatabase.h"
 #include "LibUnstructGrid/Derived/XQBasicParticle.h"
@@ -97,12 +103,13 @@ private:
 
 /// Calls body(round) for the allocations 1, 2, ... until a round in which no run reached its allocation (the
 /// runs were whole), or until a check failed. Returns the number of rounds in which a run failed. With
-/// memoryStaysOut, each allocation has a second round in which memory stays out after the failed one.
+/// memoryStaysOut, each allocation has a second round in which memory stays out after the failed one. A step
+/// above 1 samples a long run: the allocations 1, 1 + step, 1 + 2 step, ...
 template <class Body>
-int FailEachAllocation(Body body, bool memoryStaysOut = false)
+int FailEachAllocation(Body body, bool memoryStaysOut = false, int64_t step = 1)
 {
     int failedRounds = 0;
-    for (int64_t n = 1;; ++n) {
+    for (int64_t n = 1;; n += step) {
         bool whole = false;
         for (const Round::Then then : {Round::Then::Succeed, Round::Then::FailToo}) {
             if (then == Round::Then::FailToo && !memoryStaysOut) {
@@ -122,6 +129,63 @@ int FailEachAllocation(Body body, bool memoryStaysOut = false)
         }
         if (whole) {
             return failedRounds;
+        }
+    }
+}
+
+/// Drops what the updates build on their way and keep: every part's element search tree and neighbours, in
+/// every frame of the set.
+inline void ColdCaches(XQFrameSet* frameSet)
+{
+    for (int f = 0; f < frameSet->GetNumFrames(); ++f) {
+        XQFrame* frame = frameSet->GetFrame(f);
+        for (int p = 0; frame && p < frame->GetNumParts(); ++p) {
+            XQDataFEMPart* data = frame->GetPart(p) ? frame->GetPart(p)->GetDataPart() : nullptr;
+            if (!data) {
+                continue;
+            }
+            data->DeleteSearchTree();
+            if (const XQDataFEMElements* elements = data->GetElements()) {
+                elements->DeleteNeighbourInformation();
+            }
+        }
+    }
+}
+
+/// Each render part of the frame's display parts draws the part's render data: its vertices are the data's, a
+/// surface has the data's triangles and mesh lines over it are lines the data has (vectors and contour lines are
+/// made from results and are not looked at).
+inline void ExpectRenderPartsDrawTheRenderData(XQFrame* frame)
+{
+    for (int p = 0; p < frame->GetNumParts(); ++p) {
+        const XQPart* part = frame->GetPart(p);
+        if (!part) {
+            continue;
+        }
+        SCOPED_TRACE("part " + std::to_string(p));
+        const XQVizDataVertices* vertices = part->GetVizDataVertices();
+        const XQVizDataIFS* ifs = part->GetVizDataIFS();
+        const XQVizPartBundle& bundle = part->GetVizPartBundle();
+        for (size_t i = 0; i < bundle.partCount(); ++i) {
+            const XQVizPartBundle::PartType type = bundle.partType(i);
+            if (type == XQVizPartBundle::VECTORS || type == XQVizPartBundle::CONTOUR_LINES) {
+                continue;
+            }
+            const auto* geo = dynamic_cast<const zrf::DrawableGeo*>(bundle.part(i)->drawable());
+            ASSERT_NE(nullptr, geo);
+            ASSERT_TRUE(vertices && ifs) << "render parts drawn without render data";
+            const zrf::Array<zrf::Vec3f>* drawn = geo->vertexArray();
+            EXPECT_TRUE(drawn == vertices->trianglesVertexArray() || drawn == vertices->linesVertexArray.p() ||
+                        drawn == vertices->pointsVertexArray.p())
+                << "render part " << i << " draws vertices that are not the part's render data";
+            if (type == XQVizPartBundle::TRIANGLES) {
+                EXPECT_EQ(ifs->triangleCount(), geo->faceCount()) << "the surface is not the render data's";
+            }
+            if (type == XQVizPartBundle::SURFACE_MESH) {
+                const auto has = [](const zrf::Array<unsigned int>* indices) { return indices && indices->size() > 0; };
+                EXPECT_TRUE(has(ifs->elementMeshIndices()) || has(ifs->outlineMeshIndices()))
+                    << "mesh lines drawn that the render data does not have";
+            }
         }
     }
 }
