@@ -67,7 +67,7 @@ struct RoadJudgement
 
 // The bytes written to the path, through the whole reader road and a read of every block: its peak heap is held
 // to the bound of its bytes, and a file the reader refuses says why. Of those bytes, textBytes are a hostile
-// text: it may be held 16 times over (widened to the reader's strings, with the line it came in and the block's
+// text: it may be held 14 times over (widened to the reader's strings, with the line it came in and the block's
 // copy), not once more per state, part or item.
 RoadJudgement JudgeRoad(std::string const& path, std::string const& bytes, size_t textBytes = 0)
 {
@@ -83,7 +83,7 @@ RoadJudgement JudgeRoad(std::string const& path, std::string const& bytes, size_
     ReadEveryBlock(path);
     judgement.m_opened = road.m_opened;
     judgement.m_loaded = road.m_statesLoaded > 0;
-    int64_t const bound = HeapBound(bytes.size() - textBytes) + 16 * static_cast<int64_t>(textBytes);
+    int64_t const bound = HeapBound(bytes.size() - textBytes) + 14 * static_cast<int64_t>(textBytes);
     if (heap.PeakBytes() > bound)
     {
         judgement.m_failed += "held " + std::to_string(heap.PeakBytes()) + " bytes at its peak, beyond " + std::to_string(bound) + "\n";
