@@ -6,15 +6,23 @@
 #include "LibCore/zrfLogCaptureScope.h"
 #include "LibUnstructGrid/Tests/XQHeapCounter.h"
 #include "LibUnstructGrid/Tests/XQReaderRoad.h"
+#include "LibUnstructGrid/Tests/XqfResultTestFiles.h"
 #include "LibUnstructGrid/Tests/XqfTestFiles.h"
 #include "LibUnstructGrid/Tests/XqfVariants.h"
 #include "LibUnstructGrid/Xqf/XQFBlock.h"
+#include "LibUnstructGrid/Xqf/XQFBlockFactory.h"
 #include "LibUnstructGrid/Xqf/XQFParser.h"
 #include "LibUnstructGrid/XqfReader/XQDataXQFInterface.h"
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+
+#include <cstdlib>
+#include <functional>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -48,16 +56,101 @@ void ReadEveryBlock(std::string const& path)
     }
 }
 
-// The variant written to the path, through the whole reader road and a read of every block, its peak heap held
-// to the bound of its bytes; whether the road opened it.
-bool TakeVariant(std::string const& path, XqfVariants::Variant const& variant)
+// What the road through one file showed.
+struct RoadJudgement
 {
-    EXPECT_TRUE(XqfTestFiles::WriteBytes(path, variant.m_bytes));
+    bool m_opened = false;
+    bool m_loaded = false;
+    // What failed; empty when it held.
+    std::string m_failed;
+};
+
+// The bytes written to the path, through the whole reader road and a read of every block: its peak heap is held
+// to the bound of its bytes, and a file the reader refuses says why. Of those bytes, textBytes are a hostile
+// text: it may be held 14 times over (widened to the reader's strings, with the line it came in and the block's
+// copy), not once more per state, part or item.
+RoadJudgement JudgeRoad(std::string const& path, std::string const& bytes, size_t textBytes = 0)
+{
+    RoadJudgement judgement;
+    if (!XqfTestFiles::WriteBytes(path, bytes))
+    {
+        judgement.m_failed = "not written";
+        return judgement;
+    }
+    zrf::LogCaptureScope capture(zrf::String(), 1);
     XQHeapCounter::Scope heap;
     XQReaderRoad::Outcome const road = XQReaderRoad::Take(new XQDataXQFInterface(), path);
     ReadEveryBlock(path);
-    EXPECT_LE(heap.PeakBytes(), HeapBound(variant.m_bytes.size())) << variant.m_what;
-    return road.m_opened;
+    judgement.m_opened = road.m_opened;
+    judgement.m_loaded = road.m_statesLoaded > 0;
+    int64_t const bound = HeapBound(bytes.size() - textBytes) + 14 * static_cast<int64_t>(textBytes);
+    if (heap.PeakBytes() > bound)
+    {
+        judgement.m_failed += "held " + std::to_string(heap.PeakBytes()) + " bytes at its peak, beyond " + std::to_string(bound) + "\n";
+    }
+    if (!road.m_opened && capture.messages().empty())
+    {
+        judgement.m_failed += "refused without a reason\n";
+    }
+    return judgement;
+}
+
+// The variant through JudgeRoad; whether the road opened it.
+bool TakeVariant(std::string const& path, XqfVariants::Variant const& variant)
+{
+    RoadJudgement const judgement = JudgeRoad(path, variant.m_bytes);
+    EXPECT_EQ(judgement.m_failed, "") << variant.m_what;
+    return judgement.m_opened;
+}
+
+// The table of block kinds the parser makes a block of (XQFCreateBlock), by keyword type.
+std::vector<int> KindsOfTheParsersTable()
+{
+    std::vector<int> kinds;
+    for (int type = 0; type < XQF_NUM_BLOCK_TYPES; ++type)
+    {
+        XQFBlockKey key;
+        if (XQFGetBlockKey(static_cast<XQFBlockType>(type), 1, &key))
+        {
+            kinds.push_back(type);
+        }
+    }
+    return kinds;
+}
+
+// The keyword types of the blocks a block file lists (text keywords, or binary block IDs).
+std::set<int> KindsOfFile(std::string const& bytes)
+{
+    std::set<int> kinds;
+    if (bytes.size() >= 4 && XqfVariants::WordAt(bytes, 0) == XQF_MAGIC_1)
+    {
+        bool compressed = false;
+        XqfVariants::ForEachBlock(bytes, XqfVariants::FirstBlockAt(bytes, &compressed), [&](XqfVariants::BlockPlace const& block) {
+            kinds.insert(XQFBinaryBlockTypeToXQFBlockType(XqfVariants::WordAt(bytes, block.m_at)));
+            return true;
+        });
+        return kinds;
+    }
+    for (size_t line = 0; line < bytes.size(); line = bytes.find('\n', line) + 1)
+    {
+        if (bytes[line] == '*')
+        {
+            size_t const end = bytes.find_first_of(" \n", line);
+            kinds.insert(GetBlockType(XQString(bytes.substr(line, end - line).c_str())));
+        }
+        if (bytes.find('\n', line) == std::string::npos)
+        {
+            break;
+        }
+    }
+    return kinds;
+}
+
+// The every-kind fixture in a form.
+std::string EveryKindFile(XqfTestFiles::Format format)
+{
+    std::string const path = XqfTestFiles::TempPath("xqf-every-kind");
+    return XqfResultTestFiles::WriteEveryKindFile(path, format) ? XqfTestFiles::ReadBytes(path) : std::string();
 }
 
 } // namespace
@@ -140,4 +233,133 @@ TEST(XQFReaderVariantsTest, SectionWordsAtTheirBoundsCostWhatTheFileHolds)
         EXPECT_GT(opened, 0);
     }
     EXPECT_GT(inflated, 0);
+}
+
+TEST(XQFReaderVariantsTest, EveryKindFixtureHoldsEveryKindOfTheParsersTable)
+{
+    // The text and the binary form together: a kind without a text form (textures, legacy properties) is in the
+    // binary one, a kind the writer keeps as text only (commands, the older settings blocks) in the text one.
+    std::set<int> held;
+    for (XqfTestFiles::Format format : {XqfTestFiles::TEXT, XqfTestFiles::BINARY})
+    {
+        std::string const bytes = EveryKindFile(format);
+        ASSERT_FALSE(bytes.empty());
+        std::set<int> const kinds = KindsOfFile(bytes);
+        held.insert(kinds.begin(), kinds.end());
+    }
+    for (int kind : KindsOfTheParsersTable())
+    {
+        EXPECT_EQ(held.count(kind), 1u) << XQFGetBlockKeyword(kind) << " is in no form of the fixture";
+    }
+}
+
+namespace
+{
+
+// The hostile values of a number, and the text of a text field: -1, 0 (every ID the same), the ends of int
+// (IDs and counts out of any range), the largest double (beyond any float), infinity and not a number; a text
+// of 4 MiB on one line.
+struct HostileValue
+{
+    char const* m_name;
+    std::string m_text;
+    bool m_forTexts;
+};
+
+std::vector<HostileValue> const& HostileValues()
+{
+    static std::vector<HostileValue> const values = {
+        {"minus_1", "-1", false},         {"zero", "0", false},    {"int_max", "2147483647", false},
+        {"int_min", "-2147483648", false}, {"1e308", "1e308", false}, {"inf", "inf", false},
+        {"nan", "nan", false},           {"text_4MiB", std::string(size_t(4) << 20, 'x'), true}};
+    return values;
+}
+
+} // namespace
+
+class XQFEveryKindTextSweep : public testing::TestWithParam<size_t>
+{
+};
+
+// Every field of the every-kind text fixture at the value: the fields of one line together (a block's header,
+// one option, its data lines), a group that fails taken again one field at a time to name it. Each file opens
+// or is refused with its reason, within the heap its bytes warrant.
+TEST_P(XQFEveryKindTextSweep, EveryFieldLoadsOrIsRefusedWithinItsCost)
+{
+    HostileValue const& value = HostileValues()[GetParam()];
+    std::string const fixture = EveryKindFile(XqfTestFiles::TEXT);
+    ASSERT_FALSE(fixture.empty());
+    std::string const path = XqfTestFiles::TempPath("xqf-every-kind-sweep");
+    RoadJudgement const control = JudgeRoad(path, fixture);
+    ASSERT_TRUE(control.m_loaded);
+    ASSERT_EQ(control.m_failed, "");
+    std::vector<std::vector<XqfVariants::TextField>> groups;
+    for (XqfVariants::TextField const& field : XqfVariants::TextFields(fixture))
+    {
+        if (field.m_text != value.m_forTexts)
+        {
+            continue;
+        }
+        if (groups.empty() || groups.back().front().m_line != field.m_line)
+        {
+            groups.emplace_back();
+        }
+        groups.back().push_back(field);
+    }
+    ASSERT_FALSE(groups.empty());
+    // ORV_SWEEP_OUTPUT_DIR, when set, keeps every file swept there.
+    char const* keep = std::getenv("ORV_SWEEP_OUTPUT_DIR");
+    int files = 0;
+    auto take = [&](std::vector<XqfVariants::TextField> const& group) {
+        std::string const bytes = XqfVariants::WithFields(fixture, group, value.m_text);
+        if (keep && *keep)
+        {
+            XqfTestFiles::WriteBytes(std::string(keep) + "/xqf-text-" + value.m_name + "-" + std::to_string(files) + ".xqf", bytes);
+        }
+        ++files;
+        size_t places = 0;
+        for (XqfVariants::TextField const& field : group)
+        {
+            places += field.m_places.size();
+        }
+        return JudgeRoad(path, bytes, value.m_forTexts ? places * value.m_text.size() : 0).m_failed;
+    };
+    for (std::vector<XqfVariants::TextField> const& group : groups)
+    {
+        std::string const failed = take(group);
+        if (failed.empty())
+        {
+            continue;
+        }
+        bool named = false;
+        for (size_t i = 0; i < group.size() && group.size() > 1; ++i)
+        {
+            std::string const alone = take({group[i]});
+            named = named || !alone.empty();
+            EXPECT_EQ(alone, "") << group[i].m_label << " = " << value.m_name;
+        }
+        EXPECT_TRUE(named) << "the fields of " << group.front().m_line << " = " << value.m_name << ":\n" << failed;
+    }
+    std::cout << "[ sweep    ] " << value.m_name << ": " << groups.size() << " lines, " << files << " files" << std::endl;
+}
+
+INSTANTIATE_TEST_SUITE_P(HostileValues, XQFEveryKindTextSweep, testing::Range(size_t(0), HostileValues().size()),
+                         [](testing::TestParamInfo<size_t> const& info) { return std::string(HostileValues()[info.param].m_name); });
+
+TEST(XQFReaderVariantsTest, EveryKindBinaryFixtureDeclaredWordsCostWhatTheFileHolds)
+{
+    // The every-kind binary fixture's header words and the leading words of its sections at each boundary value.
+    std::string const fixture = EveryKindFile(XqfTestFiles::BINARY);
+    ASSERT_FALSE(fixture.empty());
+    std::string const path = XqfTestFiles::TempPath("xqf-every-kind-variant");
+    RoadJudgement const control = JudgeRoad(path, fixture);
+    ASSERT_TRUE(control.m_loaded);
+    int variants = 0;
+    int opened = 0;
+    XqfVariants::ForEachVariant(fixture, [&](XqfVariants::Variant const& variant) {
+        ++variants;
+        opened += TakeVariant(path, variant) ? 1 : 0;
+    });
+    EXPECT_GT(opened, 0);
+    std::cout << "[ sweep    ] binary: " << variants << " files" << std::endl;
 }

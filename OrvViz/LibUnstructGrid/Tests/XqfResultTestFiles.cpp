@@ -4,6 +4,8 @@
 #include "LibUnstructGrid/Base/XQVector.h"
 #include "LibUnstructGrid/Data/XQFEMGeometrySpec.h"
 #include "LibUnstructGrid/Data/XQFEMResultSpec.h"
+#include "LibUnstructGrid/Properties/XQLegacyPropertyGroupAPI.h"
+#include "LibUnstructGrid/Properties/XQLegacyPropertyIDs.h"
 #include "LibUnstructGrid/Tests/XQFTestSupport.h"
 #include "LibUnstructGrid/Xqf/XQFLumarqDisplacementBlock.h"
 #include "LibUnstructGrid/Xqf/XQFLumarqPositionResultBlock.h"
@@ -13,6 +15,7 @@
 #include "LibUnstructGrid/Xqf/XQFLumarqVectorBlock.h"
 #include "LibUnstructGrid/Xqf/XQFParser.h"
 #include "LibUnstructGrid/Xqf/XQFPositionResultBlock.h"
+#include "LibUnstructGrid/Xqf/XQFPropertiesBlock.h"
 #include "LibUnstructGrid/Xqf/XQFResultBlock.h"
 #include "LibUnstructGrid/Xqf/XQFResultBlockFactory.h"
 #include "LibUnstructGrid/Xqf/XQFSetBlock.h"
@@ -259,7 +262,57 @@ bool WriteResults(XQFParser& parser)
     return ok;
 }
 
+// The kinds a text file keeps as their text, one block each: their lines as they stand.
+constexpr wchar_t const* TEXT_KIND_LINES[] = {
+    L"*COLORS 1", L"%WITH_ID", L"4 255 128 0", L"",
+    L"*MATERIALS 1", L"%DIFFUSE 1 0 0", L"",
+    L"*DESCRIPTION 1", L"%BEGIN here", L"first line", L"%END", L"",
+    L"*VIEWPOINTS 1", L"1 2 3", L"4 5 6", L"7 8 9", L"",
+    L"*LUMARQCOMMANDS 1", L"%NAME \"cmds\"", L"%STEP 1", L"zoom 2", L"",
+    L"*PARTATTRIBUTES 0", L"1", L"*SETTINGS 1002", L"1", L"*ITEMS 1001", L"1", L"",
+    L"*USER 3", L"%ANY", L"free content", L"",
+    L"*INTERNALSTRING 1", L"%CUTPLANE 1", L"%PLANE 0 0 1 0", L"values 1 2 3", L"%END", L"",
+};
+
+// A legacy properties block of a class type with its context items; the writer files class types from 125 on
+// under the newer keyword.
+bool AddLegacyProperties(XQFParser& parser, int id, int classType)
+{
+    zrf::ref<XQLegacyPropertyGroupAPI> group = new XQLegacyPropertyGroupAPI();
+    group->SetClassType(classType);
+    group->SetID(1);
+    for (int i = 0; i < XQLegacyPropertyGroupAPI::GetNumContextItems(classType); ++i)
+    {
+        group->SetContext(i, 1);
+    }
+    auto* block = new XQFPropertiesBlock(&parser, id);
+    block->SetPropertyGroup(group.p());
+    return XqfTestFiles::AddAndWrite(parser, block);
+}
+
 } // namespace
+
+bool XqfResultTestFiles::WriteEveryKindFile(std::string const& path, XqfTestFiles::Format format)
+{
+    XQFParser parser;
+    if (!WriteResultModel(path, format) || !parser.AppendFile(XQString(path.c_str())))
+    {
+        return false;
+    }
+    bool ok = XqfTestFiles::AddElementDataAndPlotBlocks(parser);
+    if (parser.IsAsciiFile())
+    {
+        for (wchar_t const* line : TEXT_KIND_LINES)
+        {
+            ok = ok && parser.WriteLine(XQString(line));
+        }
+    }
+    else
+    {
+        ok = ok && AddLegacyProperties(parser, 1, XQ_CT_PART_ATTRIBUTES) && AddLegacyProperties(parser, 2, 125);
+    }
+    return parser.CloseOutputFile() && ok;
+}
 
 bool XqfResultTestFiles::WriteResultModel(std::string const& path, XqfTestFiles::Format format, bool byteSwapped)
 {

@@ -292,6 +292,11 @@ bool XqfTestFiles::AddAndWrite(XQFParser& parser, XQFBlock* block)
 
 bool XqfTestFiles::WriteElementDataAndPlotBlocks(std::string const& path)
 {
+    return WriteFile(path, COMPRESSED, false, &AddElementDataAndPlotBlocks);
+}
+
+bool XqfTestFiles::AddElementDataAndPlotBlocks(XQFParser& parser)
+{
     std::string const text = TempPath("xqf-element-data-text");
     bool const written = WriteBytes(text,
         "*XQF-1.00\n\n"
@@ -305,32 +310,33 @@ bool XqfTestFiles::WriteElementDataAndPlotBlocks(std::string const& path)
     {
         return false;
     }
-    return WriteFile(path, COMPRESSED, false, [&](XQFParser& parser) {
-        for (XQFBlockType type :
-             {XQF_DIRECTIONS, XQF_CROSSECTIONS, XQF_ELEMENTPROPERTIES, XQF_2DPLOTSERIES, XQF_2DPLOTDATA})
+    for (XQFBlockType type : {XQF_DIRECTIONS, XQF_CROSSECTIONS, XQF_ELEMENTPROPERTIES, XQF_2DPLOTSERIES, XQF_2DPLOTDATA})
+    {
+        XQFBlock* block = source.GetBlock(type, 1);
+        if (!block || !block->ReadBlock())
         {
-            XQFBlock* block = source.GetBlock(type, 1);
-            if (!block || !block->ReadBlock())
-            {
-                return false;
-            }
-            block->SetParser(&parser);
-            bool const ok = block->WriteBlock();
-            block->SetParser(&source);
-            if (!ok)
-            {
-                return false;
-            }
+            return false;
         }
-        auto* texture = new XQFTextureBlock(&parser, 1);
-        texture->SetName(XQString(L"grain"));
-        texture->SetSize(4, 4);
-        auto* pixels = new unsigned char[4 * 4 * 3];
-        for (int i = 0; i < 4 * 4 * 3; ++i)
+        block->SetParser(&parser);
+        bool const ok = block->WriteBlock();
+        block->SetParser(&source);
+        if (!ok)
         {
-            pixels[i] = static_cast<unsigned char>(i * 5);
+            return false;
         }
-        texture->SetTextureData(pixels);
-        return AddAndWrite(parser, texture);
-    });
+    }
+    if (parser.IsAsciiFile())
+    {
+        return true;
+    }
+    auto* texture = new XQFTextureBlock(&parser, 1);
+    texture->SetName(XQString(L"grain"));
+    texture->SetSize(4, 4);
+    auto* pixels = new unsigned char[4 * 4 * 3];
+    for (int i = 0; i < 4 * 4 * 3; ++i)
+    {
+        pixels[i] = static_cast<unsigned char>(i * 5);
+    }
+    texture->SetTextureData(pixels);
+    return AddAndWrite(parser, texture);
 }

@@ -68,6 +68,9 @@ public:
     /// Writes a compressed file of one direction, cross-section, element properties, plot series, plot data
     /// and texture block (ID 1 each), the first five made from their text forms.
     static bool WriteElementDataAndPlotBlocks(std::string const& path);
+    /// Adds and writes those blocks to a writing parser (the texture only in a binary file: the text form has
+    /// none).
+    static bool AddElementDataAndPlotBlocks(XQFParser& parser);
     /// Adds the blocks of the two-part model to a writing parser and writes them.
     static bool WriteTwoPartModelBlocks(XQFParser& parser);
     /// Adds a block to the writing parser (which then owns it) and writes it.

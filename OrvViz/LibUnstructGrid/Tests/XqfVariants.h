@@ -82,6 +82,21 @@ bool ForEachBlock(std::string const& bytes, size_t at, VISIT visit)
     return true;
 }
 
+/// Where the first block of a binary block file in the machine's byte order starts (after the file header and
+/// its file-info record, when it has one), and in *compressed whether its sections are compressed.
+inline size_t FirstBlockAt(std::string const& bytes, bool* compressed)
+{
+    *compressed = false;
+    if (bytes.size() < 24 || WordAt(bytes, 12) < 2)
+    {
+        return 16;
+    }
+    // File-info record: its size, then the compressed flag and size - 4 further bytes.
+    int32_t const infoSize = WordAt(bytes, 16);
+    *compressed = WordAt(bytes, 20) == 1;
+    return 20 + static_cast<size_t>(infoSize > 0 ? infoSize : 0);
+}
+
 namespace Implementation
 {
 
@@ -97,15 +112,11 @@ inline std::vector<size_t> DeclaredWords(std::string const& bytes)
     {
         return words;
     }
-    size_t at = 16;
     bool compressed = false;
-    if (WordAt(bytes, 12) >= 2 && bytes.size() >= 24)
+    size_t const at = FirstBlockAt(bytes, &compressed);
+    if (at > 16)
     {
-        // File-info record: its size, then the compressed flag and size - 4 further bytes.
-        int32_t const infoSize = WordAt(bytes, 16);
-        compressed = WordAt(bytes, 20) == 1;
         words.push_back(16);
-        at = 20 + static_cast<size_t>(infoSize > 0 ? infoSize : 0);
     }
     auto addRun = [&](size_t from, size_t to) {
         for (size_t w = from; w + 4 <= to; w += 4)
@@ -237,14 +248,8 @@ void ForEachSectionVariant(std::string const& bytes, TAKE take)
     {
         return;
     }
-    size_t at = 16;
     bool compressed = false;
-    if (WordAt(bytes, 12) >= 2)
-    {
-        int32_t const infoSize = WordAt(bytes, 16);
-        compressed = WordAt(bytes, 20) == 1;
-        at = 20 + static_cast<size_t>(infoSize > 0 ? infoSize : 0);
-    }
+    size_t const at = FirstBlockAt(bytes, &compressed);
     std::vector<BlockPlace> blocks;
     ForEachBlock(bytes, at, [&blocks](BlockPlace const& block) {
         blocks.push_back(block);
@@ -327,6 +332,130 @@ void ForEachSectionVariant(std::string const& bytes, TAKE take)
             }
         }
     }
+}
+
+/// One field of a text block file: a column of one block's header, of one of its option lines (every line of
+/// that option) or of its data lines (every data line), or a quoted text, or the block's lines of free text.
+struct TextField
+{
+    /// "*KEYWORD id %OPTION column" ("... data column", "... text"), unique within the file.
+    std::string m_label;
+    /// The option line, the data lines or the header the field is on, with its block: fields of one line are
+    /// swept together.
+    std::string m_line;
+    /// Whether the field holds a text (a quoted text or a line of free text) rather than numbers.
+    bool m_text = false;
+    /// [begin, end) of each of its places (inside the quotes of a quoted text).
+    std::vector<std::pair<size_t, size_t>> m_places;
+};
+
+/// The fields of a text block file, in file order.
+inline std::vector<TextField> TextFields(std::string const& text)
+{
+    std::vector<TextField> fields;
+    std::string block;
+    size_t begin = 0;
+    auto fieldOf = [&fields](std::string const& label, std::string const& line, bool isText) -> TextField& {
+        for (TextField& field : fields)
+        {
+            if (field.m_label == label)
+            {
+                return field;
+            }
+        }
+        fields.push_back(TextField{label, line, isText, {}});
+        return fields.back();
+    };
+    while (begin < text.size())
+    {
+        size_t end = text.find('\n', begin);
+        if (end == std::string::npos)
+        {
+            end = text.size();
+        }
+        char const first = text[begin];
+        size_t k = begin;
+        auto token = [&](size_t& from, size_t& to) {
+            while (k < end && (text[k] == ' ' || text[k] == '\t' || text[k] == ',' || text[k] == '\r'))
+            {
+                ++k;
+            }
+            from = k;
+            if (k < end && text[k] == '"')
+            {
+                size_t const close = text.find('"', k + 1);
+                k = close == std::string::npos || close > end ? end : close + 1;
+            }
+            while (k < end && text[k] != ' ' && text[k] != '\t' && text[k] != ',' && text[k] != '\r')
+            {
+                ++k;
+            }
+            to = k;
+            return from < to;
+        };
+        size_t from = 0;
+        size_t to = 0;
+        std::string line = block + " data";
+        if (first == '*' || first == '%')
+        {
+            token(from, to);
+            if (first == '*')
+            {
+                block = text.substr(from, to - from);
+                line = block + " header";
+            }
+            else
+            {
+                line = block + " " + text.substr(from, to - from);
+            }
+        }
+        bool const freeText = first != '*' && first != '%' && begin < end && !block.empty() &&
+                              !std::isdigit(static_cast<unsigned char>(first)) && first != '-' && first != '.';
+        if (freeText)
+        {
+            fieldOf(block + " text", line, true).m_places.emplace_back(begin, end);
+        }
+        for (int column = 0; !freeText && !block.empty() && block.compare(0, 4, "*XQF") != 0 && token(from, to); ++column)
+        {
+            if (text[from] == '"')
+            {
+                fieldOf(line + " column " + std::to_string(column), line, true).m_places.emplace_back(from + 1, to - 1);
+                continue;
+            }
+            size_t const number = text[from] == '#' ? from + 1 : from;
+            if (number < to && (std::isdigit(static_cast<unsigned char>(text[number])) || text[number] == '-' || text[number] == '.'))
+            {
+                if (first == '*')
+                {
+                    block += " " + text.substr(from, to - from);
+                    line = block + " header";
+                }
+                fieldOf(line + " column " + std::to_string(column), line, false).m_places.emplace_back(number, to);
+            }
+        }
+        begin = end + 1;
+    }
+    return fields;
+}
+
+/// The text block file with every place of the fields holding the value.
+inline std::string WithFields(std::string const& text, std::vector<TextField> const& fields, std::string const& value)
+{
+    std::vector<std::pair<size_t, size_t>> places;
+    for (TextField const& field : fields)
+    {
+        places.insert(places.end(), field.m_places.begin(), field.m_places.end());
+    }
+    std::sort(places.begin(), places.end());
+    std::string made;
+    size_t at = 0;
+    for (auto const& place : places)
+    {
+        made.append(text, at, place.first - at);
+        made += value;
+        at = place.second;
+    }
+    return made.append(text, at, std::string::npos);
 }
 
 /// The block files handed over as they are (the readers' test data).
