@@ -318,7 +318,18 @@ TEST(XQDataXQFxInterfaceHostile, DocumentsAreBoundedByWhatTheirContainerCanHold)
         EXPECT_LT(allocations.Bytes(), bytes.size() + (size_t(1) << 20));
         std::string const messages = hostileMessages(capture);
         EXPECT_NE(messages.find("The text of 'Database001\\Database.xml' (67109"), std::string::npos) << messages;
-        EXPECT_NE(messages.find("of the 139495072 bytes that the documents of a container of 14 entries can need together"),
+        // The allowance is that of what this container's entries hold (their compressed sizes vary with the
+        // dates the fixture writes): 128 MiB and four times eight times what the entries store.
+        std::vector<unsigned char> stored = bytes;
+        xqfxtest::MemFileRef mem;
+        mem.p->SetData(stored.data(), static_cast<int>(stored.size()));
+        XQFxAccess access;
+        ASSERT_TRUE(access.Open(mem.p, XQ_ZIP_READ_ONLY));
+        const uint64_t allowance = access.GetTextAllowance();
+        EXPECT_GT(allowance, uint64_t(128) << 20);
+        EXPECT_LE(allowance, (uint64_t(128) << 20) + 32 * bytes.size());
+        EXPECT_NE(messages.find("of the " + std::to_string(allowance) +
+                                " bytes that the documents of a container of 14 entries can need together"),
                   std::string::npos)
             << messages;
     }

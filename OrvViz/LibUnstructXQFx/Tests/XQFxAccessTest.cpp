@@ -592,15 +592,16 @@ TEST_F(XQFxAccessTest, UnsafeEntryNameRefusedAtOpen)
 namespace {
 
 // What the documents and images of a container of that many entries may take together.
-uint64_t accessTestAllowance(uint64_t entries)
+// Eight times 16 MiB of free text and four times the bytes the entries hold (as far as their stored bytes back them).
+uint64_t accessTestAllowance(uint64_t held)
 {
-    return 8 * ((uint64_t(16) << 20) + 4096 * entries);
+    return 8 * ((uint64_t(16) << 20) + 4 * held);
 }
 
-std::string accessTestImageRefusal(char const* name, uint64_t decoded, uint64_t left, uint64_t entries)
+std::string accessTestImageRefusal(char const* name, uint64_t decoded, uint64_t left, uint64_t allowance, uint64_t entries)
 {
     return std::string("The image '") + name + "' (" + std::to_string(decoded) + " bytes decoded) needs more than the " +
-           std::to_string(left) + " bytes left of the " + std::to_string(accessTestAllowance(entries)) +
+           std::to_string(left) + " bytes left of the " + std::to_string(allowance) +
            " bytes that the documents and images of a container of " + std::to_string(entries) + " entries can need together";
 }
 
@@ -631,7 +632,9 @@ TEST_F(XQFxAccessTest, ImagesTakeWhatTheyDecodeToOfTheAllowanceBeforeTheyAreInfl
     mem.p->SetData(bytes.data(), static_cast<int>(bytes.size()));
     XQFxAccess access;
     ASSERT_TRUE(access.Open(mem.p, XQ_ZIP_READ_ONLY)) << xqfxtest::TakeMessageText(capture);
-    ASSERT_EQ(accessTestAllowance(4), access.GetTextAllowance());
+    // The two raw entries hold what they store; the others are stored as they are.
+    const uint64_t allowance = accessTestAllowance(2 * data.size() + stated.size() + small.size());
+    ASSERT_EQ(allowance, access.GetTextAllowance());
     struct Refused
     {
         char const* name;
@@ -639,16 +642,16 @@ TEST_F(XQFxAccessTest, ImagesTakeWhatTheyDecodeToOfTheAllowanceBeforeTheyAreInfl
         uint64_t left;
         int inflations;
     };
-    for (Refused const& c : {Refused{"snapshot.raw", snapshotBytes - 8, accessTestAllowance(4), 0},
-                             Refused{"beyond.raw", beyond - 8, accessTestAllowance(4), 0},
-                             Refused{"stated.jpg", side * side * 3, accessTestAllowance(4) - stated.size(), 1}})
+    for (Refused const& c : {Refused{"snapshot.raw", snapshotBytes - 8, allowance, 0},
+                             Refused{"beyond.raw", beyond - 8, allowance, 0},
+                             Refused{"stated.jpg", side * side * 3, allowance - stated.size(), 1}})
     {
         SCOPED_TRACE(c.name);
         XQRGBImage image;
         xqfxtest::LargestAllocation largest;
         EXPECT_FALSE(access.ReadImage(XQString(c.name), &image));
         EXPECT_LT(largest.Bytes(), size_t(1) << 20);
-        EXPECT_EQ(xqfxtest::TakeMessages(capture), std::vector<std::string>({accessTestImageRefusal(c.name, c.decoded, c.left, 4)}));
+        EXPECT_EQ(xqfxtest::TakeMessages(capture), std::vector<std::string>({accessTestImageRefusal(c.name, c.decoded, c.left, allowance, 4)}));
         EXPECT_EQ(access.GetEntryReads(XQString(c.name)).inflations, c.inflations);
         EXPECT_EQ(XQIntSize2D(0, 0), image.GetSize());
     }
