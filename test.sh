@@ -40,8 +40,8 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
 
 # ctest starts the entries it knows to be longest first, from the run times it records in the build folder. A
 # fresh folder (a clone, CI) has none, and entries would start in the order they are listed, the longest maybe last
-# and alone on one processor: it starts from the project's record (scripts/ctest-costs.txt, a run on two
-# processors), which later runs replace with their own.
+# and alone on one processor: it starts from the project's record (scripts/ctest-costs.txt, a recorded run: only
+# the order of its figures matters), which later runs replace with their own.
 COSTS="$BUILD_DIR/Testing/Temporary/CTestCostData.txt"
 if [ ! -f "$COSTS" ]; then
   mkdir -p "$(dirname "$COSTS")"
