@@ -34,6 +34,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -232,6 +233,9 @@ TEST_P(ImageRoadTest, IsRefusedWithItsReasonWithinTheAccountAndTheCaseShows)
     ASSERT_TRUE(writeImageFile(file, path)) << file.name;
     // Small on disk: the picture compresses to almost nothing.
     EXPECT_LT(QFileInfo(path).size(), 4 << 20);
+    // ORV_SWEEP_OUTPUT_DIR, when set, keeps the file there for the real program.
+    const QString keep = qEnvironmentVariable("ORV_SWEEP_OUTPUT_DIR");
+    if (!keep.isEmpty()) QFile::copy(path, QDir(keep).filePath(QString::fromLatin1(file.name)));
 
     orv::qt::OpenGLFunctionsBackend_qt5 backend;
     viewer_test::makeViewerApplication({path.toStdString()});
