@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the project with its tests (AddressSanitizer and UndefinedBehaviorSanitizer on by default;
-# ORV_SANITIZE=0 turns them off) and runs every test under Xvfb with software OpenGL.
+# Builds the project with its tests (AddressSanitizer and UndefinedBehaviorSanitizer on by default, in build/test;
+# ORV_SANITIZE=0 turns them off, in build/test-plain; CI runs that) and runs every test under Xvfb with software OpenGL.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -10,7 +10,10 @@ cd "$(dirname "$0")"
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 
 SANITIZE=${ORV_SANITIZE:-1}
-BUILD_DIR=${ORV_TEST_BUILD_DIR:-build/test}
+# The two builds keep folders of their own, so that changing from one to the other compiles nothing again.
+DEFAULT_BUILD_DIR=build/test
+[ "$SANITIZE" = "1" ] || DEFAULT_BUILD_DIR=build/test-plain
+BUILD_DIR=${ORV_TEST_BUILD_DIR:-$DEFAULT_BUILD_DIR}
 JOBS=${ORV_JOBS:-$(nproc)}
 SAN_FLAG=OFF
 [ "$SANITIZE" = "1" ] && SAN_FLAG=ON
