@@ -74,8 +74,8 @@ struct RoadJudgement
 
 // The bytes written to the path, through the whole reader road and a read of every block: its peak heap is held
 // to the bound of its bytes, and a file the reader refuses says why. Of those bytes, textBytes are a hostile
-// text: it may be held 14 times over (widened to the reader's strings, with the line it came in and the block's
-// copy), not once more per state, part or item.
+// text: it may be held 5 times over (once widened to the reader's string, beside its bytes as read), not once
+// more per copy, state, part or item.
 RoadJudgement JudgeRoad(std::string const& path, std::string const& bytes, size_t textBytes = 0)
 {
     RoadJudgement judgement;
@@ -91,7 +91,7 @@ RoadJudgement JudgeRoad(std::string const& path, std::string const& bytes, size_
     judgement.m_opened = road.m_opened;
     judgement.m_loaded = road.m_statesLoaded > 0;
     // A compressed text may take fewer bytes of the file than its length.
-    int64_t const bound = HeapBound(bytes.size() - std::min(textBytes, bytes.size())) + 14 * static_cast<int64_t>(textBytes);
+    int64_t const bound = HeapBound(bytes.size() - std::min(textBytes, bytes.size())) + 5 * static_cast<int64_t>(textBytes);
     if (heap.PeakBytes() > bound)
     {
         judgement.m_failed += "held " + std::to_string(heap.PeakBytes()) + " bytes at its peak, beyond " + std::to_string(bound) + "\n";
