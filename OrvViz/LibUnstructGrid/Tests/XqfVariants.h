@@ -594,9 +594,9 @@ struct BinaryField
 {
     /// "*KEYWORD id header word 24" ("... section word 40", "... section text 40"), unique within the file.
     std::string m_label;
-    /// The part of its block the field is in ("*KEYWORD id framing" for the words ForEachBlock reads, "... header"
-    /// for the header's fields, "... section words 0-127" for a run of the section's): its fields are swept
-    /// together.
+    /// The part of its block the field is in, whose fields are swept together: "*KEYWORD id framing" for the words
+    /// ForEachBlock reads and the inflated size of a stored section, each header field on its own (its label), and
+    /// "*KEYWORD id section words 0-63" for a run of the section's words.
     std::string m_group;
     size_t m_block = 0;
     bool m_inSection = false;
@@ -674,9 +674,9 @@ inline std::vector<BinaryField> TextsOf(std::string const& data, bool section)
 
 } // namespace Implementation
 
-/// The fields of a binary block file, in file order: every word of each block's head, and of its section past
-/// its texts (of a run of zero words, the first), grouped by sectionGroupWords words; each text of its head and
-/// section.
+/// The fields of a binary block file, in file order: every word of each block's head, the word before a
+/// compressed file's section (its inflated size, or -1), every word of its section past its texts (of a run of
+/// zero words, the first) grouped by sectionGroupWords words, and each text of its head and section.
 inline std::vector<BinaryField> BinaryFields(BinaryFile const& file, size_t sectionGroupWords)
 {
     std::vector<BinaryField> fields;
@@ -717,9 +717,19 @@ inline std::vector<BinaryField> BinaryFields(BinaryFile const& file, size_t sect
                 }
                 else
                 {
-                    word.m_group = block.m_name + (w < 16 ? " framing" : " header");
+                    word.m_group = w < 16 ? block.m_name + " framing" : word.m_label;
                 }
                 fields.push_back(word);
+            }
+            if (!section && block.m_stored != BinaryBlock::Stored::PLAIN)
+            {
+                // Written once the file is put together, as a word of the head is.
+                BinaryField size;
+                size.m_block = index;
+                size.m_at = block.m_head.size();
+                size.m_label = block.m_name + " stored section size word";
+                size.m_group = block.m_name + " framing";
+                fields.push_back(size);
             }
         }
     }
