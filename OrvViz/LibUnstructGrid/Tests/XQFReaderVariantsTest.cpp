@@ -431,8 +431,8 @@ class XQFEveryKindBinarySweep : public testing::TestWithParam<size_t>
 
 // Every word of every block of the every-kind binary fixture, raw and compressed, at the value (an int word, or
 // a float word), and each text of it long (a text with a length 4 MiB, a fixed field full to its end): the
-// words of a block's framing together, each field of its header alone, the words of each run of its section
-// together, a group that fails taken again one word at a time to name its block and offset. The blocks are those the file holds, walked with the
+// words of a block's framing, of its header and of each run of its section together, a group that fails taken
+// again one word at a time to name its block and offset. The blocks are those the file holds, walked with the
 // parser's table of block IDs. Each file opens or is refused with its reason, within the heap its bytes warrant.
 TEST_P(XQFEveryKindBinarySweep, EveryWordLoadsOrIsRefusedWithinItsCost)
 {

@@ -594,9 +594,10 @@ struct BinaryField
 {
     /// "*KEYWORD id header word 24" ("... section word 40", "... section text 40"), unique within the file.
     std::string m_label;
-    /// The part of its block the field is in, whose fields are swept together: "*KEYWORD id framing" for the words
-    /// ForEachBlock reads and the inflated size of a stored section, each header field on its own (its label), and
-    /// "*KEYWORD id section words 0-63" for a run of the section's words.
+    /// The part of its block the field is in, whose fields are swept together (so that counts that overflow only
+    /// together are seen): "*KEYWORD id framing" for the words ForEachBlock reads and the inflated size of a
+    /// stored section, "... header" for the header's fields, "... section words 0-63" for a run of the
+    /// section's words.
     std::string m_group;
     size_t m_block = 0;
     bool m_inSection = false;
@@ -717,7 +718,7 @@ inline std::vector<BinaryField> BinaryFields(BinaryFile const& file, size_t sect
                 }
                 else
                 {
-                    word.m_group = w < 16 ? block.m_name + " framing" : word.m_label;
+                    word.m_group = block.m_name + (w < 16 ? " framing" : " header");
                 }
                 fields.push_back(word);
             }
