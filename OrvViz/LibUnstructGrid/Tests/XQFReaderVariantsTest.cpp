@@ -91,7 +91,8 @@ RoadJudgement JudgeRoad(std::string const& path, std::string const& bytes, size_
     judgement.m_opened = road.m_opened;
     judgement.m_loaded = road.m_statesLoaded > 0;
     // A compressed text may take fewer bytes of the file than its length.
-    int64_t const bound = HeapBound(bytes.size() - std::min(textBytes, bytes.size())) + 5 * static_cast<int64_t>(textBytes);
+    int64_t const bound =
+        HeapBound(bytes.size() - std::min(textBytes, bytes.size())) + 5 * static_cast<int64_t>(textBytes);
     if (heap.PeakBytes() > bound)
     {
         judgement.m_failed += "held " + std::to_string(heap.PeakBytes()) + " bytes at its peak, beyond " + std::to_string(bound) + "\n";
@@ -264,16 +265,11 @@ TEST(XQFReaderVariantsTest, EveryKindFixtureHoldsEveryKindOfTheParsersTable)
 namespace
 {
 
-// A binary word holding an int, or a float.
-uint32_t IntWord(int32_t value)
+// A binary word holding an int or a float.
+template <class VALUE>
+uint32_t WordOf(VALUE value)
 {
-    uint32_t word = 0;
-    std::memcpy(&word, &value, 4);
-    return word;
-}
-
-uint32_t FloatWord(float value)
-{
+    static_assert(sizeof(VALUE) == 4, "a word of a binary block file");
     uint32_t word = 0;
     std::memcpy(&word, &value, 4);
     return word;
@@ -294,13 +290,13 @@ struct HostileValue
 std::vector<HostileValue> const& HostileValues()
 {
     static std::vector<HostileValue> const values = {
-        {"minus_1", "-1", false, IntWord(-1)},
-        {"zero", "0", false, IntWord(0)},
-        {"int_max", "2147483647", false, IntWord(INT_MAX)},
-        {"int_min", "-2147483648", false, IntWord(INT_MIN)},
-        {"1e308", "1e308", false, FloatWord(FLT_MAX)},
-        {"inf", "inf", false, FloatWord(std::numeric_limits<float>::infinity())},
-        {"nan", "nan", false, FloatWord(std::numeric_limits<float>::quiet_NaN())},
+        {"minus_1", "-1", false, WordOf(-1)},
+        {"zero", "0", false, WordOf(0)},
+        {"int_max", "2147483647", false, WordOf(INT_MAX)},
+        {"int_min", "-2147483648", false, WordOf(INT_MIN)},
+        {"1e308", "1e308", false, WordOf(FLT_MAX)},
+        {"inf", "inf", false, WordOf(std::numeric_limits<float>::infinity())},
+        {"nan", "nan", false, WordOf(std::numeric_limits<float>::quiet_NaN())},
         {"text_4MiB", std::string(size_t(4) << 20, 'x'), true, 0}};
     return values;
 }
@@ -419,7 +415,8 @@ TEST_P(XQFEveryKindTextSweep, EveryFieldLoadsOrIsRefusedWithinItsCost)
         }
         return JudgeRoad(path, bytes, value.m_forTexts ? places * value.m_text.size() : 0).m_failed;
     });
-    std::cout << "[ sweep    ] " << value.m_name << ": " << groups.size() << " lines, " << files.Count() << " files" << std::endl;
+    std::cout << "[ sweep    ] " << value.m_name << ": " << groups.size() << " lines, " << files.Count() << " files"
+              << std::endl;
 }
 
 INSTANTIATE_TEST_SUITE_P(HostileValues, XQFEveryKindTextSweep, testing::Range(size_t(0), HostileValues().size()),
@@ -454,7 +451,8 @@ TEST_P(XQFEveryKindBinarySweep, EveryWordLoadsOrIsRefusedWithinItsCost)
         // A text with a length is among them (the legacy properties' texture name, the internal string).
         EXPECT_TRUE(std::any_of(fields.begin(), fields.end(),
                                 [](XqfVariants::BinaryField const& field) { return field.m_text && !field.m_fixed; }));
-        auto const groups = Groups(fields, [&value](XqfVariants::BinaryField const& field) { return field.m_text == value.m_forTexts; });
+        auto const groups = Groups(
+            fields, [&value](XqfVariants::BinaryField const& field) { return field.m_text == value.m_forTexts; });
         ASSERT_FALSE(groups.empty());
         SweepGroups(groups, value.m_name, [&](std::vector<XqfVariants::BinaryField> const& group) {
             std::string const bytes = XqfVariants::WithBinaryFields(file, group, value.m_word, value.m_text);

@@ -286,7 +286,8 @@ bool AddLegacyProperties(XQFParser& parser, int id, int classType)
     {
         group->SetContext(i, 1);
     }
-    if (classType == XQ_CT_PART_ATTRIBUTES && !group->AddString(XQ_PS_PA_TX_TEXTURE_IMAGE_NAME, XQString(L"grain"), false))
+    if (classType == XQ_CT_PART_ATTRIBUTES &&
+        !group->AddString(XQ_PS_PA_TX_TEXTURE_IMAGE_NAME, XQString(L"grain"), false))
     {
         return false;
     }

@@ -561,7 +561,8 @@ inline std::string PutTogether(BinaryFile const& file, std::vector<size_t>* head
         std::string stored;
         if (block.m_stored != BinaryBlock::Stored::PLAIN)
         {
-            int32_t const rawSize = block.m_stored == BinaryBlock::Stored::AS_IS ? -1 : static_cast<int32_t>(block.m_section.size());
+            int32_t const rawSize =
+                block.m_stored == BinaryBlock::Stored::AS_IS ? -1 : static_cast<int32_t>(block.m_section.size());
             stored.assign(reinterpret_cast<char const*>(&rawSize), 4);
         }
         if (block.m_stored == BinaryBlock::Stored::DEFLATED)
@@ -572,7 +573,8 @@ inline std::string PutTogether(BinaryFile const& file, std::vector<size_t>* head
             XQUbyteArray deflated;
             if (XQCompress(raw, &deflated))
             {
-                stored.append(reinterpret_cast<char const*>(deflated.GetData()), static_cast<size_t>(deflated.GetNumItems()));
+                stored.append(reinterpret_cast<char const*>(deflated.GetData()),
+                              static_cast<size_t>(deflated.GetNumItems()));
             }
         }
         else
@@ -657,10 +659,11 @@ inline std::vector<BinaryField> TextsOf(std::string const& data, bool section)
         for (size_t k = 1; n >= 2 && section && !found && k <= 4 && k * 4 <= b; ++k)
         {
             int32_t const stated = WordAt(data, b - 4 * k);
-            if (stated == static_cast<int32_t>(n) || (stated == static_cast<int32_t>(n + 1) && e < data.size() && data[e] == '\0'))
+            bool const ended = stated == static_cast<int32_t>(n + 1) && e < data.size() && data[e] == '\0';
+            if (stated == static_cast<int32_t>(n) || ended)
             {
                 text.m_lengthAt = b - 4 * k;
-                text.m_ended = stated != static_cast<int32_t>(n);
+                text.m_ended = ended;
                 found = true;
             }
         }
@@ -692,7 +695,8 @@ inline std::vector<BinaryField> BinaryFields(BinaryFile const& file, size_t sect
             std::vector<bool> inText(data.size(), false);
             for (BinaryField text : texts)
             {
-                std::fill_n(inText.begin() + static_cast<std::ptrdiff_t>(text.m_at), text.m_fixed ? XQF_C80_SIZE : text.m_length, true);
+                std::fill_n(inText.begin() + static_cast<std::ptrdiff_t>(text.m_at),
+                            text.m_fixed ? XQF_C80_SIZE : text.m_length, true);
                 text.m_block = index;
                 text.m_label = block.m_name + part + " text " + std::to_string(text.m_at);
                 text.m_group = block.m_name + " texts";
@@ -747,7 +751,8 @@ inline std::string LongText(BinaryField const& field, std::string const& text)
 /// The file with every word of the fields holding word, and every text of them text: a fixed field filled to
 /// its end with text's characters, without an end, one with a length holding LongText with its length and
 /// the sizes of its section to match.
-inline std::string WithBinaryFields(BinaryFile file, std::vector<BinaryField> fields, uint32_t word, std::string const& text)
+inline std::string WithBinaryFields(BinaryFile file, std::vector<BinaryField> fields, uint32_t word,
+                                    std::string const& text)
 {
     // From the last on, so that a longer text leaves the places of those before it.
     std::sort(fields.begin(), fields.end(), [](BinaryField const& a, BinaryField const& b) {

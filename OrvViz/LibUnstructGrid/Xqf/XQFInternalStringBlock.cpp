@@ -4,6 +4,8 @@
 #include "LibUnstructGrid/Xqf/XQFParser.h"
 #include "LibUnstructGrid/Xqf/XQFRecord.h"
 
+#include <string>
+
 
 XQFInternalStringBlock::XQFInternalStringBlock(XQFParser* parser, int id)
     : XQFBlock(parser, id)

@@ -3,7 +3,6 @@
 #include <climits>
 #include <cstring>
 #include <cwchar>
-#include <vector>
 
 std::string XQFToNarrowText(XQString const& text)
 {
