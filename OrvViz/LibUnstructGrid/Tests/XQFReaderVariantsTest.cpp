@@ -18,10 +18,17 @@
 
 #include <iostream>
 
+#include <algorithm>
+#include <cfloat>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <limits>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -67,8 +74,8 @@ struct RoadJudgement
 
 // The bytes written to the path, through the whole reader road and a read of every block: its peak heap is held
 // to the bound of its bytes, and a file the reader refuses says why. Of those bytes, textBytes are a hostile
-// text: it may be held 14 times over (widened to the reader's strings, with the line it came in and the block's
-// copy), not once more per state, part or item.
+// text: it may be held 5 times over (once widened to the reader's string, beside its bytes as read), not once
+// more per copy, state, part or item.
 RoadJudgement JudgeRoad(std::string const& path, std::string const& bytes, size_t textBytes = 0)
 {
     RoadJudgement judgement;
@@ -83,7 +90,9 @@ RoadJudgement JudgeRoad(std::string const& path, std::string const& bytes, size_
     ReadEveryBlock(path);
     judgement.m_opened = road.m_opened;
     judgement.m_loaded = road.m_statesLoaded > 0;
-    int64_t const bound = HeapBound(bytes.size() - textBytes) + 14 * static_cast<int64_t>(textBytes);
+    // A compressed text may take fewer bytes of the file than its length.
+    int64_t const bound =
+        HeapBound(bytes.size() - std::min(textBytes, bytes.size())) + 5 * static_cast<int64_t>(textBytes);
     if (heap.PeakBytes() > bound)
     {
         judgement.m_failed += "held " + std::to_string(heap.PeakBytes()) + " bytes at its peak, beyond " + std::to_string(bound) + "\n";
@@ -256,24 +265,123 @@ TEST(XQFReaderVariantsTest, EveryKindFixtureHoldsEveryKindOfTheParsersTable)
 namespace
 {
 
+// A binary word holding an int or a float.
+template <class VALUE>
+uint32_t WordOf(VALUE value)
+{
+    static_assert(sizeof(VALUE) == 4, "a word of a binary block file");
+    uint32_t word = 0;
+    std::memcpy(&word, &value, 4);
+    return word;
+}
+
 // The hostile values of a number, and the text of a text field: -1, 0 (every ID the same), the ends of int
 // (IDs and counts out of any range), the largest double (beyond any float), infinity and not a number; a text
-// of 4 MiB on one line.
+// of 4 MiB on one line. As a word of a binary file each is an int word or a float word, whatever the reader
+// reads there; the largest double, which no word holds, is the largest float.
 struct HostileValue
 {
     char const* m_name;
     std::string m_text;
     bool m_forTexts;
+    uint32_t m_word;
 };
 
 std::vector<HostileValue> const& HostileValues()
 {
     static std::vector<HostileValue> const values = {
-        {"minus_1", "-1", false},         {"zero", "0", false},    {"int_max", "2147483647", false},
-        {"int_min", "-2147483648", false}, {"1e308", "1e308", false}, {"inf", "inf", false},
-        {"nan", "nan", false},           {"text_4MiB", std::string(size_t(4) << 20, 'x'), true}};
+        {"minus_1", "-1", false, WordOf(-1)},
+        {"zero", "0", false, WordOf(0)},
+        {"int_max", "2147483647", false, WordOf(INT_MAX)},
+        {"int_min", "-2147483648", false, WordOf(INT_MIN)},
+        {"1e308", "1e308", false, WordOf(FLT_MAX)},
+        {"inf", "inf", false, WordOf(std::numeric_limits<float>::infinity())},
+        {"nan", "nan", false, WordOf(std::numeric_limits<float>::quiet_NaN())},
+        {"text_4MiB", std::string(size_t(4) << 20, 'x'), true, 0}};
     return values;
 }
+
+// The group a field is swept in.
+std::string const& GroupOf(XqfVariants::TextField const& field)
+{
+    return field.m_line;
+}
+
+std::string const& GroupOf(XqfVariants::BinaryField const& field)
+{
+    return field.m_group;
+}
+
+// The fields that keep(field) takes, in groups of consecutive fields of one group.
+template <class FIELD, class KEEP>
+std::vector<std::vector<FIELD>> Groups(std::vector<FIELD> const& fields, KEEP keep)
+{
+    std::vector<std::vector<FIELD>> groups;
+    for (FIELD const& field : fields)
+    {
+        if (!keep(field))
+        {
+            continue;
+        }
+        if (groups.empty() || GroupOf(groups.back().front()) != GroupOf(field))
+        {
+            groups.emplace_back();
+        }
+        groups.back().push_back(field);
+    }
+    return groups;
+}
+
+// Each group taken at once (take(fields) tells what failed, empty when the file held); a group that fails is
+// taken again one field at a time, each field that fails alone named, and the group named when none does.
+template <class FIELD, class TAKE>
+void SweepGroups(std::vector<std::vector<FIELD>> const& groups, char const* value, TAKE take)
+{
+    for (std::vector<FIELD> const& group : groups)
+    {
+        std::string const failed = take(group);
+        if (failed.empty())
+        {
+            continue;
+        }
+        bool named = false;
+        for (size_t i = 0; i < group.size() && group.size() > 1; ++i)
+        {
+            std::string const alone = take(std::vector<FIELD>{group[i]});
+            named = named || !alone.empty();
+            EXPECT_EQ(alone, "") << group[i].m_label << " = " << value;
+        }
+        EXPECT_TRUE(named) << "the fields of " << GroupOf(group.front()) << " = " << value << ":\n" << failed;
+    }
+}
+
+// The files of a sweep, counted, and kept as <prefix>-<n>.xqf in ORV_SWEEP_OUTPUT_DIR when it is set.
+class SweepFiles
+{
+public:
+    explicit SweepFiles(std::string prefix)
+        : m_prefix(std::move(prefix))
+    {
+        char const* keep = std::getenv("ORV_SWEEP_OUTPUT_DIR");
+        m_keep = keep ? keep : "";
+    }
+
+    void Made(std::string const& bytes)
+    {
+        if (!m_keep.empty())
+        {
+            XqfTestFiles::WriteBytes(m_keep + "/" + m_prefix + "-" + std::to_string(m_count) + ".xqf", bytes);
+        }
+        ++m_count;
+    }
+
+    int Count() const { return m_count; }
+
+private:
+    std::string m_prefix;
+    std::string m_keep;
+    int m_count = 0;
+};
 
 } // namespace
 
@@ -293,57 +401,77 @@ TEST_P(XQFEveryKindTextSweep, EveryFieldLoadsOrIsRefusedWithinItsCost)
     RoadJudgement const control = JudgeRoad(path, fixture);
     ASSERT_TRUE(control.m_loaded);
     ASSERT_EQ(control.m_failed, "");
-    std::vector<std::vector<XqfVariants::TextField>> groups;
-    for (XqfVariants::TextField const& field : XqfVariants::TextFields(fixture))
-    {
-        if (field.m_text != value.m_forTexts)
-        {
-            continue;
-        }
-        if (groups.empty() || groups.back().front().m_line != field.m_line)
-        {
-            groups.emplace_back();
-        }
-        groups.back().push_back(field);
-    }
+    auto const groups = Groups(XqfVariants::TextFields(fixture),
+                               [&value](XqfVariants::TextField const& field) { return field.m_text == value.m_forTexts; });
     ASSERT_FALSE(groups.empty());
-    // ORV_SWEEP_OUTPUT_DIR, when set, keeps every file swept there.
-    char const* keep = std::getenv("ORV_SWEEP_OUTPUT_DIR");
-    int files = 0;
-    auto take = [&](std::vector<XqfVariants::TextField> const& group) {
+    SweepFiles files(std::string("xqf-text-") + value.m_name);
+    SweepGroups(groups, value.m_name, [&](std::vector<XqfVariants::TextField> const& group) {
         std::string const bytes = XqfVariants::WithFields(fixture, group, value.m_text);
-        if (keep && *keep)
-        {
-            XqfTestFiles::WriteBytes(std::string(keep) + "/xqf-text-" + value.m_name + "-" + std::to_string(files) + ".xqf", bytes);
-        }
-        ++files;
+        files.Made(bytes);
         size_t places = 0;
         for (XqfVariants::TextField const& field : group)
         {
             places += field.m_places.size();
         }
         return JudgeRoad(path, bytes, value.m_forTexts ? places * value.m_text.size() : 0).m_failed;
-    };
-    for (std::vector<XqfVariants::TextField> const& group : groups)
-    {
-        std::string const failed = take(group);
-        if (failed.empty())
-        {
-            continue;
-        }
-        bool named = false;
-        for (size_t i = 0; i < group.size() && group.size() > 1; ++i)
-        {
-            std::string const alone = take({group[i]});
-            named = named || !alone.empty();
-            EXPECT_EQ(alone, "") << group[i].m_label << " = " << value.m_name;
-        }
-        EXPECT_TRUE(named) << "the fields of " << group.front().m_line << " = " << value.m_name << ":\n" << failed;
-    }
-    std::cout << "[ sweep    ] " << value.m_name << ": " << groups.size() << " lines, " << files << " files" << std::endl;
+    });
+    std::cout << "[ sweep    ] " << value.m_name << ": " << groups.size() << " lines, " << files.Count() << " files"
+              << std::endl;
 }
 
 INSTANTIATE_TEST_SUITE_P(HostileValues, XQFEveryKindTextSweep, testing::Range(size_t(0), HostileValues().size()),
+                         [](testing::TestParamInfo<size_t> const& info) { return std::string(HostileValues()[info.param].m_name); });
+
+class XQFEveryKindBinarySweep : public testing::TestWithParam<size_t>
+{
+};
+
+// Every word of every block of the every-kind binary fixture, raw and compressed, at the value (an int word, or
+// a float word), and each text of it long (a text with a length 4 MiB, a fixed field full to its end): the
+// words of a block's framing, of its header and of each run of its section together, a group that fails taken
+// again one word at a time to name its block and offset. The blocks are those the file holds, walked with the
+// parser's table of block IDs. Each file opens or is refused with its reason, within the heap its bytes warrant.
+TEST_P(XQFEveryKindBinarySweep, EveryWordLoadsOrIsRefusedWithinItsCost)
+{
+    // Words of a section swept together: the sweep of every value of both forms stays within seconds.
+    constexpr size_t SECTION_GROUP_WORDS = 16;
+    HostileValue const& value = HostileValues()[GetParam()];
+    std::string const path = XqfTestFiles::TempPath("xqf-every-kind-binary-sweep");
+    SweepFiles files(std::string("xqf-binary-") + value.m_name);
+    for (XqfTestFiles::Format format : {XqfTestFiles::BINARY, XqfTestFiles::COMPRESSED})
+    {
+        SCOPED_TRACE(format == XqfTestFiles::BINARY ? "raw" : "compressed");
+        std::string const fixture = EveryKindFile(format);
+        XqfVariants::BinaryFile const file = XqfVariants::TakeApart(fixture);
+        ASSERT_TRUE(file.m_whole);
+        RoadJudgement const control = JudgeRoad(path, fixture);
+        ASSERT_TRUE(control.m_loaded);
+        ASSERT_EQ(control.m_failed, "");
+        std::vector<XqfVariants::BinaryField> const fields = XqfVariants::BinaryFields(file, SECTION_GROUP_WORDS);
+        // A text with a length is among them (the legacy properties' texture name, the internal string).
+        EXPECT_TRUE(std::any_of(fields.begin(), fields.end(),
+                                [](XqfVariants::BinaryField const& field) { return field.m_text && !field.m_fixed; }));
+        auto const groups = Groups(
+            fields, [&value](XqfVariants::BinaryField const& field) { return field.m_text == value.m_forTexts; });
+        ASSERT_FALSE(groups.empty());
+        SweepGroups(groups, value.m_name, [&](std::vector<XqfVariants::BinaryField> const& group) {
+            std::string const bytes = XqfVariants::WithBinaryFields(file, group, value.m_word, value.m_text);
+            files.Made(bytes);
+            size_t textBytes = 0;
+            for (XqfVariants::BinaryField const& field : group)
+            {
+                textBytes += field.m_text && !field.m_fixed ? XqfVariants::LongText(field, value.m_text).size() : 0;
+            }
+            return JudgeRoad(path, bytes, textBytes).m_failed;
+        });
+        std::cout << "[ sweep    ] " << value.m_name << ", " << (format == XqfTestFiles::BINARY ? "raw" : "compressed")
+                  << ": " << file.m_blocks.size() << " blocks, " << fields.size() << " fields, " << groups.size()
+                  << " groups" << std::endl;
+    }
+    std::cout << "[ sweep    ] " << value.m_name << ": " << files.Count() << " files" << std::endl;
+}
+
+INSTANTIATE_TEST_SUITE_P(HostileValues, XQFEveryKindBinarySweep, testing::Range(size_t(0), HostileValues().size()),
                          [](testing::TestParamInfo<size_t> const& info) { return std::string(HostileValues()[info.param].m_name); });
 
 TEST(XQFReaderVariantsTest, EveryKindBinaryFixtureDeclaredWordsCostWhatTheFileHolds)

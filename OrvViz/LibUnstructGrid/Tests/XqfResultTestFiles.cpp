@@ -7,6 +7,7 @@
 #include "LibUnstructGrid/Properties/XQLegacyPropertyGroupAPI.h"
 #include "LibUnstructGrid/Properties/XQLegacyPropertyIDs.h"
 #include "LibUnstructGrid/Tests/XQFTestSupport.h"
+#include "LibUnstructGrid/Xqf/XQFInternalStringBlock.h"
 #include "LibUnstructGrid/Xqf/XQFLumarqDisplacementBlock.h"
 #include "LibUnstructGrid/Xqf/XQFLumarqPositionResultBlock.h"
 #include "LibUnstructGrid/Xqf/XQFLumarqScalarBlock.h"
@@ -275,7 +276,7 @@ constexpr wchar_t const* TEXT_KIND_LINES[] = {
 };
 
 // A legacy properties block of a class type with its context items; the writer files class types from 125 on
-// under the newer keyword.
+// under the newer keyword. Part attributes name the fixture's texture, a text the block holds with its length.
 bool AddLegacyProperties(XQFParser& parser, int id, int classType)
 {
     zrf::ref<XQLegacyPropertyGroupAPI> group = new XQLegacyPropertyGroupAPI();
@@ -284,6 +285,11 @@ bool AddLegacyProperties(XQFParser& parser, int id, int classType)
     for (int i = 0; i < XQLegacyPropertyGroupAPI::GetNumContextItems(classType); ++i)
     {
         group->SetContext(i, 1);
+    }
+    if (classType == XQ_CT_PART_ATTRIBUTES &&
+        !group->AddString(XQ_PS_PA_TX_TEXTURE_IMAGE_NAME, XQString(L"grain"), false))
+    {
+        return false;
     }
     auto* block = new XQFPropertiesBlock(&parser, id);
     block->SetPropertyGroup(group.p());
@@ -310,6 +316,10 @@ bool XqfResultTestFiles::WriteEveryKindFile(std::string const& path, XqfTestFile
     else
     {
         ok = ok && AddLegacyProperties(parser, 1, XQ_CT_PART_ATTRIBUTES) && AddLegacyProperties(parser, 2, 125);
+        // The internal string of the text form, here the whole of its block's section.
+        auto* text = new XQFInternalStringBlock(&parser, 1);
+        text->SetString(XQString(L"%CUTPLANE 1\n%PLANE 0 0 1 0\nvalues 1 2 3\n%END\n"));
+        ok = ok && XqfTestFiles::AddAndWrite(parser, text);
     }
     return parser.CloseOutputFile() && ok;
 }

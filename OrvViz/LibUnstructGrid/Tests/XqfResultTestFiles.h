@@ -87,8 +87,8 @@ public:
     /// Writes the result model with a block of every other kind the parser reads appended: the element data
     /// and plot blocks, and in a text file the kinds kept as their text (colours, materials, description,
     /// viewpoints, commands, the older settings blocks, user and internal string blocks), in a binary file
-    /// the texture and the legacy properties in both keywords. The kinds of the parser's table that have no
-    /// form in one of the two are in the other.
+    /// the texture, the legacy properties in both keywords (the part attributes naming the texture) and an
+    /// internal string. The kinds of the parser's table that have no form in one of the two are in the other.
     static bool WriteEveryKindFile(std::string const& path, XqfTestFiles::Format format);
     /// Appends the result blocks to an existing block file of the two-part model, in its form.
     static bool AppendResults(std::string const& path, bool byteSwapped = false);

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -456,6 +457,352 @@ inline std::string WithFields(std::string const& text, std::vector<TextField> co
         at = place.second;
     }
     return made.append(text, at, std::string::npos);
+}
+
+/// One block of a binary block file, with its section as the reader reads it (inflated where the file deflated
+/// it), for changing its words and texts and putting the file together again.
+struct BinaryBlock
+{
+    /// How the file stores the section: its bytes alone (every section of a raw file, and those a compressed
+    /// file keeps plainly after the header), after a -1 word (a compressed file's section kept as it is), or
+    /// deflated after the word of its inflated size.
+    enum class Stored
+    {
+        PLAIN,
+        AS_IS,
+        DEFLATED
+    };
+
+    /// "*KEYWORD id": the keyword of the block's binary block ID in the parser's table, and its ID.
+    std::string m_name;
+    /// The block's words up to its section: binary block ID, ID, header and data sizes, the header's fields.
+    std::string m_head;
+    Stored m_stored = Stored::PLAIN;
+    /// The section as the reader reads it.
+    std::string m_section;
+    /// The bytes after the section up to the next block (its end-of-block word).
+    std::string m_tail;
+};
+
+/// A binary block file in the machine's byte order taken apart into its blocks.
+struct BinaryFile
+{
+    /// The file header and its file-info record.
+    std::string m_lead;
+    std::vector<BinaryBlock> m_blocks;
+    /// Whether every block's sizes fit the file.
+    bool m_whole = false;
+};
+
+/// The blocks of a binary block file (none when it is not one).
+inline BinaryFile TakeApart(std::string const& bytes)
+{
+    BinaryFile file;
+    if (bytes.size() < 24 || WordAt(bytes, 0) != XQF_MAGIC_1)
+    {
+        return file;
+    }
+    bool compressed = false;
+    size_t const first = FirstBlockAt(bytes, &compressed);
+    file.m_lead = bytes.substr(0, first);
+    size_t end = first;
+    file.m_whole = ForEachBlock(bytes, first, [&](BlockPlace const& place) {
+        if (file.m_blocks.empty())
+        {
+            file.m_lead = bytes.substr(0, place.m_at);
+        }
+        else
+        {
+            file.m_blocks.back().m_tail = bytes.substr(end, place.m_at - end);
+        }
+        BinaryBlock block;
+        block.m_name = std::string(XQFGetBlockKeyword(XQFBinaryBlockTypeToXQFBlockType(WordAt(bytes, place.m_at)))) +
+                       " " + std::to_string(WordAt(bytes, place.m_at + 4));
+        block.m_head = bytes.substr(place.m_at, place.m_section - place.m_at);
+        block.m_section = bytes.substr(place.m_section, place.m_dataSize);
+        int32_t const rawSize = compressed && place.m_dataSize >= 4 ? WordAt(block.m_section, 0) : 0;
+        // Deflate stores at most about 1,000 bytes in one: a larger size is no inflated size but plain data.
+        if (rawSize == -1)
+        {
+            block.m_stored = BinaryBlock::Stored::AS_IS;
+            block.m_section.erase(0, 4);
+        }
+        else if (rawSize > 0 && rawSize / 1024 <= static_cast<int32_t>(place.m_dataSize))
+        {
+            XQUbyteArray stored;
+            stored.Alloc(static_cast<int>(place.m_dataSize - 4), -1, true);
+            std::memcpy(stored.GetData(), block.m_section.data() + 4, place.m_dataSize - 4);
+            XQUbyteArray inflated;
+            if (XQDecompress(stored, &inflated, rawSize))
+            {
+                block.m_stored = BinaryBlock::Stored::DEFLATED;
+                block.m_section.assign(reinterpret_cast<char const*>(inflated.GetData()), static_cast<size_t>(rawSize));
+            }
+        }
+        end = place.m_section + place.m_dataSize;
+        file.m_blocks.push_back(std::move(block));
+        return true;
+    });
+    if (!file.m_blocks.empty())
+    {
+        file.m_blocks.back().m_tail = bytes.substr(end);
+    }
+    return file;
+}
+
+/// The bytes of the file of the blocks, each section stored as its block says with the block's data size set
+/// to match; *headAt receives where each block starts.
+inline std::string PutTogether(BinaryFile const& file, std::vector<size_t>* headAt)
+{
+    std::string bytes = file.m_lead;
+    headAt->clear();
+    for (BinaryBlock const& block : file.m_blocks)
+    {
+        std::string stored;
+        if (block.m_stored != BinaryBlock::Stored::PLAIN)
+        {
+            int32_t const rawSize =
+                block.m_stored == BinaryBlock::Stored::AS_IS ? -1 : static_cast<int32_t>(block.m_section.size());
+            stored.assign(reinterpret_cast<char const*>(&rawSize), 4);
+        }
+        if (block.m_stored == BinaryBlock::Stored::DEFLATED)
+        {
+            XQUbyteArray raw;
+            raw.Alloc(static_cast<int>(block.m_section.size()), -1, true);
+            std::memcpy(raw.GetData(), block.m_section.data(), block.m_section.size());
+            XQUbyteArray deflated;
+            if (XQCompress(raw, &deflated))
+            {
+                stored.append(reinterpret_cast<char const*>(deflated.GetData()),
+                              static_cast<size_t>(deflated.GetNumItems()));
+            }
+        }
+        else
+        {
+            stored += block.m_section;
+        }
+        headAt->push_back(bytes.size());
+        bytes += block.m_head;
+        int32_t const dataSize = static_cast<int32_t>(stored.size());
+        std::memcpy(&bytes[headAt->back() + 12], &dataSize, 4);
+        bytes += stored;
+        bytes += block.m_tail;
+    }
+    return bytes;
+}
+
+/// One field of a binary block file: a word of a block's head or section, or a text.
+struct BinaryField
+{
+    /// "*KEYWORD id header word 24" ("... section word 40", "... section text 40"), unique within the file.
+    std::string m_label;
+    /// The part of its block the field is in, whose fields are swept together (so that counts that overflow only
+    /// together are seen): "*KEYWORD id framing" for the words ForEachBlock reads and the inflated size of a
+    /// stored section, "... header" for the header's fields, "... section words 0-63" for a run of the
+    /// section's words.
+    std::string m_group;
+    size_t m_block = 0;
+    bool m_inSection = false;
+    /// Byte offset in the block's head or section.
+    size_t m_at = 0;
+    /// Whether it is a text rather than a word: a fixed field of XQF_C80_SIZE bytes (m_fixed), or one with a length
+    /// of m_length bytes, stated by the section's word at m_lengthAt (with the zero after it when m_ended), or by
+    /// the section's size when that is npos.
+    bool m_text = false;
+    bool m_fixed = false;
+    size_t m_length = 0;
+    size_t m_lengthAt = std::string::npos;
+    bool m_ended = false;
+};
+
+namespace Implementation
+{
+
+// A character of a text: printable, or a line's end or a tab.
+inline bool IsTextCharacter(char c)
+{
+    return (c >= 0x20 && c < 0x7f) || c == '\n' || c == '\r' || c == '\t';
+}
+
+// The texts of a block's head or section: a run of characters at a word that zeros fill to the end of a fixed
+// field; in a section also one that is the whole section or whose length a word of the four before it (a
+// record's sub-header) states, with or without the zero that ends it.
+inline std::vector<BinaryField> TextsOf(std::string const& data, bool section)
+{
+    std::vector<BinaryField> texts;
+    size_t b = 0;
+    while (b < data.size())
+    {
+        size_t e = b;
+        while (e < data.size() && IsTextCharacter(data[e]))
+        {
+            ++e;
+        }
+        size_t const n = e - b;
+        BinaryField text;
+        text.m_inSection = section;
+        text.m_at = b;
+        text.m_length = n;
+        text.m_text = true;
+        bool found = false;
+        if (n >= 2 && b % 4 == 0 && b + XQF_C80_SIZE <= data.size() &&
+            data.find_first_not_of('\0', e) >= b + XQF_C80_SIZE)
+        {
+            text.m_fixed = true;
+            found = true;
+            e = b + XQF_C80_SIZE;
+        }
+        else if (n >= 2 && section && n == data.size())
+        {
+            found = true;
+        }
+        for (size_t k = 1; n >= 2 && section && !found && k <= 4 && k * 4 <= b; ++k)
+        {
+            int32_t const stated = WordAt(data, b - 4 * k);
+            bool const ended = stated == static_cast<int32_t>(n + 1) && e < data.size() && data[e] == '\0';
+            if (stated == static_cast<int32_t>(n) || ended)
+            {
+                text.m_lengthAt = b - 4 * k;
+                text.m_ended = ended;
+                found = true;
+            }
+        }
+        if (found)
+        {
+            texts.push_back(text);
+        }
+        b = std::max(e, b + 1);
+    }
+    return texts;
+}
+
+} // namespace Implementation
+
+/// The fields of a binary block file, in file order: every word of each block's head, the word before a
+/// compressed file's section (its inflated size, or -1), every word of its section past its texts (of a run of
+/// zero words, the first) grouped by sectionGroupWords words, and each text of its head and section.
+inline std::vector<BinaryField> BinaryFields(BinaryFile const& file, size_t sectionGroupWords)
+{
+    std::vector<BinaryField> fields;
+    for (size_t index = 0; index < file.m_blocks.size(); ++index)
+    {
+        BinaryBlock const& block = file.m_blocks[index];
+        for (bool section : {false, true})
+        {
+            std::string const& data = section ? block.m_section : block.m_head;
+            std::string const part = section ? " section" : " header";
+            std::vector<BinaryField> const texts = Implementation::TextsOf(data, section);
+            std::vector<bool> inText(data.size(), false);
+            for (BinaryField text : texts)
+            {
+                std::fill_n(inText.begin() + static_cast<std::ptrdiff_t>(text.m_at),
+                            text.m_fixed ? XQF_C80_SIZE : text.m_length, true);
+                text.m_block = index;
+                text.m_label = block.m_name + part + " text " + std::to_string(text.m_at);
+                text.m_group = block.m_name + " texts";
+                fields.push_back(text);
+            }
+            for (size_t w = 0; w + 4 <= data.size(); w += 4)
+            {
+                bool const zeroRun = w > 0 && WordAt(data, w) == 0 && WordAt(data, w - 4) == 0;
+                if (zeroRun || inText[w] || inText[w + 3])
+                {
+                    continue;
+                }
+                BinaryField word;
+                word.m_block = index;
+                word.m_inSection = section;
+                word.m_at = w;
+                word.m_label = block.m_name + part + " word " + std::to_string(w);
+                if (section)
+                {
+                    size_t const first = w / 4 / sectionGroupWords * sectionGroupWords * 4;
+                    word.m_group = block.m_name + " section words " + std::to_string(first) + "-" +
+                                   std::to_string(first + sectionGroupWords * 4 - 1);
+                }
+                else
+                {
+                    word.m_group = block.m_name + (w < 16 ? " framing" : " header");
+                }
+                fields.push_back(word);
+            }
+            if (!section && block.m_stored != BinaryBlock::Stored::PLAIN)
+            {
+                // Written once the file is put together, as a word of the head is.
+                BinaryField size;
+                size.m_block = index;
+                size.m_at = block.m_head.size();
+                size.m_label = block.m_name + " stored section size word";
+                size.m_group = block.m_name + " framing";
+                fields.push_back(size);
+            }
+        }
+    }
+    return fields;
+}
+
+/// The characters of a text of 4 MiB or so put in place of a text field that states its length: the text, and
+/// as many of its characters again as keep the bytes after it where they were within a word.
+inline std::string LongText(BinaryField const& field, std::string const& text)
+{
+    return text + text.substr(0, field.m_length % 4);
+}
+
+/// The file with every word of the fields holding word, and every text of them text: a fixed field filled to
+/// its end with text's characters, without an end, one with a length holding LongText with its length and
+/// the sizes of its section to match.
+inline std::string WithBinaryFields(BinaryFile file, std::vector<BinaryField> fields, uint32_t word,
+                                    std::string const& text)
+{
+    // From the last on, so that a longer text leaves the places of those before it.
+    std::sort(fields.begin(), fields.end(), [](BinaryField const& a, BinaryField const& b) {
+        return std::make_tuple(a.m_block, a.m_inSection, a.m_at) > std::make_tuple(b.m_block, b.m_inSection, b.m_at);
+    });
+    for (BinaryField const& field : fields)
+    {
+        if (!field.m_inSection)
+        {
+            continue;
+        }
+        std::string& section = file.m_blocks[field.m_block].m_section;
+        if (!field.m_text)
+        {
+            std::memcpy(&section[field.m_at], &word, 4);
+        }
+        else if (field.m_fixed)
+        {
+            section.replace(field.m_at, XQF_C80_SIZE, text.substr(0, XQF_C80_SIZE));
+        }
+        else
+        {
+            std::string const longText = LongText(field, text);
+            section.replace(field.m_at, field.m_length, longText);
+            if (field.m_lengthAt != std::string::npos)
+            {
+                int32_t const length = static_cast<int32_t>(longText.size() + (field.m_ended ? 1 : 0));
+                std::memcpy(&section[field.m_lengthAt], &length, 4);
+            }
+        }
+    }
+    std::vector<size_t> headAt;
+    std::string bytes = PutTogether(file, &headAt);
+    for (BinaryField const& field : fields)
+    {
+        if (field.m_inSection)
+        {
+            continue;
+        }
+        size_t const at = headAt[field.m_block] + field.m_at;
+        if (field.m_text)
+        {
+            bytes.replace(at, XQF_C80_SIZE, text.substr(0, XQF_C80_SIZE));
+        }
+        else
+        {
+            std::memcpy(&bytes[at], &word, 4);
+        }
+    }
+    return bytes;
 }
 
 /// The block files handed over as they are (the readers' test data).

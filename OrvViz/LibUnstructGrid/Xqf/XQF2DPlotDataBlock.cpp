@@ -110,6 +110,20 @@ XQString LineForMessage(XQString const& line)
     return text;
 }
 
+// The bytes a binary section of counts from the file holds (the names, the types and the table of values), or -1
+// for counts no section holds. Both counts are below 2^31, so their product fits; it is compared before it is
+// scaled.
+int64_t SectionBytes(int numVariables, int numRows)
+{
+    if (numVariables < 0 || numRows < 0)
+    {
+        return -1;
+    }
+    int64_t const values = static_cast<int64_t>(numVariables) * numRows;
+    int64_t const names = static_cast<int64_t>(numVariables) * (XQF_C80_SIZE + 4);
+    return values <= XQF_MAX_SECTION_SIZE / 4 && names + values * 4 <= XQF_MAX_SECTION_SIZE ? names + values * 4 : -1;
+}
+
 } // namespace
 
 XQF2DPlotDataBlock::XQF2DPlotDataBlock(XQFParser* parser, int id)
@@ -297,15 +311,9 @@ bool XQF2DPlotDataBlock::ParseBinary()
     {
         return false;
     }
-    // Counts first; both are below 2^31, so their product fits and is compared before any further scaling.
-    bool countsValid = header.m_numVariables >= 0 && header.m_numRows >= 0;
-    if (countsValid && !parser->IsCompressedFile())
-    {
-        int64_t const values = static_cast<int64_t>(header.m_numVariables) * header.m_numRows;
-        int64_t const names = static_cast<int64_t>(header.m_numVariables) * (XQF_C80_SIZE + 4);
-        countsValid = values <= header.m_dataSize / 4 && names + values * 4 <= header.m_dataSize;
-    }
-    if (!countsValid)
+    // A raw section holds what the counts need; a deflated one is checked once inflated.
+    int64_t const needed = SectionBytes(header.m_numVariables, header.m_numRows);
+    if (needed < 0 || (!parser->IsCompressedFile() && needed > header.m_dataSize))
     {
         return Error("Illegal number of variables or rows.", ZRF_CODE_LOCATION);
     }
@@ -474,8 +482,11 @@ bool XQF2DPlotDataBlock::ReadBinary()
     int const numVariables = m_numVariables;
     int const numRows = m_numRows;
     // The section holds the names, the types and the table of values, and nothing more.
-    int64_t const needed = static_cast<int64_t>(numVariables) * (XQF_C80_SIZE + 4) +
-                           static_cast<int64_t>(numVariables) * numRows * 4;
+    int64_t const needed = SectionBytes(numVariables, numRows);
+    if (needed < 0)
+    {
+        return Error("Illegal number of variables or rows.", ZRF_CODE_LOCATION);
+    }
     int bytes = 0;
     if (!parser->StartReadDataBlock(GetDataSectionSize(), &bytes, needed))
     {

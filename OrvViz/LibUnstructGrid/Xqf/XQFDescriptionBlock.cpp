@@ -4,7 +4,7 @@
 #include "LibUnstructGrid/Xqf/XQFRecord.h"
 #include "LibUnstructGrid/Xqf/XQFTextScan.h"
 
-#include <string>
+#include <utility>
 
 XQFDescriptionBlock::XQFDescriptionBlock(XQFParser* parser, int id)
     : XQFBlock(parser, id)
@@ -35,29 +35,22 @@ bool XQFDescriptionBlock::ParseBlock()
         }
         return Error("%BEGIN not found in *DESCRIPTION block", ZRF_CODE_LOCATION);
     }
-    std::wstring text;
-    for (;;)
+    XQString text;
+    if (!XQFReadTextLines(
+            *this, [](wchar_t const* p) { return p[0] != L'\0' && p[0] != L'*' && !XQFFirstWordIs(p, "%END"); }, &text,
+            &line))
     {
-        if (!parser->ReadLine(&line))
-        {
-            return false;
-        }
-        wchar_t const* p = ~line;
-        if (p[0] == L'\0' || p[0] == L'*')
-        {
-            if (p[0] == L'*')
-            {
-                parser->SetPendingLine();
-            }
-            return Error("No end of description block found. Missing %END", ZRF_CODE_LOCATION);
-        }
-        if (XQFFirstWordIs(p, "%END"))
-        {
-            break;
-        }
-        text.append(~line);
+        return false;
     }
-    m_description = XQString(text.c_str());
+    if ((~line)[0] == L'\0' || (~line)[0] == L'*')
+    {
+        if ((~line)[0] == L'*')
+        {
+            parser->SetPendingLine();
+        }
+        return Error("No end of description block found. Missing %END", ZRF_CODE_LOCATION);
+    }
+    m_description = std::move(text);
     SetParsed(true);
     return true;
 }

@@ -6,6 +6,7 @@
 
 #include <string>
 
+
 XQFInternalStringBlock::XQFInternalStringBlock(XQFParser* parser, int id)
     : XQFBlock(parser, id)
     , m_string(L"")
@@ -41,27 +42,15 @@ bool XQFInternalStringBlock::ReadBlock()
     if (parser->IsAsciiFile())
     {
         // Every line belongs to the string: precomputed objects begin with a '%' word.
-        std::wstring text;
         XQString line;
-        for (;;)
+        if (!XQFReadTextLines(*this, [](wchar_t const* p) { return p[0] != L'\0' && p[0] != L'*'; }, &m_string, &line))
         {
-            if (!parser->ReadLine(&line))
-            {
-                return false;
-            }
-            wchar_t const first = (~line)[0];
-            if (first == L'\0')
-            {
-                break;
-            }
-            if (first == L'*')
-            {
-                parser->SetPendingLine();
-                break;
-            }
-            text.append(~line);
+            return false;
         }
-        m_string = XQString(text.c_str());
+        if ((~line)[0] == L'*')
+        {
+            parser->SetPendingLine();
+        }
         SetRead(true);
         return true;
     }

@@ -3,7 +3,6 @@
 #include <climits>
 #include <cstring>
 #include <cwchar>
-#include <vector>
 
 std::string XQFToNarrowText(XQString const& text)
 {
@@ -28,6 +27,49 @@ std::string XQFToNarrowText(XQString const& text)
     return out;
 }
 
+namespace
+{
+
+// Converts n narrow bytes into out (when not null), a byte that is no character of the locale as Latin-1;
+// returns the number of wide characters.
+size_t WidenNarrowText(char const* bytes, size_t n, wchar_t* out)
+{
+    std::mbstate_t state{};
+    size_t count = 0;
+    size_t i = 0;
+    while (i < n)
+    {
+        wchar_t c = 0;
+        size_t used = std::mbrtowc(&c, bytes + i, n - i, &state);
+        if (used == static_cast<size_t>(-1) || used == static_cast<size_t>(-2) || used == 0)
+        {
+            c = static_cast<wchar_t>(static_cast<unsigned char>(bytes[i]));
+            state = std::mbstate_t{};
+            used = 1;
+        }
+        if (out)
+        {
+            out[count] = c;
+        }
+        ++count;
+        i += used;
+    }
+    return count;
+}
+
+// A string of length characters to be written through its buffer.
+XQString StringOfLength(size_t length)
+{
+    XQString text(L"");
+    if (length > 0 && length < static_cast<size_t>(INT_MAX))
+    {
+        text.SetBufferLength(static_cast<int>(length) + 1);
+    }
+    return text;
+}
+
+} // namespace
+
 XQString XQFFromNarrowText(char const* bytes, int n)
 {
     if (!bytes || n <= 0)
@@ -36,27 +78,14 @@ XQString XQFFromNarrowText(char const* bytes, int n)
     }
     void const* zero = std::memchr(bytes, 0, static_cast<size_t>(n));
     size_t const length = zero ? static_cast<size_t>(static_cast<char const*>(zero) - bytes) : static_cast<size_t>(n);
-    std::vector<wchar_t> wide;
-    wide.reserve(length + 1);
-    std::mbstate_t state{};
-    size_t i = 0;
-    while (i < length)
+    // Measured first, then converted into the string itself: the text is held wide once.
+    size_t const count = WidenNarrowText(bytes, length, nullptr);
+    XQString result = StringOfLength(count);
+    if (result.GetBufferLength() == static_cast<int>(count) + 1)
     {
-        wchar_t c = 0;
-        size_t const used = std::mbrtowc(&c, bytes + i, length - i, &state);
-        if (used == static_cast<size_t>(-1) || used == static_cast<size_t>(-2) || used == 0)
-        {
-            // Not a character of the locale: the byte itself, as Latin-1.
-            wide.push_back(static_cast<wchar_t>(static_cast<unsigned char>(bytes[i])));
-            state = std::mbstate_t{};
-            ++i;
-            continue;
-        }
-        wide.push_back(c);
-        i += used;
+        wchar_t* out = result.GetBuffer();
+        WidenNarrowText(bytes, length, out);
+        out[count] = L'\0';
     }
-    wide.push_back(L'\0');
-    XQString result;
-    result.Assign(wide.data(), static_cast<int>(wide.size() - 1));
-    return result.IsNull() ? XQString(L"") : result;
+    return result;
 }

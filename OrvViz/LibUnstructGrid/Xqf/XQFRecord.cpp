@@ -3,6 +3,10 @@
 #include "LibUnstructGrid/Xqf/XQFBlockLine.h"
 #include "LibUnstructGrid/Xqf/XQFParser.h"
 
+#include <climits>
+#include <cwchar>
+#include <utility>
+
 XQFRecordReader::XQFRecordReader(XQFParser& parser, int begin, int end)
     : m_parser(parser)
     , m_begin(begin)
@@ -158,6 +162,69 @@ bool XQFStartTextBlock(XQFBlock& block)
         return false;
     }
     return parser->IsAsciiFile() || block.Error("Binary version of block is not supported.", ZRF_CODE_LOCATION);
+}
+
+bool XQFReadTextLines(XQFBlock& block, std::function<bool(wchar_t const*)> const& belongs, XQString* text,
+                      XQString* last)
+{
+    XQFParser* parser = block.GetParser();
+    fpos_t start;
+    if (!parser || !parser->GetCurrentFilePos(&start))
+    {
+        return false;
+    }
+    int64_t length = 0;
+    XQString line;
+    for (;;)
+    {
+        if (!parser->ReadLine(&line))
+        {
+            return false;
+        }
+        if (!belongs(~line))
+        {
+            break;
+        }
+        length += line.Length();
+    }
+    if (length >= INT_MAX)
+    {
+        return block.Error("Text too long for one string.", ZRF_CODE_LOCATION);
+    }
+    if (parser->GotoFilePos(start) != 0)
+    {
+        return false;
+    }
+    XQString joined(L"");
+    if (length > 0 && !joined.SetBufferLength(static_cast<int>(length) + 1))
+    {
+        return false;
+    }
+    wchar_t* out = joined.GetBuffer();
+    int64_t at = 0;
+    for (;;)
+    {
+        if (!parser->ReadLine(&line))
+        {
+            return false;
+        }
+        if (!belongs(~line))
+        {
+            break;
+        }
+        int const n = line.Length();
+        // The file changed between the two reads.
+        if (n > length - at)
+        {
+            return false;
+        }
+        std::wmemcpy(out + at, ~line, static_cast<size_t>(n));
+        at += n;
+    }
+    out[at] = L'\0';
+    *text = std::move(joined);
+    *last = std::move(line);
+    return true;
 }
 
 bool XQFSkipBlock(XQFBlock& block, int* headerSize)

@@ -169,6 +169,13 @@ bool XQFStartTextBlock(XQFBlock& block);
 /// bytes, and the data section). The binary header size goes to *headerSize when given.
 bool XQFSkipBlock(XQFBlock& block, int* headerSize = nullptr);
 
+/// Reads the lines of a text from the parser's place on for as long as belongs(line) says they are the text's:
+/// the text into *text, the line that ended it into *last. The lines are read twice, measured and then copied,
+/// so that a text of any length is held once. False when a line cannot be read, and with the block's "Text too
+/// long for one string." for a text of 2^31 characters or more.
+bool XQFReadTextLines(XQFBlock& block, std::function<bool(wchar_t const*)> const& belongs, XQString* text,
+                      XQString* last);
+
 /// ReadBlock of a block that has a text and a binary form: true at once for a block that is read already;
 /// else moves to the block start and reads the form of the input file, and a failed read frees the block.
 /// The caller sets the read flag by the result.

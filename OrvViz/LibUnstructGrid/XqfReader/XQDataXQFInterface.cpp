@@ -22,6 +22,8 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cwchar>
+#include <initializer_list>
 #include <unordered_map>
 #include <vector>
 
@@ -30,22 +32,29 @@ using namespace XQFReaderSupport;
 namespace
 {
 
-// The first word of a text: skips leading white space and ends at white space or a comma.
-XQString FirstWordOf(XQString const& text)
+// Whether the first word of a text (after leading white space, up to white space or a comma) is one of the
+// words, compared in place: the text may be long.
+bool FirstWordIsOneOf(XQString const& text, std::initializer_list<wchar_t const*> words)
 {
     wchar_t const* p = ~text;
     while (*p == L' ' || *p == L'\t' || *p == L'\r' || *p == L'\n')
     {
         ++p;
     }
-    wchar_t const* end = p;
-    while (*end && *end != L' ' && *end != L'\t' && *end != L'\r' && *end != L'\n' && *end != L',')
+    for (wchar_t const* word : words)
     {
-        ++end;
+        size_t const n = std::wcslen(word);
+        if (std::wcsncmp(p, word, n) != 0)
+        {
+            continue;
+        }
+        wchar_t const end = p[n];
+        if (end == L'\0' || end == L' ' || end == L'\t' || end == L'\r' || end == L'\n' || end == L',')
+        {
+            return true;
+        }
     }
-    XQString word;
-    word.Assign(p, static_cast<int>(end - p));
-    return word;
+    return false;
 }
 
 // The plain per-step lists of a "*TRANSFORMATIONS" or "*LUMARQVISIBILITY" block.
@@ -558,8 +567,7 @@ bool XQDataXQFInterface::HasPreComputedFeatures() const
         {
             continue;
         }
-        XQString const word = FirstWordOf(block->GetString());
-        if (word == L"%CUTPLANE" || word == L"%ISOSURFACE" || word == L"%PARTICLETRACE" || word == L"%CUTSURFACE")
+        if (FirstWordIsOneOf(block->GetString(), {L"%CUTPLANE", L"%ISOSURFACE", L"%PARTICLETRACE", L"%CUTSURFACE"}))
         {
             return true;
         }

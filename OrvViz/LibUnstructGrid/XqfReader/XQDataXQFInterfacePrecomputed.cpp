@@ -28,8 +28,10 @@
 #include <algorithm>
 #include <cfloat>
 #include <cstdint>
+#include <cwchar>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace XQFReaderSupport;
@@ -116,44 +118,51 @@ private:
 };
 
 // The lines of a text, split at line feeds, each without a trailing carriage return.
-std::vector<std::wstring> PrecomputedLines(XQString const& text)
+std::vector<std::wstring> PrecomputedLines(XQString const& text, size_t maxLines = std::wstring::npos)
 {
     std::vector<std::wstring> lines;
+    // Split straight from the block's text, which is not copied as a whole.
     wchar_t const* p = ~text;
-    if (!p)
+    while (lines.size() < maxLines)
     {
-        return lines;
-    }
-    std::wstring const all(p);
-    size_t start = 0;
-    while (start <= all.size())
-    {
-        size_t const end = all.find(L'\n', start);
-        size_t const stop = end == std::wstring::npos ? all.size() : end;
-        std::wstring line = all.substr(start, stop - start);
-        if (!line.empty() && line.back() == L'\r')
+        wchar_t const* end = std::wcschr(p, L'\n');
+        wchar_t const* stop = end ? end : p + std::wcslen(p);
+        if (stop > p && stop[-1] == L'\r')
         {
-            line.pop_back();
+            --stop;
         }
-        lines.push_back(std::move(line));
-        if (end == std::wstring::npos)
+        lines.emplace_back(p, stop);
+        if (!end)
         {
             break;
         }
-        start = end + 1;
+        p = end + 1;
     }
     return lines;
 }
 
-// The first word of an item block's text, or empty when the block cannot be read.
-std::wstring PrecomputedKeyword(XQFInternalStringBlock* block)
+// Whether an item block can be read and the first word of its text is the keyword, compared in place: the text
+// may be long.
+bool IsPrecomputedItem(XQFInternalStringBlock* block, wchar_t const* keyword)
 {
     if (!block || !block->ReadBlock())
     {
-        return {};
+        return false;
     }
-    std::vector<std::wstring> const lines = PrecomputedLines(block->GetString());
-    return lines.empty() ? std::wstring() : PrecomputedLineCursor(lines.front()).NextWord();
+    wchar_t const* p = ~block->GetString();
+    while (*p == L' ' || *p == L'\t')
+    {
+        ++p;
+    }
+    size_t const n = std::wcslen(keyword);
+    if (std::wcsncmp(p, keyword, n) != 0)
+    {
+        return false;
+    }
+    // The word ends there, as PrecomputedLines and the cursor split it.
+    wchar_t const end = p[n];
+    return end == L'\0' || end == L' ' || end == L'\t' || end == L',' || end == L'\n' ||
+           (end == L'\r' && (p[n + 1] == L'\n' || p[n + 1] == L'\0'));
 }
 
 // Whether a readable "*INTERNALSTRING" block begins with the keyword.
@@ -162,7 +171,7 @@ bool HasPrecomputedItem(XQFParser const* parser, wchar_t const* keyword)
     int const n = GetNumBlocks(parser, XQF_INTERNALSTRING);
     for (int i = 0; i < n; ++i)
     {
-        if (PrecomputedKeyword(GetBlockByIndex<XQFInternalStringBlock>(parser, XQF_INTERNALSTRING, i)) == keyword)
+        if (IsPrecomputedItem(GetBlockByIndex<XQFInternalStringBlock>(parser, XQF_INTERNALSTRING, i), keyword))
         {
             return true;
         }
@@ -180,7 +189,7 @@ bool FindPrecomputedStateLine(XQFParser const* parser, wchar_t const* keyword, i
     for (int i = 0; i < numBlocks; ++i)
     {
         auto* block = GetBlockByIndex<XQFInternalStringBlock>(parser, XQF_INTERNALSTRING, i);
-        if (!block || !block->ReadBlock())
+        if (!IsPrecomputedItem(block, keyword))
         {
             continue;
         }
@@ -677,11 +686,11 @@ XQIntArray XQDataXQFInterface::GetPrecomputedParticleTraceIDs()
     for (int i = 0; i < n; ++i)
     {
         auto* block = GetBlockByIndex<XQFInternalStringBlock>(m_parser.get(), XQF_INTERNALSTRING, i);
-        if (PrecomputedKeyword(block) != L"%PARTICLETRACE")
+        if (!IsPrecomputedItem(block, L"%PARTICLETRACE"))
         {
             continue;
         }
-        PrecomputedLineCursor head(PrecomputedLines(block->GetString()).front());
+        PrecomputedLineCursor head(std::move(PrecomputedLines(block->GetString(), 1).front()));
         head.NextWord();
         ids.AddGrow(PrecomputedInt(head.NextWord()));
     }
