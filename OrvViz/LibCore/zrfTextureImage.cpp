@@ -73,17 +73,12 @@ bool TextureImage::allocate(unsigned int width, unsigned int height)
     if (!checkByteCount(width, height, &numBytes)) return false;
 
     ZRF_ASSERT(numBytes > 0);
-    if (numBytes == 0) {
-        m_dataRgba->clear();
-        m_width = width;
-        m_height = height;
-        return false;
-    }
-    // The new buffer first: without memory for it the image stays as it was.
+    // The new buffer first: without memory for it the image stays as it was. An image of no pixels takes the size
+    // but no bytes.
     if (!resizeBytes(numBytes, width, height, true)) return false;
     m_width = width;
     m_height = height;
-    return true;
+    return numBytes > 0;
 }
 
 bool TextureImage::setData(const unsigned char* rgbaData, unsigned int width, unsigned int height)
@@ -93,18 +88,12 @@ bool TextureImage::setData(const unsigned char* rgbaData, unsigned int width, un
     size_t numBytes = 0;
     if (!checkByteCount(width, height, &numBytes)) return false;
 
-    if (numBytes == 0) {
-        m_dataRgba->clear();
-        m_width = width;
-        m_height = height;
-        return false;
-    }
     // The old pixels are given up first, so that their memory can serve the new ones.
     if (!resizeBytes(numBytes, width, height, false)) return false;
-    if (rgbaData) std::memcpy(m_dataRgba->ptr(), rgbaData, numBytes);
+    if (rgbaData && numBytes > 0) std::memcpy(m_dataRgba->ptr(), rgbaData, numBytes);
     m_width = width;
     m_height = height;
-    return rgbaData != nullptr;
+    return rgbaData != nullptr && numBytes > 0;
 }
 
 bool TextureImage::setFromRgb(const unsigned char* rgbData, unsigned int width, unsigned int height)
