@@ -1,6 +1,7 @@
 #include "OrvCore/Image_p.h"
 
 #include "LibCore/zrfLogManager.h"
+#include "LibCore/zrfOutOfMemoryLog.h"
 
 #include <cstring>
 #include <new>
@@ -15,16 +16,13 @@ bool ImagePrivate::allocatePixels(size_t byteCount, uint32_t width, uint32_t hei
 {
     // A size from a file or the user may be more than the machine has: the old pixels stay until the new
     // buffer exists, and a failed allocation is a refusal, never a write through a null buffer.
-    try
-    {
-        if (m_pixels.size() != byteCount) m_pixels.resize(byteCount);
-    }
-    catch (const std::bad_alloc&)
-    {
-        ZRF_LOG_ERROR(ZRF_LOGGER("orv.core"), zrf::String("Not enough memory for an image of %1 x %2 pixels").arg(width).arg(height));
-        return false;
-    }
-    return true;
+    return zrf::OutOfMemoryLog::Run(
+        [] { return ZRF_LOGGER("orv.core"); },
+        [width, height] { return zrf::String("Not enough memory for an image of %1 x %2 pixels").arg(width).arg(height); },
+        [&] {
+            if (m_pixels.size() != byteCount) m_pixels.resize(byteCount);
+            return true;
+        });
 }
 
 bool ImagePrivate::setPixels(const unsigned char* rgbaData, uint32_t width, uint32_t height)

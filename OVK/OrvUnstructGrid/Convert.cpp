@@ -20,6 +20,7 @@
 #include "LibUnstructGrid/Base/XQVectorArray.h"
 #include "LibUnstructGrid/Base/XQVectorFloat.h"
 
+#include <climits>
 #include <cstring>
 
 namespace orv {
@@ -97,10 +98,15 @@ void Convert::toXQRGBImage(const Image& image, XQRGBImage* xqImage)
     const unsigned int width = image.width();
     const unsigned int height = image.height();
     if (width == 0 || height == 0) return;
-    const size_t byteCount = static_cast<size_t>(width) * height * 3;
-    std::vector<unsigned char> rgb(byteCount);
-    image.getAsRgb(rgb.data(), byteCount);
-    xqImage->SetRGBData(rgb.data(), static_cast<int>(width), static_cast<int>(height));
+    // The pixels are written straight into the image's own buffer, which it takes first: a size it refuses, or
+    // one there is no memory for, is logged and leaves it as it was.
+    ZRF_ASSERT_RETURN(xqImage->GetNumComponents() == 3);
+    if (width > static_cast<unsigned int>(INT_MAX) || height > static_cast<unsigned int>(INT_MAX) ||
+        !xqImage->Alloc(static_cast<int>(width), static_cast<int>(height), false))
+    {
+        return;
+    }
+    image.getAsRgb(xqImage->GetImageDataPtr(), static_cast<size_t>(width) * height * 3);
 }
 
 void Convert::toImage(const XQRGBImage& xqImage, Image* image)

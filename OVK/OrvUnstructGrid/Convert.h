@@ -50,7 +50,8 @@ public:
     // The data library's conversion: rounded to one decimal place, then truncated, clamped to 0..255.
     static XQByteColor toXQByteColor(const Color3f& color);
 
-    // An empty image leaves the output untouched.
+    // An empty image leaves the output untouched, and so does one the output refuses or has no memory for
+    // (logged at error level).
     static void toXQRGBImage(const Image& image, XQRGBImage* xqImage);
     static void toImage(const XQRGBImage& xqImage, Image* image);
 

@@ -4,9 +4,12 @@
 #include "OrvCore/PtrRef.h"
 
 #include "LibCore/zrfAssert.h"
+#include "LibCore/zrfLogManager.h"
+#include "LibCore/zrfOutOfMemoryLog.h"
 #include "LibCore/zrfRef.h"
 #include "LibCore/zrfTextureImage.h"
 #include "LibRender/zrfOverlayImage.h"
+
 
 namespace orv {
 namespace vis {
@@ -36,18 +39,30 @@ OverlayImage::~OverlayImage()
 void OverlayImage::setImage(Image* image)
 {
     ZRF_ASSERT_RETURN(image);
-    m_pimpl->m_image = image;
-
-    zrf::ref<zrf::TextureImage> texture = new zrf::TextureImage;
-    texture->setData(image->rawPointer(), image->width(), image->height());
-    if (m_pimpl->m_zrfOverlay.isNull())
-    {
-        m_pimpl->m_zrfOverlay = new zrf::OverlayImage(texture.p());
-    }
-    else
-    {
-        m_pimpl->m_zrfOverlay->setImage(texture.p());
-    }
+    const bool shown = zrf::OutOfMemoryLog::Run(
+        [] { return ZRF_LOGGER("orv.comp.Visualization"); },
+        [image] {
+            return zrf::String("Overlay image of %1 x %2 pixels: no picture could be made of it; it is left out")
+                .arg(image->width())
+                .arg(image->height());
+        },
+        [&] {
+            // The copy refuses a size there is no memory for, and logs why.
+            zrf::ref<zrf::TextureImage> texture = new zrf::TextureImage;
+            if (!texture->setData(image->rawPointer(), image->width(), image->height())) return false;
+            if (m_pimpl->m_zrfOverlay.isNull())
+            {
+                m_pimpl->m_zrfOverlay = new zrf::OverlayImage(texture.p());
+            }
+            else
+            {
+                m_pimpl->m_zrfOverlay->setImage(texture.p());
+            }
+            return true;
+        });
+    // Left out, an item already laid out in a view shows nothing.
+    m_pimpl->m_image = shown ? image : nullptr;
+    if (!shown && m_pimpl->m_zrfOverlay.notNull()) m_pimpl->m_zrfOverlay->clearImage();
 }
 
 const Image* OverlayImage::image() const

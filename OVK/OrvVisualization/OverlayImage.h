@@ -33,7 +33,9 @@ public:
     ~OverlayImage() override;
 
     // Keeps the image (not null) and shows a copy of its pixels at its own size; later changes to
-    // the image are not shown until it is set again.
+    // the image are not shown until it is set again. Without memory for the copy the image is refused,
+    // logged at error level (also a size the copy refuses): none is kept and nothing is shown until
+    // an image is set again.
     void setImage(Image* image);
     // The image kept, or null.
     const Image* image() const;

@@ -152,7 +152,8 @@ void OverlayNavigationCube::setFaceTexture(NavCubeFace face, const Image& image)
     }
 
     zrf::ref<zrf::TextureImage> texture = new zrf::TextureImage;
-    texture->setData(image.rawPointer(), image.width(), image.height());
+    // Without memory for the copy (logged) the face keeps what it showed.
+    if (!texture->setData(image.rawPointer(), image.width(), image.height())) return;
     m_pimpl->m_zrfCube->setFaceTexture(static_cast<zrf::OverlayNavigationCube::NavCubeFace>(knownFace), texture.p());
 }
 

@@ -17,6 +17,7 @@
 #include "LibCore/zrfLogManager.h"
 #include "LibCore/zrfLogger.h"
 #include "LibCore/zrfMatrix4.h"
+#include "LibCore/zrfOutOfMemoryLog.h"
 #include "LibCore/zrfPlane.h"
 #include "LibCore/zrfTextureImage.h"
 #include "LibCore/zrfVector3.h"
@@ -51,10 +52,16 @@ const unsigned int VIEW_CAPTURE_GL_RGBA = 0x1908;
 const unsigned int VIEW_CAPTURE_GL_UNSIGNED_BYTE = 0x1401;
 const unsigned int VIEW_CAPTURE_GL_FRAMEBUFFER_BINDING = 0x8CA6;
 
+zrf::Logger* viewCaptureLogger()
+{
+    return ZRF_LOGGER(zrf::String("orv.comp.Visualization"));
+}
+
+// Also when memory is short (a capture refused for want of it): a message there is no memory for is lost, not
+// thrown.
 void viewCaptureError(const char* message)
 {
-    zrf::Logger* logger = ZRF_LOGGER(zrf::String("orv.comp.Visualization"));
-    ZRF_LOG_ERROR(logger, zrf::String(message));
+    zrf::OutOfMemoryLog::Error(viewCaptureLogger, zrf::String(), [message] { return zrf::String(message); });
 }
 
 // The viewer's context, made current for a capture; null (the reason logged) without a viewer,
@@ -137,12 +144,22 @@ bool ViewPrivate::renderViewToImage(unsigned int width, unsigned int height, Ima
     renderViewContents();
     m_capturingFrame = false;
 
+    // The picture is read back, then copied into the image; without memory for either (logged) the capture is
+    // refused and the image left as it was.
     zrf::ref<zrf::TextureImage> zrfImage = new zrf::TextureImage;
-    const bool captured = offscreenCapture.captureFrameBuffer(zrfImage.p());
+    bool captured = offscreenCapture.captureFrameBuffer(zrfImage.p());
     if (captured)
+    {
+        const unsigned int version = image->version();
         image->setFromRgba(zrfImage->ptr(), zrfImage->width(), zrfImage->height());
+        captured = image->version() != version;
+        zrfImage = nullptr;
+        if (!captured) viewCaptureError("Returns on (!image->setFromRgba(zrfImage->ptr(), zrfImage->width(), zrfImage->height()))");
+    }
     else
+    {
         viewCaptureError("Returns on (!offscreenCapture.captureFrameBuffer(zrfImage.p()))");
+    }
 
     offscreenCapture.detachRenderings();
     // The halo goes back to its place in the sequence (before the overlay), not to its end.
@@ -190,18 +207,27 @@ bool ViewPrivate::renderViewToImage(Image* image)
     renderViewContents();
     m_capturingFrame = false;
 
-    int packAlignment = 4;
-    gl->glGetIntegerv(VIEW_CAPTURE_GL_PACK_ALIGNMENT, &packAlignment);
-    gl->glPixelStorei(VIEW_CAPTURE_GL_PACK_ALIGNMENT, 1);
-    std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 4);
-    gl->glReadPixels(0, 0, static_cast<int>(width), static_cast<int>(height), VIEW_CAPTURE_GL_RGBA, VIEW_CAPTURE_GL_UNSIGNED_BYTE,
-                     pixels.data());
-    gl->glPixelStorei(VIEW_CAPTURE_GL_PACK_ALIGNMENT, packAlignment);
-    for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
-    image->setFromRgba(pixels.data(), width, height);
+    // The window is read into a picture of its own, then copied into the image; without memory for either
+    // (logged) the capture is refused and the image left as it was.
+    bool captured = false;
+    zrf::ref<zrf::TextureImage> pixels = new zrf::TextureImage;
+    if (pixels->allocate(width, height))
+    {
+        int packAlignment = 4;
+        gl->glGetIntegerv(VIEW_CAPTURE_GL_PACK_ALIGNMENT, &packAlignment);
+        gl->glPixelStorei(VIEW_CAPTURE_GL_PACK_ALIGNMENT, 1);
+        gl->glReadPixels(0, 0, static_cast<int>(width), static_cast<int>(height), VIEW_CAPTURE_GL_RGBA, VIEW_CAPTURE_GL_UNSIGNED_BYTE,
+                         pixels->ptr());
+        gl->glPixelStorei(VIEW_CAPTURE_GL_PACK_ALIGNMENT, packAlignment);
+        pixels->fillAlpha(255);
+        const unsigned int version = image->version();
+        image->setFromRgba(pixels->ptr(), width, height);
+        captured = image->version() != version;
+    }
+    if (!captured) viewCaptureError("Returns on (no memory for the picture read from the window)");
 
     if (m_partHighlighter.notNull()) composeRenderSequence();
-    return true;
+    return captured;
 }
 
 //--------------------------------------------------------------------------------------------------
@@ -231,7 +257,20 @@ const unsigned char* ViewPrivate::offscreenFramebuffer()
     const zrf::Viewport* viewport = m_mainRendering->camera()->viewport();
     const unsigned int width = viewport->width();
     const unsigned int height = viewport->height();
-    m_framebufferData.resize(static_cast<size_t>(width) * height * 3);
+    // A viewport there is no memory to read back (logged) gives no picture.
+    const bool allocated = zrf::OutOfMemoryLog::Run(
+        viewCaptureLogger,
+        [width, height] { return zrf::String("Not enough memory to read back the viewport of %1 x %2 pixels").arg(width).arg(height); },
+        [&] {
+            m_framebufferData.resize(static_cast<size_t>(width) * height * 3);
+            return true;
+        });
+    if (!allocated)
+    {
+        m_framebufferData.clear();
+        m_framebufferData.shrink_to_fit();
+        return nullptr;
+    }
     // An empty viewport reads nothing; data() of the empty buffer may be null.
     if (m_framebufferData.empty()) return m_framebufferData.data();
 

@@ -5,15 +5,17 @@
 #include "LibCore/zrfLogManager.h"
 #include "LibCore/zrfLogger.h"
 
+#include <algorithm>
+
 namespace zrf {
 
 namespace {
 
 // A frustum a camera could not build (one of its planes degenerate) culls nothing: everything is drawn and the
 // failure is logged, where an assertion would stop every repaint.
-bool frustumComplete(size_t planeCount, const CodeLocation& location)
+bool frustumComplete(const std::array<Plane, Frustum::COUNT>& planes, const CodeLocation& location)
 {
-    if (planeCount == 6) return true;
+    if (std::all_of(planes.begin(), planes.end(), [](const Plane& plane) { return plane.isValid(); })) return true;
     Logger* logger = LogManager::instance()->logger("orv.zrf");
     if (logger && logger->level() >= Logger::LEVEL_ERROR) logger->error("m_planes.size() == 6", location);
     return false;
@@ -47,31 +49,31 @@ void Frustum::setPlane(Side side, const Plane& plane)
 
 Plane Frustum::plane(Side side) const
 {
-    const auto it = m_planes.find(side);
-    return it != m_planes.end() ? it->second : Plane();
+    return side < COUNT ? m_planes[side] : Plane();
 }
 
 void Frustum::transform(const Mat4d& matrix)
 {
-    for (auto& entry : m_planes) entry.second.transform(matrix);
+    for (Plane& plane : m_planes) {
+        if (plane.isValid()) plane.transform(matrix);
+    }
 }
 
 bool Frustum::isOutside(const Vec3d& point) const
 {
-    if (!frustumComplete(m_planes.size(), ZRF_CODE_LOCATION)) return false;
-    for (const auto& entry : m_planes) {
-        if (entry.second.distanceSquared(point) < 0.0) return true;
+    if (!frustumComplete(m_planes, ZRF_CODE_LOCATION)) return false;
+    for (const Plane& plane : m_planes) {
+        if (plane.distanceSquared(point) < 0.0) return true;
     }
     return false;
 }
 
 bool Frustum::isOutside(const BoundingBox& box) const
 {
-    if (!frustumComplete(m_planes.size(), ZRF_CODE_LOCATION)) return false;
+    if (!frustumComplete(m_planes, ZRF_CODE_LOCATION)) return false;
     const Vec3d& min = box.min();
     const Vec3d& max = box.max();
-    for (const auto& entry : m_planes) {
-        const Plane& plane = entry.second;
+    for (const Plane& plane : m_planes) {
         // The corner furthest along the normal; when even that is behind, the whole box is.
         const Vec3d corner(plane.A() > 0.0 ? max.x() : min.x(), plane.B() > 0.0 ? max.y() : min.y(),
                            plane.C() > 0.0 ? max.z() : min.z());

@@ -4,12 +4,13 @@
 #include "LibCore/zrfObject.h"
 #include "LibCore/zrfPlane.h"
 
-#include <map>
+#include <array>
 
 namespace zrf {
 
 /// Up to six planes bounding a view volume, one per side. The planes face inwards: a point inside
-/// the volume is on the front side of all six.
+/// the volume is on the front side of all six. Held in place: making, copying and setting a frustum take no
+/// memory (a camera computes its frustum also while a view gives its state back with memory short).
 class Frustum : public Object
 {
 public:
@@ -52,7 +53,8 @@ public:
     bool isOutside(const BoundingBox& box) const;
 
 private:
-    std::map<int, Plane> m_planes;
+    // Each side's plane; the default (invalid) plane where none was set.
+    std::array<Plane, COUNT> m_planes;
 };
 
 } // namespace zrf

@@ -3,6 +3,7 @@
 #include "LibCore/zrfAssert.h"
 #include "LibCore/zrfLogManager.h"
 #include "LibCore/zrfLogger.h"
+#include "LibCore/zrfOutOfMemoryLog.h"
 #include "LibCore/zrfString.h"
 
 #include <algorithm>
@@ -50,34 +51,49 @@ bool TextureImage::checkByteCount(unsigned int width, unsigned int height, size_
     return true;
 }
 
+bool TextureImage::resizeBytes(size_t numBytes, unsigned int width, unsigned int height, bool keep)
+{
+    return OutOfMemoryLog::Run(
+        [] { return ZRF_LOGGER("orv.zrf"); },
+        [width, height] { return String("TextureImage: not enough memory for an image of %1 x %2 pixels").arg(width).arg(height); },
+        [&] {
+            if (!keep) {
+                m_dataRgba->clear();
+                m_width = 0;
+                m_height = 0;
+            }
+            m_dataRgba->resize(numBytes);
+            return true;
+        });
+}
+
 bool TextureImage::allocate(unsigned int width, unsigned int height)
 {
     size_t numBytes = 0;
     if (!checkByteCount(width, height, &numBytes)) return false;
 
+    ZRF_ASSERT(numBytes > 0);
+    // The new buffer first: without memory for it the image stays as it was. An image of no pixels takes the size
+    // but no bytes.
+    if (!resizeBytes(numBytes, width, height, true)) return false;
     m_width = width;
     m_height = height;
-    ZRF_ASSERT(numBytes > 0);
-    if (numBytes == 0) {
-        m_dataRgba->clear();
-        return false;
-    }
-    m_dataRgba->resize(numBytes);
-    return true;
+    return numBytes > 0;
 }
 
 bool TextureImage::setData(const unsigned char* rgbaData, unsigned int width, unsigned int height)
 {
     ZRF_ASSERT(width > 0 && height > 0);
+    ZRF_ASSERT(rgbaData);
     size_t numBytes = 0;
     if (!checkByteCount(width, height, &numBytes)) return false;
 
-    m_dataRgba->clear();
+    // The old pixels are given up first, so that their memory can serve the new ones.
+    if (!resizeBytes(numBytes, width, height, false)) return false;
+    if (rgbaData && numBytes > 0) std::memcpy(m_dataRgba->ptr(), rgbaData, numBytes);
     m_width = width;
     m_height = height;
-    if (numBytes == 0) return false;
-    m_dataRgba->assign(rgbaData, numBytes);
-    return rgbaData != nullptr;
+    return rgbaData != nullptr && numBytes > 0;
 }
 
 bool TextureImage::setFromRgb(const unsigned char* rgbData, unsigned int width, unsigned int height)
@@ -87,8 +103,7 @@ bool TextureImage::setFromRgb(const unsigned char* rgbData, unsigned int width, 
     size_t numBytes = 0;
     if (!checkByteCount(width, height, &numBytes)) return false;
 
-    m_dataRgba->clear();
-    m_dataRgba->resize(numBytes);
+    if (!resizeBytes(numBytes, width, height, false)) return false;
     unsigned char* out = m_dataRgba->ptr();
     const size_t numPixels = numBytes / 4;
     for (size_t i = 0; i < numPixels; ++i) {

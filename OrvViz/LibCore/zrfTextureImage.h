@@ -10,7 +10,8 @@ namespace zrf {
 
 /// In-memory RGBA image, four bytes per pixel (r, g, b, a). Rows follow each other without gaps,
 /// row 0 first; pixel (x, y) starts at byte (x + y·width)·4. A new image is empty (no bytes, size 0 × 0).
-/// Byte counts are computed in 64 bits; images above MAX_BYTE_COUNT bytes are refused.
+/// Byte counts are computed in 64 bits; images above MAX_BYTE_COUNT bytes are refused, and so are pixels there
+/// is no memory for (logged at error level; nothing thrown).
 class TextureImage : public Object
 {
 public:
@@ -19,7 +20,7 @@ public:
 
     /// Empty image.
     TextureImage();
-    /// Copies bytes and size.
+    /// Copies bytes and size; throws std::bad_alloc when there is no memory for the copy.
     TextureImage(const TextureImage& other);
     /// Swaps with the copy passed by value.
     TextureImage& operator=(TextureImage other);
@@ -32,13 +33,15 @@ public:
     /// Resizes to width·height pixels, keeping the existing bytes up to the smaller size (new bytes
     /// are unset), and sets the size. A size of 0 pixels fails the assertion "numBytes > 0" and leaves
     /// no bytes (the size is still set). A size above MAX_BYTE_COUNT is logged and refused, the image
-    /// unchanged. Returns whether the pixels were allocated.
+    /// unchanged, and so is a size there is no memory for. Returns whether the pixels were allocated.
     bool allocate(unsigned int width, unsigned int height);
     /// Replaces the pixels by a copy of width·height·4 bytes from rgbaData and sets the size. Asserts
-    /// a non-zero size; refuses (logs, image unchanged) sizes above MAX_BYTE_COUNT.
+    /// a non-zero size; refuses (logs, image unchanged) sizes above MAX_BYTE_COUNT. Without memory for the
+    /// pixels it logs and returns false, the image left empty (0 × 0).
     bool setData(const unsigned char* rgbaData, unsigned int width, unsigned int height);
     /// Replaces the pixels by width·height pixels built from three bytes each and alpha 255. Asserts
-    /// that rgbData is given and the size is not zero; refuses sizes above MAX_BYTE_COUNT.
+    /// that rgbData is given and the size is not zero; refuses sizes above MAX_BYTE_COUNT, and without memory
+    /// leaves the image empty as setData() does.
     bool setFromRgb(const unsigned char* rgbData, unsigned int width, unsigned int height);
     /// The same from an array, which must hold exactly width·height·3 bytes (asserted).
     bool setFromRgb(const Array<unsigned char>& rgbData, unsigned int width, unsigned int height);
@@ -85,6 +88,9 @@ private:
         return (static_cast<size_t>(x) + static_cast<size_t>(y) * m_width) * 4;
     }
     static bool checkByteCount(unsigned int width, unsigned int height, size_t* numBytes);
+    // Makes the buffer numBytes long, its bytes kept up to the smaller size with keep, the image emptied first
+    // without; false, logged, when there is no memory (the image as it was with keep, empty without).
+    bool resizeBytes(size_t numBytes, unsigned int width, unsigned int height, bool keep);
 
     ref<Array<unsigned char>> m_dataRgba; // never null; a reference so that swap() is cheap
     unsigned int m_width;

@@ -62,6 +62,15 @@ void OverlayImage::setImage(TextureImage* image)
     m_textureState = nullptr;
 }
 
+void OverlayImage::clearImage()
+{
+    m_image = nullptr;
+    m_pow2Image = nullptr;
+    m_size = Vector2<unsigned int>(0, 0);
+    m_texture = nullptr;
+    m_textureState = nullptr;
+}
+
 Vector2<unsigned int> OverlayImage::sizeHint()
 {
     return m_size;
@@ -93,7 +102,23 @@ void OverlayImage::render(OpenGLContext* oglContext, const Vector2<int>& positio
     OpenGLFunctions* glf = oglContext->functions();
     OpenGLFixedFunctions* glff = glf->fixedFunctions();
     if (software) ZRF_ASSERT_RETURN(glff);
-    if (m_image.isNull()) return;
+    // An image without pixels (one there was no memory for) draws nothing.
+    if (m_image.isNull() || !m_image->ptr()) return;
+
+    // The fixed-function road draws a copy enlarged to powers of two, made once. Without memory for it (logged by
+    // the image) the overlay is left out of this frame, before any state is set; the next frame tries again.
+    const unsigned int width = m_image->width();
+    const unsigned int height = m_image->height();
+    if (software && m_pow2Image.isNull() && (width != Math::roundUpPow2(width) || height != Math::roundUpPow2(height)))
+    {
+        ref<TextureImage> pow2Image = new TextureImage;
+        if (!pow2Image->allocate(Math::roundUpPow2(width), Math::roundUpPow2(height))) return;
+        pow2Image->fill(Color4ub(0, 0, 0, 255));
+        for (unsigned int y = 0; y < height; ++y)
+            for (unsigned int x = 0; x < width; ++x) pow2Image->setPixel(x, y, m_image->pixel(x, y));
+        m_pow2Image = pow2Image;
+        m_textureState = nullptr;
+    }
 
     ref<Camera> camera = text_drawing::pixelExactCamera(position, size);
 
@@ -115,18 +140,6 @@ void OverlayImage::render(OpenGLContext* oglContext, const Vector2<int>& positio
 
     if (software)
     {
-        const unsigned int width = m_image->width();
-        const unsigned int height = m_image->height();
-        if (m_pow2Image.isNull() && (width != Math::roundUpPow2(width) || height != Math::roundUpPow2(height)))
-        {
-            m_pow2Image = new TextureImage;
-            if (m_pow2Image->allocate(Math::roundUpPow2(width), Math::roundUpPow2(height)))
-            {
-                m_pow2Image->fill(Color4ub(0, 0, 0, 255));
-                for (unsigned int y = 0; y < height; ++y)
-                    for (unsigned int x = 0; x < width; ++x) m_pow2Image->setPixel(x, y, m_image->pixel(x, y));
-            }
-        }
         text_drawing::beginUnlitFixedFunction(oglContext);
 
         if (m_textureState.isNull())

@@ -29,6 +29,8 @@ public:
 
     // Also resets the size to the image's.
     void setImage(TextureImage* image);
+    // No image: nothing is drawn and the size is 0 x 0 until an image is set. Takes no memory.
+    void clearImage();
     const TextureImage* image() const { return m_image.p(); }
     // The image is stretched to this size.
     void setSize(const Vector2<unsigned int>& size) { m_size = size; }

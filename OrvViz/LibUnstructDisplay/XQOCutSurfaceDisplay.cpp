@@ -107,7 +107,9 @@ bool XQDisplayCutSurface::UpdateZrfParts(XQFrameSet* pFrameSet, const XQCutSurfa
                                                         *m_surfaceDrawable->normalArray())
                         .p());
             }
-        } else {
+        }
+        // Without a texture, also one that could not be made (logged), the surface has its colour.
+        if (effect.isNull()) {
             effect = effectFactory->createNormalTriangles(XQRGBColor(attributes.color), 0.5f, options);
         }
         m_surfacePart->setEffect(effect.p());

@@ -140,7 +140,9 @@ void XQDisplayIsoVolume::UpdateZrfEffectsOnGeometry(XQFrameSet* pFrameSet, const
         XQTextureAttributes texture;
         attributes.GetTextureAttributes(&texture);
         surfaceEffect = effectFactory->createTexturedTriangles(XQRGBColor(XQByteColor::WHITE), &texture, options);
-    } else {
+    }
+    // Without a texture, also one that could not be made (logged), the volume has its colour.
+    if (surfaceEffect.isNull()) {
         surfaceEffect = effectFactory->createNormalTriangles(color, attributes.specularIntensity, options);
     }
     XQColorLegend* legend = m_computedParameters.GetMapScalarID().IsValid()

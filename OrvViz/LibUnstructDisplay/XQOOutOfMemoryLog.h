@@ -1,57 +1,8 @@
 #pragma once
 
-// The error message of an update that ran out of memory. The message is made while memory is there, before the
-// work that may run out of it; logging it then needs memory too (the log's record), and with memory still short
-// the message is lost rather than thrown: the update's caller finds its picture as the failure left it.
+// The error message of an update that ran out of memory, made beforehand and logged without throwing: the
+// framework's own (LibCore/zrfOutOfMemoryLog.h), under the name the display library's updates use.
 
-#include "LibCore/zrfLogger.h"
-#include "LibCore/zrfString.h"
+#include "LibCore/zrfOutOfMemoryLog.h"
 
-#include <new>
-#include <type_traits>
-
-namespace XQOutOfMemoryLog {
-
-namespace detail {
-
-// logger is a zrf::Logger*, or a function giving one (looking a logger up by its name may take memory too).
-template <class Logger>
-void Log(Logger logger, const zrf::String& message)
-{
-    if constexpr (std::is_invocable_v<Logger>) {
-        ZRF_LOG_ERROR(logger(), message);
-    } else {
-        ZRF_LOG_ERROR(logger, message);
-    }
-}
-
-} // namespace detail
-
-/// Logs at error level the message made beforehand (at start-up for a fixed text).
-template <class Logger>
-void Error(Logger logger, const zrf::String& message)
-{
-    try {
-        detail::Log(logger, message);
-    } catch (std::bad_alloc const&) {
-        // No memory for the log's record either.
-    }
-}
-
-/// The same for a message that make() made beforehand; when that was the allocation that failed (the message is
-/// empty), make() is tried again, and succeeds when the memory came back.
-template <class Logger, class Make>
-void Error(Logger logger, const zrf::String& message, Make make)
-{
-    try {
-        if (message.isEmpty()) {
-            detail::Log(logger, make());
-        } else {
-            detail::Log(logger, message);
-        }
-    } catch (std::bad_alloc const&) {
-        // No memory for the message or the log's record.
-    }
-}
-
-} // namespace XQOutOfMemoryLog
+namespace XQOutOfMemoryLog = zrf::OutOfMemoryLog;

@@ -406,6 +406,11 @@ zrf::ref<zrf::Effect> XQPart::GetEffectTriangles(XQFrameSet* frameSet, XQFrameSe
     }
 
     zrf::ref<zrf::Effect> effect;
+    // A texture that cannot be made (logged) is left out: the part is drawn in its material colour.
+    const bool textured = texture.IsEnabled() && texture.GetImage() && !(fringesShown && legend) &&
+                          pa.GetDrawStyle() != XQ_DRAWSTYLE_HIDDEN_LINES;
+    const zrf::ref<zrf::Effect> texturedEffect =
+        textured ? effectFactory->createTexturedTriangles(material.GetColor(), &texture, options) : nullptr;
     if (pa.GetDrawStyle() == XQ_DRAWSTYLE_HIDDEN_LINES) {
         effect = effectFactory->createZBufferOnlyTriangles();
     } else if (fringesShown && legend) {
@@ -415,8 +420,8 @@ zrf::ref<zrf::Effect> XQPart::GetEffectTriangles(XQFrameSet* frameSet, XQFrameSe
             blending->configureTransparencyBlending();
             effect->setRenderState(blending.p());
         }
-    } else if (texture.IsEnabled() && texture.GetImage()) {
-        effect = effectFactory->createTexturedTriangles(material.GetColor(), &texture, options);
+    } else if (texturedEffect.notNull()) {
+        effect = texturedEffect;
     } else if (fringesShown) {
         effect = effectFactory->createNormalTriangles(XQRGBColor(attributes->GetScalarAttributes().GetAllUndefinedColor()),
                                                       material.GetSpecularIntensity(), options);

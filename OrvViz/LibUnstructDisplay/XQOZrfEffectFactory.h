@@ -59,6 +59,8 @@ public:
                                                                 float specularIntensity,
                                                                 const XQZrfEffectOptions& options) = 0;
     virtual zrf::ref<zrf::Effect> createScalarFringesTriangles(XQColorLegend* legend, const XQZrfEffectOptions& options) = 0;
+    /// Triangles showing the texture attributes' image. Null when the image has no pixels or there is no memory for
+    /// its texture (logged at error level): the caller draws the triangles without the texture.
     virtual zrf::ref<zrf::Effect> createTexturedTriangles(const XQRGBColor& color, XQTextureAttributes* textureAttributes,
                                                           const XQZrfEffectOptions& options) = 0;
     /// Writes depth only.

@@ -120,9 +120,14 @@ zrf::ref<zrf::Effect> XQZrfEffectFactorySoftware::createTexturedTriangles(const 
     if (!rgbImage) {
         return eff;
     }
+    // An image without pixels, or without memory for its texture (logged), is left out: the caller draws the
+    // triangles without it.
+    zrf::Texture2D_FF* texture = rgbImage->GetImageDataPtr() ? rgbImage->gocTexture2dFF() : nullptr;
+    if (!texture) {
+        return nullptr;
+    }
 
     addRenderStatesForTwoSidedLighting(eff.p(), options);
-    zrf::Texture2D_FF* texture = rgbImage->gocTexture2dFF();
     if (textureAttributes->GetFilterNearest()) {
         texture->setMinFilter(zrf::Texture2D_FF::NEAREST);
         texture->setMagFilter(zrf::Texture2D_FF::NEAREST);

@@ -206,6 +206,12 @@ zrf::ref<zrf::Effect> XQZrfEffectFactoryStandard::createTexturedTriangles(const 
     if (!rgbImage) {
         return eff;
     }
+    // An image without pixels, or without memory for its texture (logged), is left out: the caller draws the
+    // triangles without it.
+    zrf::Texture* texture = rgbImage->GetImageDataPtr() ? rgbImage->gocTexture() : nullptr;
+    if (!texture) {
+        return nullptr;
+    }
 
     zrf::ref<zrf::Sampler> sampler = new zrf::Sampler;
     if (textureAttributes->GetFilterNearest()) {
@@ -222,7 +228,7 @@ zrf::ref<zrf::Effect> XQZrfEffectFactoryStandard::createTexturedTriangles(const 
         sampler->setWrapMode(zrf::Sampler::CLAMP_TO_EDGE);
     }
     zrf::ref<zrf::RenderStateTextureBindings> bindings = new zrf::RenderStateTextureBindings;
-    bindings->addBinding(rgbImage->gocTexture(), sampler.p(), "u_texture2D");
+    bindings->addBinding(texture, sampler.p(), "u_texture2D");
 
     XQZrfShaderProgramFactory* f = m_shaderProgramFactory.p();
     const XQZrfEffectOptions::TriangleNormalMode mode = options.triangleNormalMode();

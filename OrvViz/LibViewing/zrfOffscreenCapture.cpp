@@ -118,6 +118,9 @@ bool OffscreenCapture::captureFrameBuffer(TextureImage* image)
     ZRF_ASSERT_RETURN_VALUE(m_oglContext.notNull(), false);
     ZRF_ASSERT_RETURN_VALUE(m_oglContext->isCurrent(), false);
     if (m_framebuffer.isNull() || m_width == 0 || m_height == 0) return false;
+    // The pixels are read straight into the image, which takes them first: without memory for them (logged by
+    // the image) there is no capture, and nothing is read.
+    if (!image->allocate(m_width, m_height)) return false;
 
     OpenGLContext* ctx = m_oglContext.p();
     OpenGLFunctions* gl = ctx->functions();
@@ -127,12 +130,12 @@ bool OffscreenCapture::captureFrameBuffer(TextureImage* image)
     gl->glPixelStorei(capturegl::PACK_ALIGNMENT, 1);
     ZRF_CHECK_OGL(ctx);
 
-    std::vector<unsigned char> pixels(static_cast<size_t>(m_width) * m_height * 4);
+    unsigned char* pixels = image->ptr();
     const int w = static_cast<int>(m_width);
     const int h = static_cast<int>(m_height);
     if (m_sampleCount < 2)
     {
-        gl->glReadPixels(0, 0, w, h, capturegl::RGBA, capturegl::UNSIGNED_BYTE, pixels.data());
+        gl->glReadPixels(0, 0, w, h, capturegl::RGBA, capturegl::UNSIGNED_BYTE, pixels);
     }
     else
     {
@@ -145,7 +148,7 @@ bool OffscreenCapture::captureFrameBuffer(TextureImage* image)
         gl->glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, capturegl::COLOR_BUFFER_BIT, capturegl::NEAREST);
         OpenGLError::testAndReportOpenGLError(ctx, "OffscreenCapture::captureFrameBuffer(): resolve blit", ZRF_CODE_LOCATION);
         resolveFramebuffer->bind(ctx);
-        gl->glReadPixels(0, 0, w, h, capturegl::RGBA, capturegl::UNSIGNED_BYTE, pixels.data());
+        gl->glReadPixels(0, 0, w, h, capturegl::RGBA, capturegl::UNSIGNED_BYTE, pixels);
         resolveFramebuffer->deleteOrReleaseOpenGLResources(ctx);
         m_framebuffer->bind(ctx);
     }
@@ -154,7 +157,6 @@ bool OffscreenCapture::captureFrameBuffer(TextureImage* image)
     gl->glPixelStorei(capturegl::PACK_ALIGNMENT, previousPackAlignment);
     ZRF_CHECK_OGL(ctx);
 
-    if (!image->setData(pixels.data(), m_width, m_height)) return false;
     image->fillAlpha(255);
     return true;
 }

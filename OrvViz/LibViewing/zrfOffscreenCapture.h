@@ -33,7 +33,8 @@ public:
     // (0, 0, width, height). A second call first gives back what the first redirected. False without a
     // framebuffer or when no rendering was redirected.
     bool attachRenderings(RenderSequence* renderSequence);
-    // Reads the pixels, bottom row first, with alpha 255; false without a framebuffer.
+    // Reads the pixels into the image (made width x height), bottom row first, with alpha 255; false without a
+    // framebuffer, or without memory for the image (logged at error level; the image as it was).
     bool captureFrameBuffer(TextureImage* image);
     // Gives every redirected rendering its window target and its own earlier viewport back, deletes the
     // framebuffer and binds the window's framebuffer. A second call is harmless.

@@ -153,8 +153,8 @@ zrf::TestImage GridPixelScene::render()
     if (m_view.isNull()) return zrf::TestImage();
     if (!zrf::FramebufferObject::supportedOpenGL(m_viewer->internal_zrfOpenGLContext()))
     {
-        m_view->renderViewInAttachedViewer();
-        return m_viewer->readBack();
+        drawInViewer();
+        return readViewer();
     }
     orv::PtrRef<orv::Image> image = new orv::Image;
     if (!m_view->renderToImage(GRID_PIXEL_SIZE, GRID_PIXEL_SIZE, image.get()) || image->width() != GRID_PIXEL_SIZE ||
@@ -165,6 +165,16 @@ zrf::TestImage GridPixelScene::render()
     zrf::TestImage picture(GRID_PIXEL_SIZE, GRID_PIXEL_SIZE);
     image->getAsRgba(picture.data(), static_cast<size_t>(GRID_PIXEL_SIZE) * GRID_PIXEL_SIZE * 4);
     return picture;
+}
+
+void GridPixelScene::drawInViewer()
+{
+    if (m_view.notNull()) m_view->renderViewInAttachedViewer();
+}
+
+zrf::TestImage GridPixelScene::readViewer()
+{
+    return m_viewer ? m_viewer->readBack() : zrf::TestImage();
 }
 
 GridPixelPosition GridPixelScene::pixelOf(const orv::Vec3d& point) const

@@ -123,6 +123,10 @@ public:
     // renderToImage when the viewer's context has framebuffer objects; otherwise (the fixed-function
     // capabilities of OpenGL 1.1, where renderToImage refuses) one frame in the viewer, read back.
     zrf::TestImage render();
+    // One frame drawn in the viewer's window, and the window read back (row 0 at the bottom), apart: for a test
+    // that looks at what one frame did.
+    void drawInViewer();
+    zrf::TestImage readViewer();
 
     // The window position of a model point projected through the view's camera.
     GridPixelPosition pixelOf(const orv::Vec3d& point) const;

@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <new>
@@ -59,7 +60,11 @@ class Round
 public:
     using Then = XQHeapCounter::FailAt::Then;
 
-    explicit Round(int64_t allocation, Then then = Then::Succeed) : m_allocation(allocation), m_then(then) {}
+    /// With minBytes, the allocation is the allocation-th of those of at least that many bytes (XQHeapCounter::FailAt).
+    explicit Round(int64_t allocation, Then then = Then::Succeed, std::size_t minBytes = 0)
+        : m_allocation(allocation), m_then(then), m_minBytes(minBytes)
+    {
+    }
 
     int64_t Allocation() const { return m_allocation; }
     /// Whether the runs stay without memory after their failed allocation: nothing they log then is kept.
@@ -76,7 +81,7 @@ public:
         Outcome outcome;
         zrf::LogCaptureScope capture(zrf::String(), logLevel);
         {
-            XQHeapCounter::FailAt fail(m_allocation, m_then);
+            XQHeapCounter::FailAt fail(m_allocation, m_then, m_minBytes);
             try {
                 run();
             } catch (std::bad_alloc const&) {
@@ -98,15 +103,17 @@ public:
 private:
     int64_t m_allocation;
     Then m_then;
+    std::size_t m_minBytes;
     bool m_failed = false;
 };
 
 /// Calls body(round) for the allocations 1, 2, ... until a round in which no run reached its allocation (the
 /// runs were whole), or until a check failed. Returns the number of rounds in which a run failed. With
 /// memoryStaysOut, each allocation has a second round in which memory stays out after the failed one. A step
-/// above 1 samples a long run: the allocations 1, 1 + step, 1 + 2 step, ...
+/// above 1 samples a long run: the allocations 1, 1 + step, 1 + 2 step, ... With minBytes only the allocations of at
+/// least that many bytes (pictures, say) are made to fail, each in turn.
 template <class Body>
-int FailEachAllocation(Body body, bool memoryStaysOut = false, int64_t step = 1)
+int FailEachAllocation(Body body, bool memoryStaysOut = false, int64_t step = 1, std::size_t minBytes = 0)
 {
     int failedRounds = 0;
     for (int64_t n = 1;; n += step) {
@@ -117,7 +124,7 @@ int FailEachAllocation(Body body, bool memoryStaysOut = false, int64_t step = 1)
             }
             SCOPED_TRACE("allocation " + std::to_string(n) +
                          (then == Round::Then::FailToo ? ", memory out for the rest of the run" : ""));
-            Round round(n, then);
+            Round round(n, then, minBytes);
             body(round);
             if (round.Failed()) {
                 ++failedRounds;

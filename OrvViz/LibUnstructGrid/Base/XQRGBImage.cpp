@@ -2,6 +2,7 @@
 
 #include "LibCore/zrfAssert.h"
 #include "LibCore/zrfLogManager.h"
+#include "LibCore/zrfOutOfMemoryLog.h"
 #include "LibCore/zrfTextureImage.h"
 #include "LibRender/zrfTexture.h"
 #include "LibRender/zrfTexture2D_FF.h"
@@ -10,14 +11,18 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
-#include <vector>
 
 namespace
 {
 
+zrf::Logger* imageLogger()
+{
+    return ZRF_LOGGER("orv.zrf.unstruct");
+}
+
 void logRefusedSize(int width, int height)
 {
-    ZRF_LOG_ERROR(ZRF_LOGGER("orv.zrf.unstruct"),
+    ZRF_LOG_ERROR(imageLogger(),
                   zrf::String("Image size %1 x %2 is not supported.").arg(width).arg(height));
 }
 
@@ -429,49 +434,69 @@ void XQRGBImage::setFromTextureImage(zrf::TextureImage const& image)
 
 zrf::ref<zrf::TextureImage> XQRGBImage::toTextureImage() const
 {
-    zrf::ref<zrf::TextureImage> image = new zrf::TextureImage;
-    if (!m_pixels || m_size.width <= 0 || m_size.height <= 0)
-        return image;
+    zrf::ref<zrf::TextureImage> image;
+    const bool made = zrf::OutOfMemoryLog::Run(imageLogger, [this] { return NoTextureMessage(); }, [&] {
+        image = new zrf::TextureImage;
+        if (!m_pixels || m_size.width <= 0 || m_size.height <= 0)
+            return true;
+        // The colours are written straight into the texture image's own pixels: no copy of the picture beside it.
+        const unsigned int width = static_cast<unsigned int>(m_size.width);
+        const unsigned int height = static_cast<unsigned int>(m_size.height);
+        if (!image->allocate(width, height))
+            return false;
+        const size_t numPixels = static_cast<size_t>(width) * height;
+        unsigned char const* in = m_pixels.get();
+        unsigned char* out = image->ptr();
+        for (size_t i = 0; i < numPixels; ++i, in += m_numComponents, out += 4)
+        {
+            out[0] = m_numComponents > 0 ? in[0] : 0;
+            out[1] = m_numComponents > 1 ? in[1] : 0;
+            out[2] = m_numComponents > 2 ? in[2] : 0;
+            out[3] = m_numComponents > 3 ? in[3] : 255;
+        }
+        return true;
+    });
+    return made ? image : nullptr;
+}
 
-    const unsigned int width = static_cast<unsigned int>(m_size.width);
-    const unsigned int height = static_cast<unsigned int>(m_size.height);
-    const size_t numPixels = static_cast<size_t>(width) * height;
-    std::vector<unsigned char> rgba(numPixels * 4);
-    unsigned char const* in = m_pixels.get();
-    unsigned char* out = rgba.data();
-    for (size_t i = 0; i < numPixels; ++i, in += m_numComponents, out += 4)
+zrf::String XQRGBImage::NoTextureMessage() const
+{
+    return zrf::String("Image %1 of %2 x %3 pixels: not enough memory for its texture, which is left out")
+        .arg(m_id)
+        .arg(m_size.width)
+        .arg(m_size.height);
+}
+
+template <class T, class Make>
+T* XQRGBImage::CachedTexture(zrf::ref<T>& cache, Make make)
+{
+    if (m_textureVersion != m_version)
+        ReleaseTextures();
+    if (cache.isNull())
     {
-        out[0] = m_numComponents > 0 ? in[0] : 0;
-        out[1] = m_numComponents > 1 ? in[1] : 0;
-        out[2] = m_numComponents > 2 ? in[2] : 0;
-        out[3] = m_numComponents > 3 ? in[3] : 255;
+        // A texture image that could not be made has been logged already.
+        zrf::ref<zrf::TextureImage> image = toTextureImage();
+        if (image.isNull() ||
+            !zrf::OutOfMemoryLog::Run(imageLogger, [this] { return NoTextureMessage(); }, [&] {
+                cache = make(image.p());
+                return true;
+            }))
+        {
+            return nullptr;
+        }
     }
-    image->setData(rgba.data(), width, height);
-    return image;
+    m_textureVersion = m_version;
+    return cache.p();
 }
 
 zrf::Texture* XQRGBImage::gocTexture()
 {
-    if (m_textureVersion != m_version)
-        ReleaseTextures();
-    if (m_texture.isNull())
-    {
-        zrf::ref<zrf::TextureImage> image = toTextureImage();
-        m_texture = new zrf::Texture(image.p());
-    }
-    m_textureVersion = m_version;
-    return m_texture.p();
+    return CachedTexture(m_texture, [](zrf::TextureImage* image) { return new zrf::Texture(image); });
 }
 
 zrf::Texture2D_FF* XQRGBImage::gocTexture2dFF()
 {
-    if (m_textureVersion != m_version)
-        ReleaseTextures();
-    if (m_texture2dFF.isNull())
-    {
-        zrf::ref<zrf::TextureImage> image = toTextureImage();
-        m_texture2dFF = new zrf::Texture2D_FF(image.p(), zrf::Texture2D_FF::MIPMAP_BY_FILTER);
-    }
-    m_textureVersion = m_version;
-    return m_texture2dFF.p();
+    return CachedTexture(m_texture2dFF, [](zrf::TextureImage* image) {
+        return new zrf::Texture2D_FF(image, zrf::Texture2D_FF::MIPMAP_BY_FILTER);
+    });
 }

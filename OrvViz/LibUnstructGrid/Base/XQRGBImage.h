@@ -11,6 +11,7 @@
 #include <memory>
 
 namespace zrf {
+class String;
 class Texture;
 class Texture2D_FF;
 class TextureImage;
@@ -95,11 +96,14 @@ public:
     /// Takes size and pixels from an RGBA texture image (alpha only into a 4-component image); an empty
     /// texture image leaves the image unchanged.
     void setFromTextureImage(zrf::TextureImage const& image);
-    /// A new RGBA texture image of the pixels (alpha 255 for 3 components); empty for an empty image.
+    /// A new RGBA texture image of the pixels (alpha 255 for 3 components); empty for an empty image. Null,
+    /// logged at error level, when there is no memory for it.
     zrf::ref<zrf::TextureImage> toTextureImage() const;
-    /// The cached texture, rebuilt when missing or stale; the image keeps the reference.
+    /// The cached texture, rebuilt when missing or stale; the image keeps the reference. Null, logged at error
+    /// level, when there is no memory for it: the caller draws without the texture, and the next call tries again.
     zrf::Texture* gocTexture();
-    /// The cached fixed-function texture, rebuilt when missing or stale; the image keeps the reference.
+    /// The cached fixed-function texture, rebuilt when missing or stale; the image keeps the reference. Null,
+    /// logged, when there is no memory for it, as gocTexture().
     zrf::Texture2D_FF* gocTexture2dFF();
 
     /// True when width x height x components is a size the image accepts.
@@ -117,6 +121,11 @@ private:
     void ReplacePixels(std::unique_ptr<unsigned char[]> pixels, int width, int height);
     void ReleaseTextures();
     void CopyPixelsFrom(XQRGBImage const& other);
+    // The error logged when a texture cannot be made for want of memory.
+    zrf::String NoTextureMessage() const;
+    // The cached texture of gocTexture() and gocTexture2dFF(), made by make(texture image) when missing or stale.
+    template <class T, class Make>
+    T* CachedTexture(zrf::ref<T>& cache, Make make);
 
     int m_id;
     XQString m_name;

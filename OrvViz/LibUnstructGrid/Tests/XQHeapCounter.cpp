@@ -22,16 +22,27 @@ thread_local int64_t t_allocations = 0;
 thread_local int64_t t_failAt = 0;
 thread_local bool t_failOnward = false;
 thread_local bool t_failed = false;
+// Only allocations of at least this many bytes are counted (and may fail); 0 counts every one.
+thread_local std::size_t t_minBytes = 0;
 
-// Counts one allocation of the thread; false when it is the one to fail.
-bool MayAllocate() noexcept
+// Counts one allocation of the thread of that size; false when it is the one to fail, or one after it while memory
+// stays out (of any size).
+bool MayAllocate(std::size_t bytes) noexcept
 {
     if (!t_counting)
     {
         return true;
     }
-    ++t_allocations;
-    if (t_failAt > 0 && (t_allocations == t_failAt || (t_failOnward && t_allocations > t_failAt)))
+    const bool counted = bytes >= t_minBytes;
+    if (counted)
+    {
+        ++t_allocations;
+    }
+    if (t_failOnward && t_failed)
+    {
+        return false;
+    }
+    if (counted && t_failAt > 0 && t_allocations == t_failAt)
     {
         t_failed = true;
         return false;
@@ -50,7 +61,7 @@ void AddLive(int64_t bytes) noexcept
 
 void* HeapTake(std::size_t size, std::size_t alignment) noexcept
 {
-    if (!MayAllocate())
+    if (!MayAllocate(size))
     {
         return nullptr;
     }
@@ -92,7 +103,7 @@ void* HeapTakeOrThrow(std::size_t size, std::size_t alignment)
 // The library's memory beside operator new, as it reports it.
 bool WatchedTake(std::size_t bytes)
 {
-    if (!MayAllocate())
+    if (!MayAllocate(bytes))
     {
         return false;
     }
@@ -233,13 +244,14 @@ int64_t Scope::PeakBytes() const
     return g_peakBytes.load() - m_base;
 }
 
-FailAt::FailAt(int64_t failAt, Then then)
+FailAt::FailAt(int64_t failAt, Then then, std::size_t minBytes)
 {
     StartWatching();
     t_allocations = 0;
     t_failAt = failAt;
     t_failOnward = then == Then::FailToo;
     t_failed = false;
+    t_minBytes = minBytes;
     t_counting = true;
 }
 
@@ -248,6 +260,7 @@ FailAt::~FailAt()
     t_counting = false;
     t_failAt = 0;
     t_failOnward = false;
+    t_minBytes = 0;
 }
 
 int64_t FailAt::Allocations() const

@@ -6,6 +6,7 @@
 // (the mappings under huge page buffers and the extractions' working memory), which it reports through its
 // memory watcher. Counted on every thread.
 
+#include <cstddef>
 #include <cstdint>
 
 namespace XQHeapCounter
@@ -34,7 +35,9 @@ private:
 /// returns null. failAt 0 makes none fail, for counting the allocations of a computation. Every store of
 /// memory kept for reuse (the huge page buffers, each thread's spare working blocks and merge tables) is
 /// emptied first (XQReturnFreedMemory), so that a computation makes the same allocations, each one that can
-/// fail, whatever ran before it. Does not nest.
+/// fail, whatever ran before it. With minBytes, only the allocations of at least that many bytes are counted and
+/// the failAt-th of them fails, as when the system has memory for small blocks but not for a picture. Does not
+/// nest.
 class FailAt
 {
 public:
@@ -44,7 +47,7 @@ public:
         Succeed, ///< they are made: the memory came back at once
         FailToo  ///< they fail as well: the system stays without memory
     };
-    explicit FailAt(int64_t failAt, Then then = Then::Succeed);
+    explicit FailAt(int64_t failAt, Then then = Then::Succeed, std::size_t minBytes = 0);
     ~FailAt();
     FailAt(FailAt const&) = delete;
     FailAt& operator=(FailAt const&) = delete;
