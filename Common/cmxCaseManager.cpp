@@ -426,9 +426,6 @@ void CaseManager::setupViewFromCase(Case* caseObj, View* view)
 void CaseManager::setupViewFromProperties(Case* caseObj, View* view, orv::PropertySetCollection* properties,
                                           orv::ImageResources* images)
 {
-    const uint64_t fileId = caseObj->info()->fileId();
-    const size_t caseIndex = static_cast<size_t>(caseObj->info()->fileCaseIndex());
-
     view->reset(true);
     view->clearOverlayPlots();
     view->setDefaultBackgroundColor();
@@ -438,14 +435,16 @@ void CaseManager::setupViewFromProperties(Case* caseObj, View* view, orv::Proper
         orv::ug::PropertyApplierXQFx viewApplier(properties, nullptr);
         viewApplier.applyToView(view->view());
 
-        orv::PtrRef<orv::ug::UnstructGridModel> plotModel = m_fileCollection->caseModel(caseIndex, fileId);
-        CMX_REQUIRE(plotModel.notNull());
+        // The plots read their curves from the data source the case was built on: opening the case's model again
+        // would read the case's documents again, properties and all, on every click on the case.
+        orv::ug::UnstructGridModel* plotModel = caseObj->model();
+        CMX_REQUIRE(plotModel != nullptr);
         if (orv::ug::DataSource* source = plotModel->dataSource())
         {
             orv::ug::PropertyApplierPlot2d plotApplier(properties, dynamic_cast<orv::ug::DataSourceXQFx*>(source));
             // Plots beyond the model's work account are refused (logged) and none is shown; those shown share
             // one font.
-            const size_t plotCount = plotApplier.plotsFit(plotModel.get()) ? plotApplier.plotCount() : 0;
+            const size_t plotCount = plotApplier.plotsFit(plotModel) ? plotApplier.plotCount() : 0;
             orv::PtrRef<orv::vis::Font> font = plotCount > 0 ? orv::vis::Font::createNormalFont() : nullptr;
             for (size_t i = 0; i < plotCount; ++i)
             {

@@ -93,7 +93,7 @@ constexpr int SWEEP_SIZE_STEPS = 7;
 // most 1 MiB of wide characters, an array is read once) and what the same work costs in another order; and a
 // thirty-second of the twin's own count.
 // A whole copy of a text (8 MiB), a count multiplied by another, or a text shown uncut passes it.
-constexpr approad::RoadMargin SWEEP_MARGIN{int64_t(1) << 20, 16384, 16384, 32};
+constexpr approad::RoadMargin SWEEP_MARGIN{int64_t(1) << 20, 16384, 16384, 32, int64_t(1) << 20};
 
 using SweepClass = XQFxPropClassList::Entry;
 
@@ -891,6 +891,7 @@ protected:
             {
                 step.peakBytes *= 2;
                 step.allocations *= 2;
+                step.allocatedBytes *= 2;
                 step.workUnits *= 2;
             }
         }
@@ -923,9 +924,11 @@ protected:
                 const approad::RoadStep& step = outcome.steps[i];
                 const approad::RoadStep* same = twin.step(step.name);
                 std::cout << "[ step     ] " << step.name.toStdString() << ": " << step.peakBytes << " bytes, "
-                          << step.allocations << " blocks, " << step.workUnits << " units; twin "
+                          << step.allocations << " blocks, " << step.allocatedBytes << " bytes allocated, "
+                          << step.workUnits << " units; twin "
                           << (same ? std::to_string(same->peakBytes) + " bytes, " + std::to_string(same->allocations) +
-                                         " blocks, " + std::to_string(same->workUnits) + " units"
+                                         " blocks, " + std::to_string(same->allocatedBytes) + " bytes allocated, " +
+                                         std::to_string(same->workUnits) + " units"
                                    : std::string("none"))
                           << std::endl;
             }

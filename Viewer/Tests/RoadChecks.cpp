@@ -93,11 +93,13 @@ QStringList roadCostFaults(const RoadOutcome& outcome, const std::function<const
         {&RoadStep::peakBytes, margin.peakBytes, &roadMiB, "held %1 at once, the control's step %2"},
         {&RoadStep::allocations, margin.allocations, &roadCount, "allocated %1 blocks, the control's step %2"},
         {&RoadStep::workUnits, margin.workUnits, &roadCount, "drew %1 work units, the control's step %2"},
+        {&RoadStep::allocatedBytes, margin.allocatedBytes, &roadMiB, "allocated %1 in all, the control's step %2"},
     };
     for (const RoadStep& step : outcome.steps)
     {
         for (const Measure& measure : measures)
         {
+            if (measure.own == 0 && measure.count == &RoadStep::allocatedBytes) continue;
             // Within the margin's own count, a step is within the margin of any control's.
             if (step.*measure.count <= measure.own) continue;
             const int64_t same = roadControlCost(control(), step.name, measure.count);
@@ -125,11 +127,13 @@ QString roadCostLine(const RoadOutcome& outcome)
 {
     const RoadStep* held = nullptr;
     const RoadStep* allocating = nullptr;
+    const RoadStep* allocatingBytes = nullptr;
     const RoadStep* drawing = nullptr;
     for (const RoadStep& step : outcome.steps)
     {
         if (!held || step.peakBytes > held->peakBytes) held = &step;
         if (!allocating || step.allocations > allocating->allocations) allocating = &step;
+        if (!allocatingBytes || step.allocatedBytes > allocatingBytes->allocatedBytes) allocatingBytes = &step;
         if (!drawing || step.workUnits > drawing->workUnits) drawing = &step;
     }
     const RoadStep* slowest = outcome.slowest();
@@ -140,10 +144,10 @@ QString roadCostLine(const RoadOutcome& outcome)
                        .arg(slowest->wallSeconds);
     if (outcome.costed)
     {
-        line += QStringLiteral("; most held: %1, %2; most allocations: %3, %4; most drawing: %5, %6")
+        line += QStringLiteral("; most held: %1, %2; most allocations: %3, %4; most allocated: %5, %6; most drawing: %7, %8")
                     .arg(held->name, roadMiB(held->peakBytes), allocating->name)
                     .arg(allocating->allocations)
-                    .arg(drawing->name)
+                    .arg(allocatingBytes->name, roadMiB(allocatingBytes->allocatedBytes), drawing->name)
                     .arg(drawing->workUnits);
     }
     return line;

@@ -26,6 +26,10 @@ struct RoadMargin
     int64_t workUnits = 0;
     // The step may pass the control's count by this fraction of it as well (the count divided by it; 0: none).
     int64_t controlDivisor = 0;
+    // The bytes of all the blocks the step allocates, freed or not (0: not judged): a copy made and freed on
+    // every paint, frame or click holds nothing more at once and is one block more each time, but its bytes
+    // add up over the step's paints.
+    int64_t allocatedBytes = 0;
 };
 
 // The margins of a handed-over file against the small valid control, whose model, texts and arrays it does not
