@@ -411,6 +411,7 @@ RoadOutcome takeApplicationRoad(orv::vis::OpenGLContextGroup* group, RoadCostMet
             QThread::msleep(1);
         }
     });
+    outcome.steps.back().readsFile = true;
     outcome.opened = !path.isEmpty() && shown.currentFile() == path;
 
     if (outcome.opened) run.step(QStringLiteral("first frame"), [&] { roadDrawFrame(shown, RoadFrameWatch::painted()); });
@@ -467,6 +468,7 @@ RoadOutcome takeApplicationRoad(orv::vis::OpenGLContextGroup* group, RoadCostMet
             roadDrawFrame(shown, painted);
             roadPaintPanels(shown);
         });
+        outcome.steps.back().readsFile = true;
     }
     run.step(QStringLiteral("close"), [&] {
         if (QAction* close = roadAction(shown, QStringLiteral("&Close"))) close->trigger();

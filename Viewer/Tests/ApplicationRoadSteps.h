@@ -50,6 +50,8 @@ struct RoadStep
     int64_t workUnits = 0;
     // The frames the viewer widgets drew in the step.
     int frames = 0;
+    // Whether the step opened a file (read it and built its case).
+    bool readsFile = false;
 };
 
 // Counters of the memory the process takes, which a test program that follows its allocations hands to the road.

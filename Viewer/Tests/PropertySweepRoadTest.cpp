@@ -92,8 +92,14 @@ constexpr int SWEEP_SIZE_STEPS = 7;
 // the step may take beyond it is what the hostile values take where they are applied (a text shown is cut to at
 // most 1 MiB of wide characters, an array is read once) and what the same work costs in another order; and a
 // thirty-second of the twin's own count.
-// A whole copy of a text (8 MiB), a count multiplied by another, or a text shown uncut passes it.
-constexpr approad::RoadMargin SWEEP_MARGIN{int64_t(1) << 20, 16384, 16384, 32, int64_t(1) << 20};
+// A whole copy of a text (8 MiB), a count multiplied by another, or a text shown uncut passes it. The bytes a step
+// allocates in all, freed or not (the driver's own in its draw calls left out), differ between the twin's road and
+// the file's where nothing else differs by what a frame costs (a step's events paint its frame once or twice: up
+// to about 1.6 MiB a frame) and a little more: 2 MiB and the thirty-second of the twin's count (Play and a click on
+// the case allocate about 20 to 35 MiB), so that a copy of a text cut to what a view shows (1 MiB) on every frame
+// of Play (four frames), or a whole copy of a text (8 MiB) on a click, passes it. A step that reads the file is
+// judged by what it holds and the blocks it allocates (RoadMargin).
+constexpr approad::RoadMargin SWEEP_MARGIN{int64_t(1) << 20, 16384, 16384, 32, int64_t(2) << 20};
 
 using SweepClass = XQFxPropClassList::Entry;
 

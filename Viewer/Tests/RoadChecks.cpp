@@ -99,7 +99,7 @@ QStringList roadCostFaults(const RoadOutcome& outcome, const std::function<const
     {
         for (const Measure& measure : measures)
         {
-            if (measure.own == 0 && measure.count == &RoadStep::allocatedBytes) continue;
+            if (measure.count == &RoadStep::allocatedBytes && (measure.own == 0 || step.readsFile)) continue;
             // Within the margin's own count, a step is within the margin of any control's.
             if (step.*measure.count <= measure.own) continue;
             const int64_t same = roadControlCost(control(), step.name, measure.count);
