@@ -931,10 +931,11 @@ protected:
                 const approad::RoadStep* same = twin.step(step.name);
                 std::cout << "[ step     ] " << step.name.toStdString() << ": " << step.peakBytes << " bytes, "
                           << step.allocations << " blocks, " << step.allocatedBytes << " bytes allocated, "
-                          << step.workUnits << " units; twin "
+                          << step.workUnits << " units, " << step.frames << " frames; twin "
                           << (same ? std::to_string(same->peakBytes) + " bytes, " + std::to_string(same->allocations) +
                                          " blocks, " + std::to_string(same->allocatedBytes) + " bytes allocated, " +
-                                         std::to_string(same->workUnits) + " units"
+                                         std::to_string(same->workUnits) + " units, " + std::to_string(same->frames) +
+                                         " frames"
                                    : std::string("none"))
                           << std::endl;
             }

@@ -13,13 +13,28 @@ namespace {
 
 // The control's step that stands for the step of that name: the same step (a case's the control does not have:
 // its first case's), else the costliest of the control's by the measure.
+const RoadStep* roadControlStep(const RoadOutcome& control, const QString& step)
+{
+    if (const RoadStep* same = control.step(step)) return same;
+    return control.step(step.section(QStringLiteral(" (case"), 0, 0));
+}
+
 int64_t roadControlCost(const RoadOutcome& control, const QString& step, int64_t RoadStep::*measure)
 {
-    if (const RoadStep* same = control.step(step)) return same->*measure;
-    if (const RoadStep* same = control.step(step.section(QStringLiteral(" (case"), 0, 0))) return same->*measure;
+    if (const RoadStep* same = roadControlStep(control, step)) return same->*measure;
     int64_t most = 0;
     for (const RoadStep& taken : control.steps) most = std::max(most, taken.*measure);
     return most;
+}
+
+// The bytes the control's step allocates, for as many frames as the step drew: a step's events paint its frames
+// once or twice as they come (a box, a timer), and each frame allocates what the step's work does once more.
+int64_t roadControlAllocatedBytes(const RoadOutcome& control, const RoadStep& step)
+{
+    const RoadStep* same = roadControlStep(control, step.name);
+    if (!same) return roadControlCost(control, step.name, &RoadStep::allocatedBytes);
+    if (same->frames <= 0 || step.frames <= same->frames) return same->allocatedBytes;
+    return same->allocatedBytes / same->frames * step.frames;
 }
 
 QString roadMiB(int64_t bytes)
@@ -102,7 +117,8 @@ QStringList roadCostFaults(const RoadOutcome& outcome, const std::function<const
             if (measure.count == &RoadStep::allocatedBytes && (measure.own == 0 || step.readsFile)) continue;
             // Within the margin's own count, a step is within the margin of any control's.
             if (step.*measure.count <= measure.own) continue;
-            const int64_t same = roadControlCost(control(), step.name, measure.count);
+            const int64_t same = measure.count == &RoadStep::allocatedBytes ? roadControlAllocatedBytes(control(), step)
+                                                                             : roadControlCost(control(), step.name, measure.count);
             const int64_t limit = same + measure.own + (margin.controlDivisor > 0 ? same / margin.controlDivisor : 0);
             if (step.*measure.count > limit)
             {
