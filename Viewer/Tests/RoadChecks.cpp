@@ -27,14 +27,15 @@ int64_t roadControlCost(const RoadOutcome& control, const QString& step, int64_t
     return most;
 }
 
-// The bytes the control's step allocates, for as many frames as the step drew: a step's events paint its frames
-// once or twice as they come (a box, a timer), and each frame allocates what the step's work does once more.
+// The bytes the control's step allocates, with what the control's first frame allocates for each frame the step
+// drew beyond the control's step: a step's events paint its frame once or twice as they come (a box, a timer).
 int64_t roadControlAllocatedBytes(const RoadOutcome& control, const RoadStep& step)
 {
     const RoadStep* same = roadControlStep(control, step.name);
     if (!same) return roadControlCost(control, step.name, &RoadStep::allocatedBytes);
-    if (same->frames <= 0 || step.frames <= same->frames) return same->allocatedBytes;
-    return same->allocatedBytes / same->frames * step.frames;
+    const RoadStep* frame = control.step(QStringLiteral("first frame"));
+    if (!frame || frame->frames <= 0 || step.frames <= same->frames) return same->allocatedBytes;
+    return same->allocatedBytes + frame->allocatedBytes / frame->frames * (step.frames - same->frames);
 }
 
 QString roadMiB(int64_t bytes)

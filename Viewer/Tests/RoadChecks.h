@@ -30,7 +30,7 @@ struct RoadMargin
     // every paint, frame or click holds nothing more at once and is one block more each time, but its bytes
     // add up over the step's paints. Judged on the steps that show what was read, not on those that read a
     // file: what a reader makes of each value as it reads it is judged by the bytes held and the blocks. A step
-    // that drew more frames than the control's is held to the control's bytes per frame.
+    // that drew more frames than the control's may allocate what the control's first frame did for each.
     int64_t allocatedBytes = 0;
 };
 
