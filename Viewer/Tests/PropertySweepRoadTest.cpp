@@ -10,8 +10,9 @@
 // whose hostile value is not read fails, so that a value that never reaches the code it aims at cannot pass.
 // Each file takes the main window's road (ApplicationRoadSteps) and must show what every file must (RoadChecks):
 // no exception, no internal error, every box says why, and every step within tight margins of the same step of
-// its twin, by the bytes it holds at once, the blocks it allocates and the drawing it asks of OpenGL, counts a busy
-// machine does not change. The twin is the same file with every hostile value under a key no reader knows and its
+// its twin, by the bytes it holds at once, the blocks it allocates, the bytes of those blocks (a copy made and freed
+// on every paint, frame or click shows there) and the drawing it asks of OpenGL, counts a busy machine does not
+// change. The twin is the same file with every hostile value under a key no reader knows and its
 // field plain (the same bytes read, the same sets shown); of repeated sets and arrays, the file of half as many at
 // twice its cost, so that a count that costs more than in proportion (one multiplied by another) passes the margin. A file that fails is split in halves down to its fields, so that the failure names
 // its field. A class or definition added to the vocabulary joins the sweep as it is.

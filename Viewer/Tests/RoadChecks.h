@@ -38,7 +38,8 @@ struct RoadMargin
 // hold: what a file's own model and values may take while they are read and shown (a step of the control holds
 // about 60 MiB and makes fewer than 300,000 blocks, most of them the window's and the renderer's own; a step of
 // the handed-over files at most about 170 MiB, a few copies of their largest value at once, reading a file a few
-// blocks per value it holds). A file without an inert twin can be held to no tighter account.
+// blocks per value it holds). A file without an inert twin can be held to no tighter account. The bytes allocated
+// in all are not judged: what a handed-over file's own model and values take on each frame is not the control's.
 constexpr RoadMargin ROAD_HANDED_OVER_MARGIN{int64_t(256) << 20, int64_t(1) << 22, int64_t(1) << 22, 0};
 
 // What a file's own values may cost on top of the handed-over margins: a file that holds large hostile values may
