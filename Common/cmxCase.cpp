@@ -26,8 +26,10 @@
 #include "OrvUnstructGrid/PartSettingsIterator.h"
 #include "OrvUnstructGrid/UnstructGridModel.h"
 
+#include "OrvPlot2d/OverlayPlot.h"
 #include "OrvVisualization/Font.h"
 #include "OrvVisualization/MarkupModel.h"
+#include "OrvVisualization/OverlayImage.h"
 
 #include "OrvCore/CodeLocation.h"
 #include "OrvCore/Color3f.h"
@@ -294,6 +296,16 @@ orv::PropertySetCollection* Case::fileProperties() const
 orv::ImageResources* Case::fileImages() const
 {
     return m_fileImages.get();
+}
+
+void Case::setViewItems(const ViewItems& items)
+{
+    m_viewItems.reset(new ViewItems(items));
+}
+
+const Case::ViewItems* Case::viewItems() const
+{
+    return m_viewItems.get();
 }
 
 orv::ug::UnstructGridModel* Case::model() const

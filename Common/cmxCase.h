@@ -6,20 +6,26 @@
 #include "OrvCore/PtrRef.h"
 #include "OrvCore/RefCountedObject.h"
 #include "OrvCore/Vec3d.h"
+#include "OrvVisualization/OverlayItem.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace orv {
 class ImageResources;
 class PropertySetCollection;
 class Ray;
+namespace plt {
+class OverlayPlot;
+}
 namespace ug {
 class UnstructGridModel;
 }
 namespace vis {
 class Font;
 class MarkupModel;
+class OverlayImage;
 } // namespace vis
 } // namespace orv
 
@@ -44,6 +50,20 @@ public:
     void setFileProperties(orv::PropertySetCollection* properties, orv::ImageResources* images);
     orv::PropertySetCollection* fileProperties() const;
     orv::ImageResources* fileImages() const;
+
+    // What a view shows of the case's properties beside its settings: the overlay plots, and the logo (null for
+    // none) at its corner and direction.
+    struct ViewItems
+    {
+        std::vector<orv::PtrRef<orv::plt::OverlayPlot>> plots;
+        orv::PtrRef<orv::vis::OverlayImage> logo;
+        orv::vis::OverlayItem::LayoutCorner logoCorner = orv::vis::OverlayItem::TOP_RIGHT;
+        orv::vis::OverlayItem::LayoutDirection logoDirection = orv::vis::OverlayItem::VERTICAL;
+    };
+    // The view items made at the case's first set-up of a view (null before), which every later set-up (a click
+    // on the case, another view) shows again: their titles are cut and their pictures made once.
+    void setViewItems(const ViewItems& items);
+    const ViewItems* viewItems() const;
     // Null until setModel().
     orv::ug::UnstructGridModel* model() const;
     SelectionManager* selectionManager();
@@ -112,6 +132,7 @@ private:
     orv::PtrRef<CaseInfo> m_info;
     orv::PtrRef<orv::PropertySetCollection> m_fileProperties;
     orv::PtrRef<orv::ImageResources> m_fileImages;
+    std::unique_ptr<ViewItems> m_viewItems;
     orv::PtrRef<orv::ug::UnstructGridModel> m_model;
     orv::PtrRef<SelectionManager> m_selectionManager;
     orv::PtrRef<orv::vis::MarkupModel> m_selectionMarkupModel;

@@ -183,6 +183,38 @@ void dropMissingStoredResults(orv::ug::UnstructGridModel* model)
     }
 }
 
+// The overlay plots and the logo the case's properties and images give.
+Case::ViewItems caseViewItems(Case* caseObj, orv::PropertySetCollection* properties, orv::ImageResources* images)
+{
+    Case::ViewItems items;
+    // The plots read their curves from the data source the case was built on: opening the case's model again
+    // would read the case's documents again.
+    orv::ug::UnstructGridModel* plotModel = caseObj->model();
+    orv::ug::DataSource* source = plotModel ? plotModel->dataSource() : nullptr;
+    if (properties->count() > 0 && source)
+    {
+        orv::ug::PropertyApplierPlot2d plotApplier(properties, dynamic_cast<orv::ug::DataSourceXQFx*>(source));
+        // Plots beyond the model's work account are refused (logged) and none is shown; those shown share
+        // one font.
+        const size_t plotCount = plotApplier.plotsFit(plotModel) ? plotApplier.plotCount() : 0;
+        orv::PtrRef<orv::vis::Font> font = plotCount > 0 ? orv::vis::Font::createNormalFont() : nullptr;
+        for (size_t i = 0; i < plotCount; ++i) items.plots.push_back(plotApplier.createOverlayPlot(i, font.get()));
+    }
+
+    orv::PtrRef<orv::vis::OverlayImage> logo = new orv::vis::OverlayImage;
+    orv::ug::PropertyApplierXQFx logoApplier(properties, images);
+    if (logoApplier.logoOverlayImage(logo.get(), &items.logoCorner, &items.logoDirection))
+    {
+        items.logo = logo;
+    }
+    else
+    {
+        items.logoCorner = orv::vis::OverlayItem::TOP_RIGHT;
+        items.logoDirection = orv::vis::OverlayItem::VERTICAL;
+    }
+    return items;
+}
+
 orv::PtrRef<AnimationSettings> makeAnimationSettings(const CaseAnimationDefaults& defaults)
 {
     orv::PtrRef<AnimationSettings> settings = new AnimationSettings;
@@ -426,9 +458,6 @@ void CaseManager::setupViewFromCase(Case* caseObj, View* view)
 void CaseManager::setupViewFromProperties(Case* caseObj, View* view, orv::PropertySetCollection* properties,
                                           orv::ImageResources* images)
 {
-    const uint64_t fileId = caseObj->info()->fileId();
-    const size_t caseIndex = static_cast<size_t>(caseObj->info()->fileCaseIndex());
-
     view->reset(true);
     view->clearOverlayPlots();
     view->setDefaultBackgroundColor();
@@ -437,32 +466,12 @@ void CaseManager::setupViewFromProperties(Case* caseObj, View* view, orv::Proper
     {
         orv::ug::PropertyApplierXQFx viewApplier(properties, nullptr);
         viewApplier.applyToView(view->view());
-
-        orv::PtrRef<orv::ug::UnstructGridModel> plotModel = m_fileCollection->caseModel(caseIndex, fileId);
-        CMX_REQUIRE(plotModel.notNull());
-        if (orv::ug::DataSource* source = plotModel->dataSource())
-        {
-            orv::ug::PropertyApplierPlot2d plotApplier(properties, dynamic_cast<orv::ug::DataSourceXQFx*>(source));
-            // Plots beyond the model's work account are refused (logged) and none is shown; those shown share
-            // one font.
-            const size_t plotCount = plotApplier.plotsFit(plotModel.get()) ? plotApplier.plotCount() : 0;
-            orv::PtrRef<orv::vis::Font> font = plotCount > 0 ? orv::vis::Font::createNormalFont() : nullptr;
-            for (size_t i = 0; i < plotCount; ++i)
-            {
-                orv::PtrRef<orv::plt::OverlayPlot> plot = plotApplier.createOverlayPlot(i, font.get());
-                view->addOverlayPlot(plot.get());
-            }
-        }
     }
-
-    orv::PtrRef<orv::vis::OverlayImage> logo = new orv::vis::OverlayImage;
-    orv::vis::OverlayItem::LayoutCorner corner = orv::vis::OverlayItem::TOP_RIGHT;
-    orv::vis::OverlayItem::LayoutDirection direction = orv::vis::OverlayItem::VERTICAL;
-    orv::ug::PropertyApplierXQFx logoApplier(properties, images);
-    if (logoApplier.logoOverlayImage(logo.get(), &corner, &direction))
-        view->setLogoOverlayImage(logo.get(), corner, direction);
-    else
-        view->setLogoOverlayImage(nullptr, orv::vis::OverlayItem::TOP_RIGHT, orv::vis::OverlayItem::VERTICAL);
+    // The plots and the logo are made at the case's first set-up; a click on the case shows them again.
+    if (!caseObj->viewItems()) caseObj->setViewItems(caseViewItems(caseObj, properties, images));
+    const Case::ViewItems& items = *caseObj->viewItems();
+    for (const orv::PtrRef<orv::plt::OverlayPlot>& plot : items.plots) view->addOverlayPlot(plot.get());
+    view->setLogoOverlayImage(items.logo.get(), items.logoCorner, items.logoDirection);
 }
 
 void CaseManager::addCase(Case* caseObj)

@@ -2,6 +2,8 @@
 
 #include "OrvCore/ImageResources_p.h"
 
+#include <cwchar>
+
 namespace orv {
 
 ImageResources::ImageResources() : m_pimpl(new ImageResourcesPrivate)
@@ -21,6 +23,17 @@ Image* ImageResources::imageResource(const Str& name) const
 {
     const auto it = m_pimpl->m_images.find(name);
     return it != m_pimpl->m_images.end() ? it->second.get() : nullptr;
+}
+
+Image* ImageResources::imageResource(const wchar_t* name, size_t length) const
+{
+    for (const auto& entry : m_pimpl->m_images)
+    {
+        const Str& stored = entry.first;
+        if (stored.size() == length && (length == 0 || std::wmemcmp(stored.c_str(), name, length) == 0))
+            return entry.second.get();
+    }
+    return nullptr;
 }
 
 std::map<Str, const Image*> ImageResources::allImageResources() const

@@ -24,6 +24,9 @@ public:
     void addImageResource(const Str& name, Image* image);
     // The image stored under name; null when there is none.
     Image* imageResource(const Str& name) const;
+    // The same for a name of length characters read in place (a name from a file may be of any length: it is
+    // compared with the names stored, never copied).
+    Image* imageResource(const wchar_t* name, size_t length) const;
     // Every entry; the pointers stay valid while this collection keeps the images.
     std::map<Str, const Image*> allImageResources() const;
 

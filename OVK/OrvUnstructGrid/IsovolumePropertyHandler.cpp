@@ -86,11 +86,8 @@ void IsovolumePropertyHandler::applyToIsovolume(Isovolume* isovolume) const
     });
 
     const ImageResources* images = m_pimpl->m_imageResources.get();
-    Str imageName;
-    if (images && reader.readString(keys[TEXTURE_IMAGE_NAME], &imageName))
-    {
-        if (Image* image = images->imageResource(imageName)) isovolume->setTextureImage(image);
-    }
+    if (Image* image = images ? reader.readImageName(keys[TEXTURE_IMAGE_NAME], images) : nullptr)
+        isovolume->setTextureImage(image);
     bool flag = false;
     if (reader.readBool(keys[TEXTURE_ENVIRONMENT_MAPPING], &flag)) isovolume->setTextureEnvironmentMapping(flag);
 }

@@ -140,11 +140,9 @@ void OverlayImagePropertyHandler::applyToOverlayImage(vis::OverlayImage* overlay
     const Private::KeyTable& keys = m_pimpl->keys();
     PropertyHandlerReader reader(m_pimpl->propertySet());
 
+    if (Image* image = reader.readImageName(keys[IMAGE_NAME], m_pimpl->m_imageResources.get())) overlayImage->setImage(image);
+
     Str text;
-    if (reader.readString(keys[IMAGE_NAME], &text) && m_pimpl->m_imageResources.notNull())
-    {
-        if (Image* image = m_pimpl->m_imageResources->imageResource(text)) overlayImage->setImage(image);
-    }
 
     // The item takes a blending mode and an alpha only once it has an image; without one both keys are
     // left unread.

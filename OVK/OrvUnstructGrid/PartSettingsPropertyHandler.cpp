@@ -189,11 +189,8 @@ void PartSettingsPropertyHandler::applyToPartSettings(PartSettings* settings) co
     if (reader.readFloat(keys[EYE_LIFT_FACTOR], &value)) settings->setEyeLiftFactor(value);
 
     PartSettingsTexture* texture = settings->textureSettings();
-    Str imageName;
-    if (reader.readString(keys[TEXTURE_IMAGE_NAME], &imageName) && m_pimpl->m_imageResources.notNull())
-    {
-        if (Image* image = m_pimpl->m_imageResources->imageResource(imageName)) texture->setImage(image);
-    }
+    if (Image* image = reader.readImageName(keys[TEXTURE_IMAGE_NAME], m_pimpl->m_imageResources.get()))
+        texture->setImage(image);
     if (reader.readBool(keys[TEXTURE_ENVIRONMENT_MAPPING], &flag)) texture->setEnvironmentMapping(flag);
     if (reader.readFloat(keys[TEXTURE_REPEAT_FACTOR], &value)) texture->setRepeatFactor(value);
     if (reader.readBool(keys[TEXTURE_AUTO_IMAGE_SCALE], &flag)) texture->setAutoScaling(flag);

@@ -191,25 +191,39 @@ bool PropertyHandlerReader::readVec3d(const PropertyHandlerKey& key, Vec3d* valu
         *this, key, value, [](const Variant& stored) { return stored.getVec3d(); }, isFiniteVector);
 }
 
+const Variant* PropertyHandlerReader::storedOfType(const PropertyHandlerKey& key)
+{
+    m_refused = false;
+    const Variant* stored = m_propertySet ? PropertySetPrivate::find(*m_propertySet, key.keyword) : nullptr;
+    if (!stored || !stored->isValid()) return nullptr;
+    if (stored->type() == key.type) return stored;
+    refuseType(key);
+    return nullptr;
+}
+
 bool PropertyHandlerReader::readString(const PropertyHandlerKey& key, Str* value)
 {
-    return readPropertyHandlerValue(
-        *this, key, value, [](const Variant& stored) { return stored.getString(); }, propertyHandlerAnyValue<Str>);
+    const Variant* stored = storedOfType(key);
+    if (!stored) return false;
+    *value = stored->getString();
+    return true;
 }
 
 bool PropertyHandlerReader::readShownText(const PropertyHandlerKey& key, Str* value)
 {
-    m_refused = false;
-    const Variant* stored = m_propertySet ? PropertySetPrivate::find(*m_propertySet, key.keyword) : nullptr;
-    if (!stored || !stored->isValid()) return false;
-    if (stored->type() != key.type)
-    {
-        refuseType(key);
-        return false;
-    }
+    const Variant* stored = storedOfType(key);
+    if (!stored) return false;
     const zrf::Variant& text = VariantPrivate::toZrf(*stored);
     *value = ShownText::cut(text.stringData(), text.stringLength());
     return true;
+}
+
+Image* PropertyHandlerReader::readImageName(const PropertyHandlerKey& key, const ImageResources* images)
+{
+    const Variant* stored = storedOfType(key);
+    if (!stored) return nullptr;
+    const zrf::Variant& name = VariantPrivate::toZrf(*stored);
+    return images ? images->imageResource(name.stringData(), name.stringLength()) : nullptr;
 }
 
 bool PropertyHandlerReader::readArray(const PropertyHandlerKey& key, std::vector<Variant>* value)

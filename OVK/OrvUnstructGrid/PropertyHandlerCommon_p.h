@@ -13,6 +13,7 @@
 #include "OrvUnstructGrid/PropertyHandlerBase.h"
 
 #include "OrvCore/Color3f.h"
+#include "OrvCore/ImageResources.h"
 #include "OrvCore/PropertyConvert.h"
 #include "OrvCore/PropertySet.h"
 #include "OrvCore/PtrRef.h"
@@ -201,10 +202,15 @@ public:
     bool readColor(const PropertyHandlerKey& key, Color3f* value);
     // A vector with finite components.
     bool readVec3d(const PropertyHandlerKey& key, Vec3d* value);
+    // A text, read in place and copied once, into value.
     bool readString(const PropertyHandlerKey& key, Str* value);
     // A text that is shown (a title, a label): the part any view shows of it (ShownText::cut), cut where it is
     // read from the set; the whole text stays in the set, read in place and never copied.
     bool readShownText(const PropertyHandlerKey& key, Str* value);
+    // A text that names an image of the case's images: the image it names, the name read in place and compared
+    // with the names the images have, never copied (a name from a file may be of any length). Null when the key
+    // is absent or of another type (warned), or names no image of images (which may be null).
+    Image* readImageName(const PropertyHandlerKey& key, const ImageResources* images);
     bool readArray(const PropertyHandlerKey& key, std::vector<Variant>* value);
     // An array whose every element has elementType; an element of another type skips the array whole
     // with the wrong-type warning of the key.
@@ -241,6 +247,10 @@ public:
     static bool isFiniteVector(const Vec3d& vector);
 
 private:
+    // The value under the key, read in place, when it has the key's type; null when absent, and (warned) when of
+    // another type.
+    const Variant* storedOfType(const PropertyHandlerKey& key);
+
     const PropertySet* m_propertySet;
     bool m_refused = false;
 };

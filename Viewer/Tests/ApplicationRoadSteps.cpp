@@ -176,6 +176,7 @@ public:
         {
             taken.peakBytes = m_meter->peakBytes();
             taken.allocations = m_meter->allocations();
+            taken.allocatedBytes = m_meter->allocatedBytes();
             taken.workUnits = m_meter->workUnits();
         }
         m_outcome.steps.push_back(taken);
@@ -410,6 +411,7 @@ RoadOutcome takeApplicationRoad(orv::vis::OpenGLContextGroup* group, RoadCostMet
             QThread::msleep(1);
         }
     });
+    outcome.steps.back().readsFile = true;
     outcome.opened = !path.isEmpty() && shown.currentFile() == path;
 
     if (outcome.opened) run.step(QStringLiteral("first frame"), [&] { roadDrawFrame(shown, RoadFrameWatch::painted()); });
@@ -445,6 +447,17 @@ RoadOutcome takeApplicationRoad(orv::vis::OpenGLContextGroup* group, RoadCostMet
         }
     }
 
+    if (cases > 0 && shown.activeCase())
+    {
+        // The first case chosen again from the case panel, as the user goes back to it (for a file of one case:
+        // the case shown): a case built before is shown from what it was built with.
+        run.step(QStringLiteral("case again"), [&] {
+            const int painted = RoadFrameWatch::painted();
+            application->slotSelectCase(0);
+            roadDrawFrame(shown, painted);
+            roadPaintPanels(shown);
+        });
+    }
     if (outcome.exported)
     {
         // The export reopened as the user opens a file.
@@ -455,6 +468,7 @@ RoadOutcome takeApplicationRoad(orv::vis::OpenGLContextGroup* group, RoadCostMet
             roadDrawFrame(shown, painted);
             roadPaintPanels(shown);
         });
+        outcome.steps.back().readsFile = true;
     }
     run.step(QStringLiteral("close"), [&] {
         if (QAction* close = roadAction(shown, QStringLiteral("&Close"))) close->trigger();

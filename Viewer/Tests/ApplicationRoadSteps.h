@@ -3,8 +3,8 @@
 // The road of a result file through the application a user runs, shared by the road's tests and its benchmark:
 // the real main window with every panel shown, the file opened as the program opens the file named on its
 // command line, the first frame, every panel painted and its items' tool tips asked for, a pick at the centre,
-// Play, every state of the state list, the case exported as the upload exports it and reopened, the files closed
-// and the window closed. Every modal dialog that shows on the way is recorded and
+// Play, every state of the state list, the first case chosen again, the case exported as the upload exports it
+// and reopened, the files closed and the window closed. Every modal dialog that shows on the way is recorded and
 // answered; each step is timed and, where the test program counts the memory it takes, costed in counts that do
 // not depend on the machine's load.
 
@@ -40,14 +40,18 @@ struct RoadStep
     double seconds = 0.0;     // processor time
     double wallSeconds = 0.0; // elapsed time
     // What the step cost by the road's meter (zero without one): the most bytes held at once above what was held
-    // when the step started, and the blocks allocated.
+    // when the step started, the blocks allocated, and the bytes of those blocks (all of them, freed or not: a
+    // copy made and freed on every frame holds nothing at once, but is allocated again on each).
     int64_t peakBytes = 0;
     int64_t allocations = 0;
+    int64_t allocatedBytes = 0;
     // The drawing the step asked of OpenGL by the road's meter (zero without one that counts it): draw calls and
     // the vertices they draw.
     int64_t workUnits = 0;
     // The frames the viewer widgets drew in the step.
     int frames = 0;
+    // Whether the step opened a file (read it and built its case).
+    bool readsFile = false;
 };
 
 // Counters of the memory the process takes, which a test program that follows its allocations hands to the road.
@@ -61,6 +65,8 @@ public:
     virtual int64_t peakBytes() const = 0;
     // The blocks allocated since the restart.
     virtual int64_t allocations() const = 0;
+    // The bytes of the blocks allocated since the restart, freed since or not.
+    virtual int64_t allocatedBytes() const = 0;
     // The draw calls and the vertices they draw since the restart; 0 for a meter that does not count them.
     virtual int64_t workUnits() const { return 0; }
 };

@@ -10,8 +10,9 @@
 // whose hostile value is not read fails, so that a value that never reaches the code it aims at cannot pass.
 // Each file takes the main window's road (ApplicationRoadSteps) and must show what every file must (RoadChecks):
 // no exception, no internal error, every box says why, and every step within tight margins of the same step of
-// its twin, by the bytes it holds at once, the blocks it allocates and the drawing it asks of OpenGL, counts a busy
-// machine does not change. The twin is the same file with every hostile value under a key no reader knows and its
+// its twin, by the bytes it holds at once, the blocks it allocates, the bytes of those blocks (a copy made and freed
+// on every paint, frame or click shows there) and the drawing it asks of OpenGL, counts a busy machine does not
+// change. The twin is the same file with every hostile value under a key no reader knows and its
 // field plain (the same bytes read, the same sets shown); of repeated sets and arrays, the file of half as many at
 // twice its cost, so that a count that costs more than in proportion (one multiplied by another) passes the margin. A file that fails is split in halves down to its fields, so that the failure names
 // its field. A class or definition added to the vocabulary joins the sweep as it is.
@@ -92,8 +93,14 @@ constexpr int SWEEP_SIZE_STEPS = 7;
 // the step may take beyond it is what the hostile values take where they are applied (a text shown is cut to at
 // most 1 MiB of wide characters, an array is read once) and what the same work costs in another order; and a
 // thirty-second of the twin's own count.
-// A whole copy of a text (8 MiB), a count multiplied by another, or a text shown uncut passes it.
-constexpr approad::RoadMargin SWEEP_MARGIN{int64_t(1) << 20, 16384, 16384, 32};
+// A whole copy of a text (8 MiB), a count multiplied by another, or a text shown uncut passes it. The bytes a step
+// allocates in all, freed or not (the driver's own in its draw calls left out), differ between the twin's road and
+// the file's where nothing else differs by what a frame costs (a step's events paint its frame once or twice: up
+// to about 1.6 MiB a frame) and a little more: 2 MiB and the thirty-second of the twin's count (Play and a click on
+// the case allocate about 20 to 35 MiB), so that a copy of a text cut to what a view shows (1 MiB) on every frame
+// of Play (four frames), or a whole copy of a text (8 MiB) on a click, passes it. A step that reads the file is
+// judged by what it holds and the blocks it allocates (RoadMargin).
+constexpr approad::RoadMargin SWEEP_MARGIN{int64_t(1) << 20, 16384, 16384, 32, int64_t(2) << 20};
 
 using SweepClass = XQFxPropClassList::Entry;
 
@@ -891,6 +898,7 @@ protected:
             {
                 step.peakBytes *= 2;
                 step.allocations *= 2;
+                step.allocatedBytes *= 2;
                 step.workUnits *= 2;
             }
         }
@@ -923,9 +931,12 @@ protected:
                 const approad::RoadStep& step = outcome.steps[i];
                 const approad::RoadStep* same = twin.step(step.name);
                 std::cout << "[ step     ] " << step.name.toStdString() << ": " << step.peakBytes << " bytes, "
-                          << step.allocations << " blocks, " << step.workUnits << " units; twin "
+                          << step.allocations << " blocks, " << step.allocatedBytes << " bytes allocated, "
+                          << step.workUnits << " units, " << step.frames << " frames; twin "
                           << (same ? std::to_string(same->peakBytes) + " bytes, " + std::to_string(same->allocations) +
-                                         " blocks, " + std::to_string(same->workUnits) + " units"
+                                         " blocks, " + std::to_string(same->allocatedBytes) + " bytes allocated, " +
+                                         std::to_string(same->workUnits) + " units, " + std::to_string(same->frames) +
+                                         " frames"
                                    : std::string("none"))
                           << std::endl;
             }

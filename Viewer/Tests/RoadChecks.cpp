@@ -13,13 +13,29 @@ namespace {
 
 // The control's step that stands for the step of that name: the same step (a case's the control does not have:
 // its first case's), else the costliest of the control's by the measure.
+const RoadStep* roadControlStep(const RoadOutcome& control, const QString& step)
+{
+    if (const RoadStep* same = control.step(step)) return same;
+    return control.step(step.section(QStringLiteral(" (case"), 0, 0));
+}
+
 int64_t roadControlCost(const RoadOutcome& control, const QString& step, int64_t RoadStep::*measure)
 {
-    if (const RoadStep* same = control.step(step)) return same->*measure;
-    if (const RoadStep* same = control.step(step.section(QStringLiteral(" (case"), 0, 0))) return same->*measure;
+    if (const RoadStep* same = roadControlStep(control, step)) return same->*measure;
     int64_t most = 0;
     for (const RoadStep& taken : control.steps) most = std::max(most, taken.*measure);
     return most;
+}
+
+// The bytes the control's step allocates, with what the control's first frame allocates for each frame the step
+// drew beyond the control's step: a step's events paint its frame once or twice as they come (a box, a timer).
+int64_t roadControlAllocatedBytes(const RoadOutcome& control, const RoadStep& step)
+{
+    const RoadStep* same = roadControlStep(control, step.name);
+    if (!same) return roadControlCost(control, step.name, &RoadStep::allocatedBytes);
+    const RoadStep* frame = control.step(QStringLiteral("first frame"));
+    if (!frame || frame->frames <= 0 || step.frames <= same->frames) return same->allocatedBytes;
+    return same->allocatedBytes + frame->allocatedBytes / frame->frames * (step.frames - same->frames);
 }
 
 QString roadMiB(int64_t bytes)
@@ -93,14 +109,17 @@ QStringList roadCostFaults(const RoadOutcome& outcome, const std::function<const
         {&RoadStep::peakBytes, margin.peakBytes, &roadMiB, "held %1 at once, the control's step %2"},
         {&RoadStep::allocations, margin.allocations, &roadCount, "allocated %1 blocks, the control's step %2"},
         {&RoadStep::workUnits, margin.workUnits, &roadCount, "drew %1 work units, the control's step %2"},
+        {&RoadStep::allocatedBytes, margin.allocatedBytes, &roadMiB, "allocated %1 in all, the control's step %2"},
     };
     for (const RoadStep& step : outcome.steps)
     {
         for (const Measure& measure : measures)
         {
+            if (measure.count == &RoadStep::allocatedBytes && (measure.own == 0 || step.readsFile)) continue;
             // Within the margin's own count, a step is within the margin of any control's.
             if (step.*measure.count <= measure.own) continue;
-            const int64_t same = roadControlCost(control(), step.name, measure.count);
+            const int64_t same = measure.count == &RoadStep::allocatedBytes ? roadControlAllocatedBytes(control(), step)
+                                                                             : roadControlCost(control(), step.name, measure.count);
             const int64_t limit = same + measure.own + (margin.controlDivisor > 0 ? same / margin.controlDivisor : 0);
             if (step.*measure.count > limit)
             {
@@ -125,11 +144,13 @@ QString roadCostLine(const RoadOutcome& outcome)
 {
     const RoadStep* held = nullptr;
     const RoadStep* allocating = nullptr;
+    const RoadStep* allocatingBytes = nullptr;
     const RoadStep* drawing = nullptr;
     for (const RoadStep& step : outcome.steps)
     {
         if (!held || step.peakBytes > held->peakBytes) held = &step;
         if (!allocating || step.allocations > allocating->allocations) allocating = &step;
+        if (!allocatingBytes || step.allocatedBytes > allocatingBytes->allocatedBytes) allocatingBytes = &step;
         if (!drawing || step.workUnits > drawing->workUnits) drawing = &step;
     }
     const RoadStep* slowest = outcome.slowest();
@@ -140,10 +161,10 @@ QString roadCostLine(const RoadOutcome& outcome)
                        .arg(slowest->wallSeconds);
     if (outcome.costed)
     {
-        line += QStringLiteral("; most held: %1, %2; most allocations: %3, %4; most drawing: %5, %6")
+        line += QStringLiteral("; most held: %1, %2; most allocations: %3, %4; most allocated: %5, %6; most drawing: %7, %8")
                     .arg(held->name, roadMiB(held->peakBytes), allocating->name)
                     .arg(allocating->allocations)
-                    .arg(drawing->name)
+                    .arg(allocatingBytes->name, roadMiB(allocatingBytes->allocatedBytes), drawing->name)
                     .arg(drawing->workUnits);
     }
     return line;

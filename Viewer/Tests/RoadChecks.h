@@ -26,13 +26,20 @@ struct RoadMargin
     int64_t workUnits = 0;
     // The step may pass the control's count by this fraction of it as well (the count divided by it; 0: none).
     int64_t controlDivisor = 0;
+    // The bytes of all the blocks the step allocates, freed or not (0: not judged): a copy made and freed on
+    // every paint, frame or click holds nothing more at once and is one block more each time, but its bytes
+    // add up over the step's paints. Judged on the steps that show what was read, not on those that read a
+    // file: what a reader makes of each value as it reads it is judged by the bytes held and the blocks. A step
+    // that drew more frames than the control's may allocate what the control's first frame did for each.
+    int64_t allocatedBytes = 0;
 };
 
 // The margins of a handed-over file against the small valid control, whose model, texts and arrays it does not
 // hold: what a file's own model and values may take while they are read and shown (a step of the control holds
 // about 60 MiB and makes fewer than 300,000 blocks, most of them the window's and the renderer's own; a step of
 // the handed-over files at most about 170 MiB, a few copies of their largest value at once, reading a file a few
-// blocks per value it holds). A file without an inert twin can be held to no tighter account.
+// blocks per value it holds). A file without an inert twin can be held to no tighter account. The bytes allocated
+// in all are not judged: what a handed-over file's own model and values take on each frame is not the control's.
 constexpr RoadMargin ROAD_HANDED_OVER_MARGIN{int64_t(256) << 20, int64_t(1) << 22, int64_t(1) << 22, 0};
 
 // What a file's own values may cost on top of the handed-over margins: a file that holds large hostile values may
