@@ -52,12 +52,21 @@ std::size_t SXProgress::maximum() const { return m_maximum; }
 std::size_t SXProgress::value() const { return m_value; }
 QString SXProgress::message() const { return m_message; }
 
+int SXProgressScope::s_operations = 0;
+
 SXProgressScope::SXProgressScope(SXProgress* progress, const QString& message) : m_progress(progress)
 {
+    ++s_operations;
     if (m_progress) m_progress->startProgress(message, 0, 100);
 }
 
 SXProgressScope::~SXProgressScope()
 {
     if (m_progress) m_progress->stopProgress();
+    --s_operations;
+}
+
+bool SXProgressScope::operationUnderWay()
+{
+    return s_operations > 0;
 }

@@ -56,6 +56,10 @@ public:
     SXProgressScope(const SXProgressScope&) = delete;
     SXProgressScope& operator=(const SXProgressScope&) = delete;
 
+    // True while a scope lives: an operation is under way, and what it shows may be half done.
+    static bool operationUnderWay();
+
 private:
     SXProgress* m_progress;
+    static int s_operations;
 };

@@ -1,6 +1,7 @@
 #include "SXViewerWidget.h"
 
 #include "SXApplication.h"
+#include "SXProgress.h"
 #include "SXShownText.h"
 #include "SXCaseTableModel.h"
 #include "SXMainWindow.h"
@@ -516,6 +517,15 @@ void SXViewerWidget::resizeGL(int width, int height)
 
 void SXViewerWidget::paintGL()
 {
+    // A progress report repaints its bar, and Qt then composes the whole window, painting this view too when a
+    // frame of it is due and the report comes more than a screen refresh after the last composition (a matter of
+    // the machine's speed). Drawn then, the view would show its case half set up and build its render data twice.
+    // It keeps its last frame until the operation ends, and the frame stays due.
+    if (SXProgressScope::operationUnderWay())
+    {
+        update();
+        return;
+    }
     orv::qt::ViewerOpenGLWidget::paintGL();
     if (!m_rubberBandActive) return;
     QPainter painter(this);

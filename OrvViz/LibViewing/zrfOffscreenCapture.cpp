@@ -3,6 +3,7 @@
 #include "LibCore/zrfAssert.h"
 #include "LibCore/zrfCodeLocation.h"
 #include "LibCore/zrfLogger.h"
+#include "LibCore/zrfOutOfMemoryLog.h"
 #include "LibCore/zrfTextureImage.h"
 #include "LibRender/zrfCamera.h"
 #include "LibRender/zrfFramebufferObject.h"
@@ -23,6 +24,10 @@
 #include "LibViewing/zrfScreenEffectUtils.h"
 #include "LibViewing/zrfSingleQuadRenderingGenerator.h"
 
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace zrf {
@@ -34,6 +39,34 @@ const unsigned int UNSIGNED_BYTE = 0x1401;
 const unsigned int COLOR_BUFFER_BIT = 0x00004000;
 const unsigned int NEAREST = 0x2600;
 } // namespace capturegl
+
+namespace {
+
+// The bytes a capture of width x height pixels takes in all, beside what the view already holds: its colour and
+// depth buffers at every sample, the buffer a multisampled one resolves into, the picture read back, and as much
+// again as that picture for what the driver takes while it draws (its bins, its compiled shaders). False when the
+// count does not fit in 64 bits.
+bool captureBytes(unsigned int width, unsigned int height, unsigned int sampleCount, uint64_t* bytes)
+{
+    uint64_t picture = 0;
+    if (__builtin_mul_overflow(uint64_t(width) * height, 4u, &picture)) return false;
+    const uint64_t samples = std::max(1u, sampleCount);
+    const uint64_t pictures = 2 * samples + (samples > 1 ? 1 : 0) + 2;
+    return !__builtin_mul_overflow(picture, pictures, bytes);
+}
+
+// True when the process can have that many bytes at once now: the bytes are mapped as the allocator maps a large
+// block, then given back. The driver's allocations inside a draw call are nobody's to check, and a driver that
+// runs out of memory there ends the program.
+bool captureMemoryAvailable(uint64_t bytes)
+{
+    void* reserved = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (reserved == MAP_FAILED) return false;
+    munmap(reserved, bytes);
+    return true;
+}
+
+} // namespace
 
 OffscreenCapture::OffscreenCapture(OpenGLContext* context, unsigned int width, unsigned int height, unsigned int sampleCount)
     : m_oglContext(context),
@@ -60,6 +93,22 @@ bool OffscreenCapture::createFrameBuffer()
     // A framebuffer of an earlier call is given up: its renderings back, its OpenGL objects deleted.
     restoreAttachedRenderings();
     deleteFrameBuffer();
+
+    // The framebuffer is made only when all the capture takes can be had, so that the driver never runs out of
+    // memory drawing into it or reading it back.
+    uint64_t bytes = 0;
+    if (!captureBytes(m_width, m_height, m_sampleCount, &bytes) || !captureMemoryAvailable(bytes))
+    {
+        const unsigned int width = m_width, height = m_height, samples = std::max(1u, m_sampleCount);
+        OutOfMemoryLog::Error(m_oglContext->group()->logger(), String(), [=] {
+            return String("Not enough memory for a capture of %1 x %2 pixels at %3 samples (%4 bytes in all)")
+                .arg(width)
+                .arg(height)
+                .arg(samples)
+                .arg(static_cast<unsigned long>(bytes));
+        });
+        return false;
+    }
 
     const bool openGLES = m_oglContext->capabilities()->isOpenGLES();
     m_colorRenderbuffer = new RenderbufferObject(openGLES ? RenderbufferObject::RGBA8 : RenderbufferObject::RGBA, m_width, m_height, m_sampleCount);

@@ -26,8 +26,9 @@ public:
     OffscreenCapture(const OffscreenCapture&) = delete;
     OffscreenCapture& operator=(const OffscreenCapture&) = delete;
 
-    // Creates the renderbuffers and the framebuffer (left bound); false when framebuffers are unsupported
-    // or the framebuffer is incomplete (logged as an error).
+    // Creates the renderbuffers and the framebuffer (left bound); false when framebuffers are unsupported,
+    // when the memory the whole capture takes (its buffers, the resolve, the read-back and the driver's drawing)
+    // cannot be had now, or when the framebuffer is incomplete (logged as an error).
     bool createFrameBuffer();
     // Redirects the sequence's window renderings into the capture framebuffer with the viewport
     // (0, 0, width, height). A second call first gives back what the first redirected. False without a

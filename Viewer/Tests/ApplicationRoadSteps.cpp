@@ -4,6 +4,7 @@
 
 #include "SXApplication.h"
 #include "SXMainWindow.h"
+#include "SXProgress.h"
 #include "SXResultsPanel.h"
 #include "SXSelectionPanel.h"
 #include "SXViewerWidget.h"
@@ -130,7 +131,9 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint && qobject_cast<SXViewerWidget*>(watched)) ++s_painted;
+        // A view painted while an operation is under way keeps its last frame: nothing is drawn.
+        if (event->type() == QEvent::Paint && qobject_cast<SXViewerWidget*>(watched) && !SXProgressScope::operationUnderWay())
+            ++s_painted;
         return QObject::eventFilter(watched, event);
     }
 

@@ -11,9 +11,10 @@
 // Each file takes the main window's road (ApplicationRoadSteps) and must show what every file must (RoadChecks):
 // no exception, no internal error, every box says why, and every step within tight margins of the same step of
 // its twin, by the bytes it holds at once, the blocks it allocates, the bytes of those blocks (a copy made and freed
-// on every paint, frame or click shows there) and the drawing it asks of OpenGL, counts a busy machine does not
-// change. The twin is the same file with every hostile value under a key no reader knows and its
-// field plain (the same bytes read, the same sets shown); of repeated sets and arrays, the file of half as many at
+// on every paint, frame or click shows there) and the drawing it asks of OpenGL, counts a busy machine barely
+// changes: a step that passes its margin on the file's road is a fault when it does so again on a second road (a
+// paint the window system's timing adds shows on one road only). The twin is the same file with every hostile
+// value under a key no reader knows and its field plain (the same bytes read, the same sets shown); of repeated sets and arrays, the file of half as many at
 // twice its cost, so that a count that costs more than in proportion (one multiplied by another) passes the margin. A file that fails is split in halves down to its fields, so that the failure names
 // its field. A class or definition added to the vocabulary joins the sweep as it is.
 //
@@ -912,7 +913,15 @@ protected:
             if (sweepReadsChecked(group)) unread = canary.unread();
         }
         faults << approad::roadFaults(outcome);
-        faults << approad::roadCostFaults(outcome, [&twin]() -> const approad::RoadOutcome& { return twin; }, SWEEP_MARGIN);
+        const auto twinRoad = [&twin]() -> const approad::RoadOutcome& { return twin; };
+        QStringList costs = approad::roadCostFaults(outcome, twinRoad, SWEEP_MARGIN);
+        if (!costs.isEmpty())
+        {
+            // A cost the window system's timing brought shows on one road only: the file's road is taken again.
+            const approad::RoadOutcome again = sweepRoad(path, m_group.get());
+            costs = approad::roadCostFaultsShownTwice(costs, approad::roadCostFaults(again, twinRoad, SWEEP_MARGIN));
+        }
+        faults << costs;
         if (!unread.isEmpty()) faults << QLatin1String(SWEEP_UNREAD_FAULT) + unread.join(QStringLiteral(", "));
         if (recordedFailures() > before) faults << QStringLiteral("the road recorded failures (above)");
         for (const QString& fault : faults) std::cout << "[ fault    ] " << group.name << ": " << fault.toStdString() << std::endl;

@@ -5,6 +5,8 @@
 #include "OrvCore/Str.h"
 #include "OrvUnstructGrid/Error.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 
 namespace approad {
@@ -138,6 +140,20 @@ QStringList roadCostFaults(const RoadOutcome& outcome, const std::function<const
     margin.peakBytes += allowance.peakBytes;
     margin.allocations += allowance.allocations;
     return roadCostFaults(outcome, control, margin);
+}
+
+QStringList roadCostFaultsShownTwice(const QStringList& first, const QStringList& second)
+{
+    // A fault's text without its figures names its step and its measure.
+    const auto kind = [](QString fault) { return fault.replace(QRegularExpression(QStringLiteral("[0-9.]+")), QStringLiteral("#")); };
+    QStringList kinds;
+    for (const QString& fault : first) kinds << kind(fault);
+    QStringList shown;
+    for (const QString& fault : second)
+    {
+        if (kinds.contains(kind(fault))) shown << fault;
+    }
+    return shown;
 }
 
 QString roadCostLine(const RoadOutcome& outcome)

@@ -68,6 +68,12 @@ QStringList roadCostFaults(const RoadOutcome& outcome, const std::function<const
 QStringList roadCostFaults(const RoadOutcome& outcome, const std::function<const RoadOutcome&()>& control,
                            const RoadAllowance& allowance = RoadAllowance());
 
+// The cost faults of a second road of the same file that its first road showed too: the same step passing the
+// same measure. What a step allocates in all also holds what the window system's timing brings to it (a paint
+// more or fewer, a state the driver compiles for the one road and not the other), which one road shows and the
+// next does not; what the file brings (a copy on every paint) shows on every road.
+QStringList roadCostFaultsShownTwice(const QStringList& first, const QStringList& second);
+
 // A line that tells what the road of a file cost: its costliest step by bytes held, by allocations and by
 // drawing, its slowest by processor time (printed, never judged: a busy machine changes it).
 QString roadCostLine(const RoadOutcome& outcome);

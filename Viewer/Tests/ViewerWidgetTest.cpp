@@ -1,4 +1,5 @@
 #include "SXApplication.h"
+#include "SXProgress.h"
 #include "SXViewerWidget.h"
 #include "SXViewerWidgetManager.h"
 #include "ViewerTestSupport.h"
@@ -157,6 +158,22 @@ TEST_F(PlateWidgetTest, LeftClickPicksWithinFourPixels)
             EXPECT_TRUE(caseObj->selectionManager()->partIds().empty());
         }
     }
+}
+
+// A progress report's repaint composes the whole window, the view too when its frame is due: while an operation
+// is under way the view keeps its last frame, and draws what the operation made of it once it has ended.
+TEST_F(PlateWidgetTest, ViewKeepsItsLastFrameWhileAnOperationIsUnderWay)
+{
+    const QPoint plate = at(orv::Vec3d(1.5, 1.5, 0));
+    const std::vector<int> shown = m_scene.pixel(1, plate);
+    {
+        SXProgressScope operation(nullptr, QStringLiteral("Looking elsewhere"));
+        view->view()->camera()->fitView(orv::BoundingBox(orv::Vec3d(100, 100, 0), orv::Vec3d(108, 104, 1)),
+                                        orv::Vec3d(0, 0, -1), orv::Vec3d(0, 1, 0), 0.9);
+        view->requestRedraw();
+        EXPECT_EQ(shown, m_scene.pixel(1, plate)) << "the view was drawn half done";
+    }
+    EXPECT_NE(shown, m_scene.pixel(1, plate)) << "the view was not drawn once the operation ended";
 }
 
 TEST_F(PlateWidgetTest, CtrlAloneWithRightPressHidesThePartUnderTheCursor)

@@ -19,9 +19,13 @@
 #include "zrfViewingTestScenes.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <array>
+#include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -98,6 +102,15 @@ ref<DrawableGeo> makeCaptureTestDiamond(float radius)
         }
     }
     return ::testing::AssertionSuccess();
+}
+
+// The process's address space now (its mappings, a sanitizer's reservations included).
+uint64_t captureTestAddressSpace()
+{
+    std::ifstream statm("/proc/self/statm");
+    uint64_t pages = 0;
+    statm >> pages;
+    return pages * static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
 }
 
 } // namespace
@@ -335,6 +348,35 @@ TEST_F(OffscreenCaptureGL, IncompleteFramebufferIsLoggedAndRefused)
     for (const String& line : log.lines())
         if (line.toStdString().find("GL_FRAMEBUFFER_") != std::string::npos) reported = true;
     EXPECT_TRUE(reported);
+}
+
+// A capture whose buffers fit in the memory left, but not with what it takes beside them (the resolve, the
+// read-back, the driver's drawing), is refused before the driver has its framebuffer: a driver out of memory in a
+// draw call ends the program. With the memory back it is made.
+TEST_F(OffscreenCaptureGL, CaptureWhoseMemoryCannotAllBeHadIsRefusedBeforeTheDriverHasIt)
+{
+    LogCaptureScope log;
+    OffscreenCapture offscreen(context(), 2048, 2048, 4);
+    // Colour and depth of 4 bytes each at 4 samples: 128 MiB; the capture in all takes 176 MiB.
+    const uint64_t buffers = uint64_t(128) << 20;
+    rlimit saved{};
+    ASSERT_EQ(0, getrlimit(RLIMIT_AS, &saved));
+    const rlimit limited = {captureTestAddressSpace() + buffers + (uint64_t(24) << 20), saved.rlim_max};
+    ASSERT_EQ(0, setrlimit(RLIMIT_AS, &limited));
+    const bool made = offscreen.createFrameBuffer();
+    setrlimit(RLIMIT_AS, &saved);
+
+    EXPECT_FALSE(made);
+    EXPECT_EQ(nullptr, offscreen.framebuffer());
+    bool reported = false;
+    for (const String& line : log.lines())
+    {
+        if (line.toStdString().find("Not enough memory for a capture of 2048 x 2048 pixels at 4 samples") != std::string::npos)
+            reported = true;
+    }
+    EXPECT_TRUE(reported);
+    EXPECT_TRUE(offscreen.createFrameBuffer());
+    EXPECT_NE(nullptr, offscreen.framebuffer());
 }
 
 TEST_F(OffscreenCaptureGL, PreviewStretchesTheImageOverAYellowRectangle)
