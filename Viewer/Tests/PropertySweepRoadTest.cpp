@@ -63,6 +63,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iostream>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <string>
@@ -297,6 +298,16 @@ zrf::Variant sweepPlain(const XQFxPropDef& definition)
 {
     const zrf::Variant tie = sweepTie(definition);
     if (tie.isValid()) return tie;
+    // A plot curve draws the case's plot data (its first plot, "Force" over "Time") in a plot large enough to show
+    // its curves, over the data's ranges.
+    const std::string keyword = definition.keyword();
+    const std::map<std::string, zrf::Variant> plots = {
+        {"plot_data_index", zrf::Variant(0u)}, {"plot_data_variable_index_x", zrf::Variant(0u)},
+        {"plot_data_variable_index_y", zrf::Variant(1u)}, {"width", zrf::Variant(200u)}, {"height", zrf::Variant(150u)},
+        {"x_axis_range_min", zrf::Variant(0.0)}, {"x_axis_range_max", zrf::Variant(1.0)},
+        {"y_axis_range_min", zrf::Variant(0.0)}, {"y_axis_range_max", zrf::Variant(20.0)}};
+    const auto plot = plots.find(keyword);
+    if (plot != plots.end() && plot->second.type() == definition.valueType()) return plot->second;
     switch (definition.valueType())
     {
         case zrf::Variant::INT: return zrf::Variant(1);
@@ -307,7 +318,6 @@ zrf::Variant sweepPlain(const XQFxPropDef& definition)
         case zrf::Variant::VEC3D:
         {
             // A camera looks from its eye at its reference point with its up vector across the line of sight.
-            const std::string keyword = definition.keyword();
             if (keyword == "vrp") return zrf::Variant(zrf::Vector3<double>(0.0, 0.0, 0.0));
             if (keyword == "vup") return zrf::Variant(zrf::Vector3<double>(0.0, 1.0, 0.0));
             return zrf::Variant(zrf::Vector3<double>(0.0, 0.0, 1.0));
@@ -431,7 +441,7 @@ void sweepAddGroups(std::vector<SweepGroup>* groups, const std::string& stem, Sw
     }
 }
 
-// The times each class's set is repeated in the file whose counts the work account must count as they multiply:
+// The times each class's set is repeated in the files whose counts the work account must count as they multiply:
 // twice the count whose square fills the account of a small model (the first picture's) with overlay plots'
 // curves. Plots and curve sets of one id, counted once each, fit that account many times over; the curves the plots
 // draw (every curve set once for every plot of its id) pass it four times.
@@ -439,6 +449,27 @@ size_t sweepMultipliedRepeats()
 {
     const int64_t curves = XQWorkBudget::MODEL_UNITS_MINIMUM / XQWorkBudget::PLOT_UNITS;
     return 2 * static_cast<size_t>(std::lround(std::sqrt(static_cast<double>(curves))));
+}
+
+// The classes whose sets may multiply each other's count, by the key that ties them: sets of several classes that
+// name one id (a plot and the curves that name its plot, the colour mappers and legend of one result) are shown
+// once for every set of the other class of that id. Each family is repeated in a file of its own: repeated beside
+// every other class, the cutting planes and isosurfaces would spend the work account before the plots are reached,
+// and a count the account does not multiply would never be drawn.
+std::map<std::string, std::vector<SweepField>> sweepTiedFamilies()
+{
+    std::map<std::string, std::vector<SweepField>> families;
+    for (size_t c = 0; c < XQFxPropClassList::count(); ++c)
+    {
+        const SweepClass& entry = XQFxPropClassList::entry(c);
+        for (size_t d = 0; d < entry.definitionCount; ++d)
+        {
+            if (sweepTie(*entry.definitions[d]).isValid()) families[entry.definitions[d]->keyword()].push_back({&entry, nullptr});
+        }
+    }
+    for (auto family = families.begin(); family != families.end();)
+        family = family->second.size() > 1 ? std::next(family) : families.erase(family);
+    return families;
 }
 
 // The files of the sweep, drawn from the vocabulary. The number files hold every field; texts and arrays as many
@@ -483,8 +514,11 @@ const std::vector<SweepGroup>& sweepGroups()
         std::vector<SweepField> classes;
         for (size_t c = 0; c < XQFxPropClassList::count(); ++c) classes.push_back({&XQFxPropClassList::entry(c), nullptr});
         sweepAddGroups(&made, "repeats", SweepKind::REPEATS, 0, classes, classes.size(), SWEEP_SET_REPEATS, true);
-        sweepAddGroups(&made, "repeats_multiplied", SweepKind::REPEATS, 0, classes, classes.size(), sweepMultipliedRepeats(),
-                       false);
+        for (const auto& family : sweepTiedFamilies())
+        {
+            sweepAddGroups(&made, "repeats_multiplied_" + family.first.substr(std::strlen("context_")), SweepKind::REPEATS, 0,
+                           family.second, family.second.size(), sweepMultipliedRepeats(), false);
+        }
         return made;
     }();
     return groups;
@@ -644,6 +678,8 @@ std::string sweepWrite(const zrf::PropertySetCollection* sets, const std::string
     first_picture::ContainerCase written;
     written.name = name;
     written.properties = sets;
+    // The case holds a plot's data, so that its overlay plot curves are drawn.
+    written.plotData = true;
     const std::string path = casefiles::container({written}, std::string());
     const QString folder = sweepOutputFolder();
     if (path.empty() || folder.isEmpty()) return path;

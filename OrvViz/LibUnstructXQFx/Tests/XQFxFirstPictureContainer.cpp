@@ -63,7 +63,17 @@ bool WriteContainerCases(const std::string& xqfPath, const std::string& xqfxPath
             snapshot = new XQRGBImage;
             snapshot->SetRGBData(pixels.data(), c.snapshotSide, c.snapshotSide);
         }
-        added = exporter.AddCase(frameSet.p(), c.properties, nullptr, snapshot.p(), nullptr) > 0 && added;
+        std::vector<XQPlotData> plots;
+        if (c.plotData)
+        {
+            XQPlotData forces;
+            forces.plotName = XQString("Forces");
+            forces.variableNames.AddGrow(XQString("Time"));
+            forces.variableNames.AddGrow(XQString("Force"));
+            forces.variableValues = {{0.0, 0.5, 1.0}, {0.0, 8.0, 20.0}};
+            plots.push_back(forces);
+        }
+        added = exporter.AddCase(frameSet.p(), c.properties, nullptr, snapshot.p(), plots, nullptr) > 0 && added;
     }
     return exporter.Close() && added;
 }

@@ -27,6 +27,9 @@ struct ContainerCase
     std::string descriptionHtml;
     int snapshotSide = 0;
     const zrf::PropertySetCollection* properties = nullptr;
+    // With plotData, the case holds one 2D plot's data ("Forces": "Time" and "Force", three values each), which an
+    // overlay plot curve of data index 0 draws.
+    bool plotData = false;
 };
 
 // As WriteContainer, with the frames exported once per case of the list (a container without cases for an
