@@ -3,8 +3,10 @@
 // each holding property sets of the container's whole vocabulary (XQFxPropClassList), grouped by value kind:
 // numbers at every cut the code makes and just beyond it (-1, 0, the largest int and unsigned int, the smallest
 // double, 1e308, not finite, a zero vector), texts of 1,024 lines of 2,047 characters (8 MiB as the program holds
-// them), arrays of up to a million entries, and every class's set repeated, as many times as the container's properties may hold and as
-// many times as the work account lets in once but not multiplied by another. A field is made hostile while the
+// them), arrays of up to a million entries, and every class's set repeated as many times as the container's
+// properties may hold; the classes a key ties together (a plot and its curves), in a file of their own, as many
+// times as the work account lets in once but not multiplied by another. The case holds a plot's data, so that its
+// plots draw their curves. A field is made hostile while the
 // keys that tie its set to its result, part or plot stay valid (those keys are made hostile in a set of their
 // own), and the values the application reads are recorded as it reads them (a property set's read hook): a file
 // whose hostile value is not read fails, so that a value that never reaches the code it aims at cannot pass.
