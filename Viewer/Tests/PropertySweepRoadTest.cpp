@@ -6,19 +6,20 @@
 // them), arrays of up to a million entries, and every class's set repeated as many times as the container's
 // properties may hold; the classes a key ties together (a plot and its curves), in a file of their own, as many
 // times as the work account lets in once but not multiplied by another. The case holds a plot's data, so that its
-// plots draw their curves. A field is made hostile while the
-// keys that tie its set to its result, part or plot stay valid (those keys are made hostile in a set of their
-// own), and the values the application reads are recorded as it reads them (a property set's read hook): a file
-// whose hostile value is not read fails, so that a value that never reaches the code it aims at cannot pass.
+// plots draw their curves. A field is made hostile while the keys that tie its set to its result, part or plot
+// stay valid (those keys are made hostile in a set of their own), and the values the application reads are
+// recorded as it reads them (a property set's read hook): a file whose hostile value is not read fails, so that a
+// value that never reaches the code it aims at cannot pass.
 // Each file takes the main window's road (ApplicationRoadSteps) and must show what every file must (RoadChecks):
 // no exception, no internal error, every box says why, and every step within tight margins of the same step of
 // its twin, by the bytes it holds at once, the blocks it allocates, the bytes of those blocks (a copy made and freed
 // on every paint, frame or click shows there) and the drawing it asks of OpenGL, counts a busy machine barely
 // changes: a step that passes its margin on the file's road is a fault when it does so again on a second road (a
 // paint the window system's timing adds shows on one road only). The twin is the same file with every hostile
-// value under a key no reader knows and its field plain (the same bytes read, the same sets shown); of repeated sets and arrays, the file of half as many at
-// twice its cost, so that a count that costs more than in proportion (one multiplied by another) passes the margin. A file that fails is split in halves down to its fields, so that the failure names
-// its field. A class or definition added to the vocabulary joins the sweep as it is.
+// value under a key no reader knows and its field plain (the same bytes read, the same sets shown); of repeated
+// sets and arrays, the file of half as many at twice its cost, so that a count that costs more than in proportion
+// (one multiplied by another) passes the margin. A file that fails is split in halves down to its fields, so that
+// the failure names its field. A class or definition added to the vocabulary joins the sweep as it is.
 //
 // With ORV_SWEEP_OUTPUT_DIR set, the files are kept in that folder (with the controls) for
 // scripts/hostile-program.sh; with ORV_SWEEP_NO_SPLIT set, a file that fails is reported whole, not split.
@@ -303,7 +304,7 @@ zrf::Variant sweepPlain(const XQFxPropDef& definition)
     // A plot curve draws the case's plot data (its first plot, "Force" over "Time") in a plot large enough to show
     // its curves, over the data's ranges.
     const std::string keyword = definition.keyword();
-    const std::map<std::string, zrf::Variant> plots = {
+    static const std::map<std::string, zrf::Variant> plots = {
         {"plot_data_index", zrf::Variant(0u)}, {"plot_data_variable_index_x", zrf::Variant(0u)},
         {"plot_data_variable_index_y", zrf::Variant(1u)}, {"width", zrf::Variant(200u)}, {"height", zrf::Variant(150u)},
         {"x_axis_range_min", zrf::Variant(0.0)}, {"x_axis_range_max", zrf::Variant(1.0)},
