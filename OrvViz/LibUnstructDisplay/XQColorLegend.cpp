@@ -4,12 +4,14 @@
 
 #include "LibUnstructDisplay/XQColorLegend.h"
 
+#include "LibCore/zrfShownText.h"
 #include "LibRender/zrfRenderStateTextureBindings.h"
 #include "LibRender/zrfRenderState_FF.h"
 #include "LibUnstructGrid/Base/XQNumericFunctions.h"
 #include "LibUnstructGrid/Base/XQRGBImage.h"
 #include "LibUnstructGrid/Base/XQRealArray.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -640,4 +642,10 @@ void XQColorLegend::GetUserScaling(double* constant, double* factor) const
     if (factor) {
         *factor = m_userScalingFactor;
     }
+}
+
+XQString XQLegendShownName(const XQString& name)
+{
+    const std::wstring shown = zrf::ShownText::firstLine(~name, static_cast<size_t>(std::max(0, name.Length())));
+    return XQString(shown.c_str());
 }

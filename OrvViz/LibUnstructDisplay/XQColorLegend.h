@@ -35,6 +35,11 @@ int XQInterpolateParabol(double lo, double hi, double value, bool rising);
 /// Linear ramp of one colour component: rising 0 at lo to 255 at hi, falling the reverse. Truncated.
 int XQInterpolateLinear(double lo, double hi, double value, bool rising);
 
+// A name from the file (a part's, set's or result's) as a legend shows it: its first line, cut at
+// zrf::ShownText::MAX_LINE_LENGTH characters and marked, read in place. Legends are set again with every frame;
+// the metadata keeps the whole name (an export writes that), and it is neither copied whole nor read to its end.
+XQString XQLegendShownName(const XQString& name);
+
 /// Colour legend and scalar mapper of one shown quantity: turns result values into colours, fringe-texture
 /// coordinates and colour-table indices, and describes the colour bar drawn over the view.
 ///

@@ -115,9 +115,9 @@ bool XQFrameGenerator::UpdateScalarAndItemColorLegends()
             XQString description =
                 XQString::MakeFormWide(L"%ls [%i]", LegendPrefix(*this, *m_owner, typeID), typeID.GetResultID());
             if (const XQDataResultInfo* info = database->GetMetaData()->m_scalarInfos.GetByID(typeID.GetResultID())) {
-                description = info->m_name;
+                description = XQLegendShownName(info->m_name);
                 if (!info->m_text2.IsBlank()) {
-                    description += XQString::MakeFormWide(L"\n%ls", ~info->m_text2);
+                    description += XQString::MakeFormWide(L"\n%ls", ~XQLegendShownName(info->m_text2));
                 }
             }
             legend->SetDescription(description);
@@ -200,7 +200,7 @@ bool XQFrameGenerator::UpdateSetLegend(XQColorLegend* legend, bool isNew)
         level.SetLevelID(attributes->GetSetID());
         if (database) {
             if (const XQDataSetInfo* info = database->GetMetaData()->m_setInfos.GetByID(attributes->GetSetID())) {
-                level.SetText(info->m_name);
+                level.SetText(XQLegendShownName(info->m_name));
             }
         }
         if (level.GetText().IsBlank()) {

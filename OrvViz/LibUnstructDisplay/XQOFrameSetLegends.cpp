@@ -16,8 +16,6 @@
 #include "LibUnstructGrid/Data/XQDatabase.h"
 #include "LibUnstructGrid/Data/XQDatabaseMetaData.h"
 
-#include "LibCore/zrfShownText.h"
-
 #include <algorithm>
 #include <memory>
 
@@ -36,21 +34,6 @@ void frameSetLegendsAddUnique(const XQResultIDArray& source, XQResultIDArray* ta
 bool frameSetLegendsDrawable(const XQColorLegend* legend)
 {
     return legend && !legend->IsFreed() && legend->GetDisplay() != XQ_LEGEND_DISPLAY_NEVER && legend->GetAutoPlacement();
-}
-
-// A part's name as its legend level shows it: the first line, cut where the legend cuts it, read in place. The
-// metadata keeps the whole name for export; the legend is rebuilt with every frame, so the name is neither copied
-// whole nor read to its end here. The first line and whether more follows are decided within two characters past
-// the longest line kept, so the text is read no further than that.
-XQString frameSetLegendsPartName(const XQString& name)
-{
-    const wchar_t* text = ~name;
-    size_t size = 0;
-    while (size < zrf::ShownText::MAX_LINE_LENGTH + 2 && text[size] != 0) {
-        ++size;
-    }
-    const std::wstring shown = zrf::ShownText::firstLine(text, size);
-    return XQString(shown.c_str());
 }
 
 unsigned char frameSetLegendsByte(float component)
@@ -102,7 +85,7 @@ bool XQFrameSet::UpdatePartLegend()
         if (part && metaData) {
             const XQPartInstanceID& id = part->GetID();
             if (const XQDataFEMPartInfo* info = metaData->GetFEMPartInfo(XQPartID(id.GetGeometryID(), id.GetPartID()))) {
-                text = frameSetLegendsPartName(info->m_name);
+                text = XQLegendShownName(info->m_name);
             }
         }
         if (text.IsBlank()) {

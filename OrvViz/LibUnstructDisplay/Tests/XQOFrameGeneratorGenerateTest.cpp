@@ -12,8 +12,10 @@
 #include "LibUnstructDisplay/XQOPartResults.h"
 #include "LibUnstructDisplay/XQOVizPartBundle.h"
 #include "LibUnstructDisplay/XQScalarSettings.h"
+#include "LibUnstructGrid/Base/XQConstants.h"
 #include "LibUnstructGrid/Base/XQError.h"
 #include "LibUnstructGrid/Data/XQDataResultInfo.h"
+#include "LibUnstructGrid/Data/XQDataSetInfo.h"
 #include "LibUnstructGrid/Data/XQDatabase.h"
 #include "LibUnstructGrid/Data/XQDatabaseMetaData.h"
 #include "LibUnstructGrid/Derived/XQIsoSurfaceParameters.h"
@@ -258,6 +260,14 @@ TEST_F(XQFrameGeneratorRoadTest, LegendDescriptionsAndFreeingOfUnusedLegends)
     m_database->GetMetaData()->m_scalarInfos.Add(info);
     ASSERT_TRUE(Generator()->UpdateScalarAndItemColorLegends());
     EXPECT_EQ(XQString(L"Stress\nMPa"), fringe->GetDescription());
+    // Names come from the file and may be of any length, and the legends are set again with every frame: the
+    // title takes the first line of the name and of its second text, each cut and marked; the metadata keeps both.
+    const std::wstring longLine(3 * 1024 * 1024, L's');
+    info->m_name = XQString((longLine + L"\nsecond").c_str());
+    info->m_text2 = XQString(L"MPa\nkN");
+    ASSERT_TRUE(Generator()->UpdateScalarAndItemColorLegends());
+    EXPECT_TRUE(std::wstring(~fringe->GetDescription()) == longLine.substr(0, 1024) + L"\u2026\nMPa\u2026");
+    EXPECT_EQ(static_cast<int>(longLine.size() + 7), info->m_name.Length());
 
     // A scalar used only as an isosurface's computed value.
     XQIsoSurfaceManager* iso = m_frameSet->GetIsoSurfaceManager();
@@ -281,4 +291,24 @@ TEST_F(XQFrameGeneratorRoadTest, LegendDescriptionsAndFreeingOfUnusedLegends)
     ASSERT_TRUE(Generator()->UpdateScalarAndItemColorLegends());
     EXPECT_TRUE(contour->IsFreed());
     EXPECT_FALSE(fringe->IsFreed());
+
+    // The set legend shows a set's name as its first line, cut and marked, in the same way.
+    auto* set = new XQDataSetInfo;
+    set->m_id = 10;
+    set->m_name = XQString((longLine + L"\nsecond").c_str());
+    m_database->GetMetaData()->m_setInfos.Add(set);
+    ASSERT_TRUE(m_frameSet->UpdateSetAttributes());
+    Generator()->SetItemColorSource(XQ_ITEM_COLORS_ELEMENT_SETS);
+    ASSERT_TRUE(Generator()->UpdateScalarAndItemColorLegends());
+    const XQColorLegend* sets = handler->Find(XQ_LEGEND_TYPE_ITEMS, XQ_NO_RESULT_ID);
+    ASSERT_NE(nullptr, sets);
+    int shown = 0;
+    for (int i = 0; i < sets->GetNumLevels(); ++i) {
+        if (sets->GetLevel(i).GetLevelID() == 10) {
+            EXPECT_TRUE(std::wstring(~sets->GetLevel(i).GetText()) == longLine.substr(0, 1024) + L"\u2026");
+            ++shown;
+        }
+    }
+    EXPECT_EQ(1, shown);
+    EXPECT_EQ(static_cast<int>(longLine.size() + 7), set->m_name.Length());
 }

@@ -321,6 +321,8 @@ TEST(XQDataXQFxInterfacePrecomputed, FailuresOfPlanesIsosurfacesAndIsovolumesCar
         {P_FAULT_FRINGES_UNREADABLE, R, R, R, F, "Error reading block (DB ID 1)"},
         {P_FAULT_VECTORS_UNREADABLE, R, R, R, R, "Error reading block (DB ID 1)"},
         {P_FAULT_NODES_OUTSIDE, F, F, F, F, "IFS block (block ID 101) refers to nodes outside node block (block ID 100) (DB ID 1)"},
+        // Isosurface and isovolume fringes are per node unless they say per element: only planes keep their own.
+        {P_FAULT_FRINGES_MAPPING_UNKNOWN, F, F, 0, 0, "Unknown fringes result mapping of %N (ID %I) (DB ID 1)"},
         {P_FAULT_GRID_NODES_MISSING, F, F, 0, 0, "Could not find node block (block ID 998) for cutplane (ID %I) regular grid. (DB ID 1)"},
         {P_FAULT_GRID_FLAGS_MISSING, F, F, 0, 0, "Could not find result values block (block ID 998) for cutplane (ID %I) regular grid. (DB ID 1)"},
         {P_FAULT_GRID_SCALARS_MISSING, F, F, 0, 0, "Could not find scalar result values block (block ID 998) for cutplane (ID %I) regular grid. (DB ID 1)"},

@@ -105,6 +105,7 @@ std::vector<PrecompState> precompFaultStates(bool grids)
     part = precompPiece(-1, XQFEM_RESMAPPING_NODES, -1);
     part.ifs = 101;
     add(P_FAULT_NODES_OUTSIDE, part);
+    add(P_FAULT_FRINGES_MAPPING_UNKNOWN, precompPiece(100, XQFEM_RESMAPPING_UNKNOWN, 103));
     if (!grids)
     {
         return states;

@@ -181,6 +181,13 @@ bool XQDataXQFxInterface::ReadPrecomputedPart(const XQFxPrecomputedItemPart& par
                                part.m_fringesResultMapping == XQFEM_RESMAPPING_ELEMENT_NODES;
     bool const ownMapping = plane || (!legacy && elementValues);
     XQFEMResultMappingType const mapping = ownMapping ? part.m_fringesResultMapping : XQFEM_RESMAPPING_NODES;
+    if (part.m_fringesResultBlockID >= 0 && mapping == XQFEM_RESMAPPING_UNKNOWN)
+    {
+        // Fringes that belong to no known kind of item cannot be placed on the surface.
+        XQFX_READER_FAIL(error, XQError::XQ_ERR_INVALID_FORMAT,
+                         PrecomputedMessage("Unknown fringes result mapping of ", kind, " (ID %1) (DB ID %2)").arg(itemID).arg(dbID));
+        return false;
+    }
     bool const perCorner = mapping == XQFEM_RESMAPPING_ELEMENT_NODES;
     // Legacy planes spread the fringes over the triangles through these two.
     zrf::ref<zrf::Array<unsigned int>> sourcePolygons;
