@@ -5,7 +5,6 @@
 #include "OrvUnstructGrid/DataSourceDirectory_p.h"
 #include "OrvUnstructGrid/ResultInfo_p.h"
 
-#include "OrvCore/ShownText.h"
 #include "OrvCore/Str.h"
 
 #include "LibCore/zrfAssert.h"
@@ -78,12 +77,9 @@ float toStoredReferenceValue(double value)
 ResultInfo toResultInfo(const XQDataResultInfo& record, ResultType type, const DataSourceDirectoryPrivate& directory)
 {
     const ResultMapping mapping = DataResultGroupPrivate::mappingType(record.m_resultMapping);
-    // The name as the result lists and titles show it, taken in place: results are looked up with every update,
-    // and the metadata keeps the whole name.
-    const Str name = ShownText::firstLine(~record.m_name, static_cast<size_t>(std::max(0, record.m_name.Length())));
     ResultInfo info = type == SYMMETRIC_TENSOR
-                          ? ResultInfo(type, record.m_id, name, mapping)
-                          : ResultInfo(type, record.m_id, name, mapping,
+                          ? ResultInfo(type, record.m_id, Convert::toStr(record.m_name), mapping)
+                          : ResultInfo(type, record.m_id, Convert::toStr(record.m_name), mapping,
                                        DataResultGroupPrivate::resultType(record.m_baseResultType), record.m_baseResultID,
                                        DataResultGroupPrivate::deriveOperation(record.m_deriveOperation));
     const XQStringArray names = record.GetAttributeNames();

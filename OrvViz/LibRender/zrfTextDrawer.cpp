@@ -558,35 +558,17 @@ void TextDrawer::render(OpenGLContext* oglContext, const MatrixState& matrixStat
                     continue;
                 }
                 const float y0 = static_cast<float>(glyph->horizontalBearingY()) + baseline - height + static_cast<float>(v);
-                const float z = anchor.z();
-                m_vertexArray[13] = Vector3<float>(x0, y0, z);
-                m_vertexArray[14] = Vector3<float>(x0 + width, y0, z);
-                m_vertexArray[15] = Vector3<float>(x0 + width, y0 + height, z);
-                m_vertexArray[16] = Vector3<float>(x0, y0 + height, z);
-
-                glyph->setupAndBindTexture(oglContext, software, false);
-                const float* textureCoordinatesPtr = text_drawing::glyphTextureCoordinates(*glyph);
-                if (!textureCoordinatesPtr) return;
-                std::copy(textureCoordinatesPtr, textureCoordinatesPtr + 8, m_textureCoordinates + 13 * 2);
-
-                if (software)
-                {
-                    static const int kTextQuadCorners[6] = {0, 1, 2, 0, 2, 3};
-                    glff->glBegin(kTextGlTriangles);
-                    for (int corner : kTextQuadCorners)
-                    {
-                        glff->glTexCoord2fv(textureCoordinatesPtr + 2 * corner);
-                        glff->glVertex3fv(m_vertexArray[13 + corner].ptr());
-                    }
-                    glff->glEnd();
-                }
-                else
-                {
-                    glf->glDrawArrays(kTextGlTriangleFan, 13, 4);
-                }
+                m_glyphQuads.push_back(GlyphQuad{glyph, x0, y0, x0 + width, y0 + height, anchor.z()});
 
                 if (i + 1 < count) pen += static_cast<float>(m_font->advance(line[i], line[i + 1]));
             }
+        }
+        drawGlyphQuads(oglContext, software);
+        if (!software)
+        {
+            // The box, border and marker of the next text are drawn from the drawer's own arrays.
+            glf->glVertexAttribPointer(kTextVertexAttrib, 3, kTextGlFloat, false, 0, m_vertexArray[0].ptr());
+            glf->glVertexAttribPointer(kTextTexCoordAttrib, 2, kTextGlFloat, false, 0, m_textureCoordinates);
         }
     }
 
@@ -604,6 +586,58 @@ void TextDrawer::render(OpenGLContext* oglContext, const MatrixState& matrixStat
     RenderStateBlending().applyOpenGL(oglContext);
     RenderStateDepth(true, RenderStateDepth::LESS, true).applyOpenGL(oglContext);
     ZRF_CHECK_OGL(oglContext);
+}
+
+void TextDrawer::drawGlyphQuads(OpenGLContext* oglContext, bool software)
+{
+    // Same-coloured glyphs blend alike in any order: the quads of one shape are drawn together.
+    std::stable_sort(m_glyphQuads.begin(), m_glyphQuads.end(),
+                     [](const GlyphQuad& a, const GlyphQuad& b) { return a.glyph.p() < b.glyph.p(); });
+    OpenGLFunctions* glf = oglContext->functions();
+    static const int kTextQuadCorners[6] = {0, 1, 2, 0, 2, 3};
+    for (size_t first = 0; first < m_glyphQuads.size();)
+    {
+        Glyph* glyph = m_glyphQuads[first].glyph.p();
+        size_t end = first;
+        while (end < m_glyphQuads.size() && m_glyphQuads[end].glyph.p() == glyph) ++end;
+
+        glyph->setupAndBindTexture(oglContext, software, false);
+        const float* textureCoordinates = text_drawing::glyphTextureCoordinates(*glyph);
+        if (!textureCoordinates) break;
+        m_glyphVertices.clear();
+        m_glyphTextureCoordinates.clear();
+        for (size_t q = first; q < end; ++q)
+        {
+            const GlyphQuad& quad = m_glyphQuads[q];
+            const float corners[4][3] = {{quad.x0, quad.y0, quad.z}, {quad.x1, quad.y0, quad.z}, {quad.x1, quad.y1, quad.z}, {quad.x0, quad.y1, quad.z}};
+            for (int corner : kTextQuadCorners)
+            {
+                m_glyphVertices.insert(m_glyphVertices.end(), corners[corner], corners[corner] + 3);
+                m_glyphTextureCoordinates.insert(m_glyphTextureCoordinates.end(), textureCoordinates + 2 * corner,
+                                                 textureCoordinates + 2 * corner + 2);
+            }
+        }
+        const size_t cornerCount = m_glyphVertices.size() / 3;
+        if (software)
+        {
+            OpenGLFixedFunctions* glff = glf->fixedFunctions();
+            glff->glBegin(kTextGlTriangles);
+            for (size_t c = 0; c < cornerCount; ++c)
+            {
+                glff->glTexCoord2fv(&m_glyphTextureCoordinates[2 * c]);
+                glff->glVertex3fv(&m_glyphVertices[3 * c]);
+            }
+            glff->glEnd();
+        }
+        else
+        {
+            glf->glVertexAttribPointer(kTextVertexAttrib, 3, kTextGlFloat, false, 0, m_glyphVertices.data());
+            glf->glVertexAttribPointer(kTextTexCoordAttrib, 2, kTextGlFloat, false, 0, m_glyphTextureCoordinates.data());
+            glf->glDrawArrays(kTextGlTriangles, 0, static_cast<int>(cornerCount));
+        }
+        first = end;
+    }
+    m_glyphQuads.clear();
 }
 
 bool TextDrawer::pickText(const Vector3<float>& pickCoord, const String& text, const Vector3<float>& position, Font* font)

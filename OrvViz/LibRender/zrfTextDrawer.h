@@ -142,9 +142,22 @@ private:
     HorizontalAlignment m_horizontalAlignment;
     TextOrientation m_textOrientation;
     MarginMode m_marginMode;
-    // 0 the anchor, 1-4 the box, 5-12 the border lines, 13-16 the current glyph quad.
+    // 0 the anchor, 1-4 the box, 5-12 the border lines.
     Vector3<float> m_vertexArray[17];
     float m_textureCoordinates[17 * 2];
+
+    // The visible glyphs of one text, gathered as it is laid out and then drawn with one draw per glyph shape:
+    // a long text shows thousands of glyphs of a few dozen shapes, and a draw call for each would cost more than
+    // the glyphs themselves. Kept from one repaint to the next, so that a repaint allocates nothing.
+    struct GlyphQuad
+    {
+        ref<Glyph> glyph;
+        float x0, y0, x1, y1, z;
+    };
+    void drawGlyphQuads(OpenGLContext* oglContext, bool software);
+    std::vector<GlyphQuad> m_glyphQuads;
+    std::vector<float> m_glyphVertices;           // 6 corners of 3 coordinates for each quad of one shape
+    std::vector<float> m_glyphTextureCoordinates; // 6 corners of 2 coordinates for each quad of one shape
 };
 
 } // namespace zrf

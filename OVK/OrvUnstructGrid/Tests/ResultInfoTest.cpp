@@ -126,12 +126,6 @@ TEST(DataSourceDirectory, ResultInfosAreSetInPlaceAndOfferedInEveryState)
     XQDataResultInfo* tensor = addRecord(&metaData->m_tensorInfos, 3, L"Stress tensor");
     tensor->SetIDString(XQString(L"MY_TENSOR"));
     EXPECT_EQ(3, directory->findSymmetricTensorResultInfo(Str("MY_TENSOR")).id());
-    // A name from the file may be of any length, and results are looked up with every update: an info hands on
-    // the name's first line, cut and marked, and the metadata keeps it whole.
-    const std::wstring longLine(3 * 1024 * 1024, L'n');
-    XQDataResultInfo* longName = addRecord(&metaData->m_scalarInfos, 8, (longLine + L"\nsecond").c_str());
-    EXPECT_TRUE(directory->findScalarResultInfo(8).name().toStdWString() == longLine.substr(0, 1024) + L"\u2026");
-    EXPECT_EQ(static_cast<int>(longLine.size() + 7), longName->m_name.Length());
 
     const wchar_t* natures[] = {L"Stress", L"Stress", L"", L"Pressure"};
     for (int i = 0; i < 4; ++i) addRecord(&metaData->m_vectorInfos, 30 + i, L"V")->m_nature = XQString(natures[i]);

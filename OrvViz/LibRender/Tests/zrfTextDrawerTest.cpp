@@ -329,7 +329,8 @@ class TextDrawerCostGL : public RecordingGLTestFixture<FixedRecordingOpenGLFunct
 
 // A text box with a long text from a file, laid out as a view's title: in its top-left corner, as large as its
 // text and reaching far past the view, which the overlay's scissor box bounds. A repaint looks up and draws only
-// the glyphs the view can show, whatever the text's length, and does not measure the text again.
+// the glyphs the view can show, whatever the text's length, with one draw for each shape of glyph, and does not
+// measure the text again.
 TEST_F(TextDrawerCostGL, TitleTextBoxDrawsOnlyWhatTheViewShows)
 {
     struct Case
@@ -372,11 +373,20 @@ TEST_F(TextDrawerCostGL, TitleTextBoxDrawsOnlyWhatTheViewShows)
                     box->renderSoftware(context(), position, size, OverlayItem::TOP_LEFT);
                 else
                     box->render(context(), position, size, OverlayItem::TOP_LEFT);
-                const int glyphsDrawn = software ? m_recording->ffCount("glBegin") : m_recording->callCount("glDrawArrays");
-                EXPECT_GT(glyphsDrawn, shownColumns / 2) << "repaint " << repaint;
-                EXPECT_LE(glyphsDrawn, shownLines * shownColumns) << "repaint " << repaint;
-                // A repaint measures nothing more than the glyphs it draws.
-                EXPECT_LE(font->m_lookups, static_cast<size_t>(glyphsDrawn) + 16) << "repaint " << repaint;
+                // One draw for each shape of glyph shown (the lines are of 26 letters), not one for each glyph.
+                const int draws = software ? m_recording->ffCount("glBegin") : m_recording->callCount("glDrawArrays");
+                EXPECT_GT(draws, 0) << "repaint " << repaint;
+                EXPECT_LE(draws, 26) << "repaint " << repaint;
+                if (software)
+                {
+                    const int glyphsDrawn = m_recording->ffCount("glVertex3fv") / 6;
+                    EXPECT_GT(glyphsDrawn, shownColumns / 2) << "repaint " << repaint;
+                    EXPECT_LE(glyphsDrawn, shownLines * shownColumns) << "repaint " << repaint;
+                    // A repaint measures nothing more than the glyphs it draws.
+                    EXPECT_LE(font->m_lookups, static_cast<size_t>(glyphsDrawn) + 16) << "repaint " << repaint;
+                }
+                // A repaint measures nothing more than the glyphs the view can show.
+                EXPECT_LE(font->m_lookups, static_cast<size_t>(shownLines * shownColumns) + 16) << "repaint " << repaint;
             }
             gl->glDisable(0x0C11);
             const TestImage image = readBack();
