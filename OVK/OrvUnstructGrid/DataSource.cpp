@@ -3,6 +3,7 @@
 #include "OrvUnstructGrid/DataGeometry.h"
 #include "OrvUnstructGrid/DataPart.h"
 #include "OrvUnstructGrid/DataSourceDirectory.h"
+#include "OrvUnstructGrid/DataSourceDirectory_p.h"
 #include "OrvUnstructGrid/DataSource_p.h"
 #include "OrvUnstructGrid/DataStateSpec.h"
 #include "OrvUnstructGrid/ResultInfo.h"
@@ -204,9 +205,11 @@ bool DataSource::computeCustomResults(int stateId, const DataStateSpec& spec)
     {
         for (int id : kind.second)
         {
-            const ResultInfo info = dir->findResultInfo(kind.first, id);
             // An id the directory does not list (a stored case may name a result the file lacks) has no
-            // generator; the dependency step has logged it.
+            // generator; the dependency step has logged it. Only a custom result's info is made.
+            const DataSourceDirectoryPrivate* listed = DataSourceDirectoryPrivate::get(dir);
+            if (listed && !listed->isCustomResult(kind.first, id)) continue;
+            const ResultInfo info = dir->findResultInfo(kind.first, id);
             if (info.isCustom() && !computeCustomResult(stateId, info)) return false;
         }
     }

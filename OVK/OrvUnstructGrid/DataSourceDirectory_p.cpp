@@ -68,6 +68,22 @@ XQDataResultInfoINPArray* DataSourceDirectoryPrivate::xqResultInfos(ResultType t
     }
 }
 
+bool DataSourceDirectoryPrivate::listsResult(ResultType type, int id) const
+{
+    const XQDataResultInfoINPArray* list = xqResultInfos(type);
+    for (int i = 0; list && i < list->GetSize(); ++i)
+    {
+        if ((*list)[i] && (*list)[i]->m_id == id) return true;
+    }
+    return false;
+}
+
+bool DataSourceDirectoryPrivate::isCustomResult(ResultType type, int id) const
+{
+    const auto generator = m_customResultGenerators.find(ResultKey(static_cast<int>(type), id));
+    return generator != m_customResultGenerators.end() && generator->second.get() && listsResult(type, id);
+}
+
 void DataSourceDirectoryPrivate::setResultInfo(ResultType listType, const ResultInfo& info)
 {
     XQDataResultInfoINPArray* list = xqResultInfos(listType);

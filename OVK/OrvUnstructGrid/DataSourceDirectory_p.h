@@ -47,6 +47,10 @@ public:
     const CustomResultGenerator* customResultGenerator(const ResultInfo& info) const;
     std::vector<ResultInfo> customResultArguments(const ResultInfo& info) const;
     void clearCustomResultInfos();
+    // Whether a result of the type and id is listed, and whether it is a custom one: asked for every result of
+    // every update, without making the result's info, whose name and id string are as long as the file has them.
+    bool listsResult(ResultType type, int id) const;
+    bool isCustomResult(ResultType type, int id) const;
 
     using ResultKey = std::pair<int, int>;
     std::map<ResultKey, PtrRef<const CustomResultGenerator>> m_customResultGenerators;

@@ -2,6 +2,7 @@
 
 #include "OrvUnstructGrid/Convert.h"
 #include "OrvUnstructGrid/DataSourceDirectory.h"
+#include "OrvUnstructGrid/DataSourceDirectory_p.h"
 #include "OrvUnstructGrid/DataSource_p.h"
 #include "OrvUnstructGrid/DataStateSpec.h"
 #include "OrvUnstructGrid/Error.h"
@@ -83,6 +84,8 @@ bool DataSourceInterface::loadCustomResultBaseDependencies(int stateId, const Da
     {
         for (int id : kind.second)
         {
+            const DataSourceDirectoryPrivate* listed = DataSourceDirectoryPrivate::get(dir);
+            if (listed && listed->listsResult(kind.first, id) && !listed->isCustomResult(kind.first, id)) continue;
             const ResultInfo info = dir->findResultInfo(kind.first, id);
             if (!info.isValid())
             {

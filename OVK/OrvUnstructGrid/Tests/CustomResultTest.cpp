@@ -4,6 +4,7 @@
 #include "OrvUnstructGrid/DataResultScalar.h"
 #include "OrvUnstructGrid/DataSource.h"
 #include "OrvUnstructGrid/DataSourceDirectory.h"
+#include "OrvUnstructGrid/DataSourceInterface.h"
 #include "OrvUnstructGrid/DataSource_p.h"
 #include "OrvUnstructGrid/DataState.h"
 #include "OrvUnstructGrid/DataStateSpec.h"
@@ -16,7 +17,10 @@
 #include "OrvCore/PtrRef.h"
 #include "OrvCore/Str.h"
 
+#include "LibCore/Tests/Support/zrfAllocationHook.h"
 #include "LibUnstructGrid/Base/XQString.h"
+#include "LibUnstructGrid/Data/XQDataResultInfo.h"
+#include "LibUnstructGrid/Data/XQDatabaseMetaData.h"
 #include "LibUnstructGrid/Data/XQDatabase.h"
 #include "LibUnstructGrid/Data/XQStateSpec.h"
 #include "LibUnstructGrid/Tests/XQDatabaseTestSupport.h"
@@ -36,6 +40,24 @@ public:
     bool loadCustomResultBaseDependencies(int, const DataStateSpec&) override { return m_dependenciesLoad; }
     bool m_dependenciesLoad = true;
 };
+
+// A source that loads a custom result's base results as the file sources do.
+class CustomInterfaceSource : public DataSourceInterface
+{
+public:
+    CustomInterfaceSource() : DataSourceInterface(5) {}
+    bool open(const Str&, Error*) override { return false; }
+    void close() override {}
+};
+
+// The bytes this thread allocates while counting is on.
+thread_local bool customCounting = false;
+thread_local size_t customAllocated = 0;
+
+void customCountAllocation(const volatile void*, size_t bytes)
+{
+    if (customCounting) customAllocated += bytes;
+}
 
 class CustomResultTest : public ::testing::Test
 {
@@ -186,4 +208,32 @@ TEST(DataStateSpec, ResultIdsFromInfosKeepSetsAndTransformation)
     EXPECT_EQ((std::vector<int>{4}), spec.symmetricTensorResultIds());
     EXPECT_EQ((std::vector<int>{3}), spec.setIds());
     EXPECT_TRUE(spec.loadTransformationResult());
+}
+
+// A result's name comes from the file and may be of any length, and every update asks which of the results it
+// shows are custom ones. The plain ones are told apart without making their info, whose name and id string would
+// each be copied whole at every update (32 MiB each for a name of 8 Mi characters).
+TEST_F(CustomResultTest, AnUpdateMakesNoInfoOfThePlainResultsItShows)
+{
+    ASSERT_TRUE(zrftest::installAllocationHook(&customCountAllocation)) << "allocations are not counted";
+    XQDataResultInfo* record = m_db->GetMetaData()->m_scalarInfos.GetByID(1);
+    ASSERT_NE(nullptr, record);
+    record->m_name = XQString(std::wstring(8 * 1024 * 1024, L'n').c_str());
+    PtrRef<CustomInterfaceSource> interfaceSource = new CustomInterfaceSource;
+    interfaceSource->internal_setDatabase(m_db.p());
+    interfaceSource->internal_setGeometryCount(1);
+    DataStateSpec spec;
+    spec.setScalarResultIds({1, 2});
+    customAllocated = 0;
+    customCounting = true;
+    const bool computed = m_source->computeCustomResults(100, spec);
+    const size_t computing = customAllocated;
+    customAllocated = 0;
+    const bool loaded = interfaceSource->loadCustomResultBaseDependencies(100, spec);
+    customCounting = false;
+    EXPECT_TRUE(computed);
+    EXPECT_TRUE(loaded);
+    EXPECT_LT(computing, 1024u * 1024u);
+    EXPECT_LT(customAllocated, 1024u * 1024u);
+    EXPECT_EQ(8 * 1024 * 1024, record->m_name.Length());
 }
