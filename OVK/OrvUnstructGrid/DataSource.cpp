@@ -197,6 +197,8 @@ bool DataSource::computeCustomResults(int stateId, const DataStateSpec& spec)
     if (!loadCustomResultBaseDependencies(stateId, spec)) return false;
     const DataSourceDirectory* dir = m_pimpl->directory();
     ZRF_ASSERT_RETURN_VALUE(dir, false);
+    // Whether a result is custom is asked of the directory itself: a result's info is made only for custom ones.
+    const DataSourceDirectoryPrivate* listed = DataSourceDirectoryPrivate::get(dir);
     const std::pair<ResultType, std::vector<int>> requested[] = {{SCALAR, spec.scalarResultIds()},
                                                                  {VECTOR, spec.vectorResultIds()},
                                                                  {SYMMETRIC_TENSOR, spec.symmetricTensorResultIds()},
@@ -207,8 +209,7 @@ bool DataSource::computeCustomResults(int stateId, const DataStateSpec& spec)
         {
             // An id the directory does not list (a stored case may name a result the file lacks) has no
             // generator; the dependency step has logged it. Only a custom result's info is made.
-            const DataSourceDirectoryPrivate* listed = DataSourceDirectoryPrivate::get(dir);
-            if (listed && !listed->isCustomResult(kind.first, id)) continue;
+            if (!listed->isCustomResult(kind.first, id)) continue;
             const ResultInfo info = dir->findResultInfo(kind.first, id);
             if (info.isCustom() && !computeCustomResult(stateId, info)) return false;
         }

@@ -74,6 +74,8 @@ bool DataSourceInterface::loadCustomResultBaseDependencies(int stateId, const Da
     ZRF_LOG_INFO(interfaceSourceLogger(), zrf::String("Loading custom result base dependencies for state %1").arg(stateId));
     const DataSourceDirectory* dir = directory();
     ZRF_ASSERT_RETURN_VALUE(dir, false);
+    // Whether a result is custom is asked of the directory itself: a result's info is made only for custom ones.
+    const DataSourceDirectoryPrivate* listed = DataSourceDirectoryPrivate::get(dir);
 
     const std::pair<ResultType, std::vector<int>> requested[] = {{SCALAR, spec.scalarResultIds()},
                                                                  {VECTOR, spec.vectorResultIds()},
@@ -84,8 +86,7 @@ bool DataSourceInterface::loadCustomResultBaseDependencies(int stateId, const Da
     {
         for (int id : kind.second)
         {
-            const DataSourceDirectoryPrivate* listed = DataSourceDirectoryPrivate::get(dir);
-            if (listed && listed->listsResult(kind.first, id) && !listed->isCustomResult(kind.first, id)) continue;
+            if (listed->listsResult(kind.first, id) && !listed->isCustomResult(kind.first, id)) continue;
             const ResultInfo info = dir->findResultInfo(kind.first, id);
             if (!info.isValid())
             {

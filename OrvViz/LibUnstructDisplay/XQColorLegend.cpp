@@ -11,7 +11,6 @@
 #include "LibUnstructGrid/Base/XQRGBImage.h"
 #include "LibUnstructGrid/Base/XQRealArray.h"
 
-#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -646,6 +645,13 @@ void XQColorLegend::GetUserScaling(double* constant, double* factor) const
 
 XQString XQLegendShownName(const XQString& name)
 {
-    const std::wstring shown = zrf::ShownText::firstLine(~name, static_cast<size_t>(std::max(0, name.Length())));
+    // A name whose length is not known yet would be measured to its end: the first line and whether more follows
+    // are decided within two characters past the longest line kept, so the text is read no further than that.
+    const wchar_t* text = ~name;
+    size_t size = 0;
+    while (size < zrf::ShownText::MAX_LINE_LENGTH + 2 && text[size] != 0) {
+        ++size;
+    }
+    const std::wstring shown = zrf::ShownText::firstLine(text, size);
     return XQString(shown.c_str());
 }
