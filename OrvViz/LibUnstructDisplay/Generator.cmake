@@ -12,6 +12,7 @@ list(APPEND LIB_TEST_SOURCES
   Tests/XQOPartRenderDataTest.cpp
   Tests/XQOFrameVizUpdateOutOfMemoryTest.cpp
   Tests/XQOFrameWholeOutOfMemoryTest.cpp
+  Tests/XQOFrameDisplayOptionsOutOfMemoryTest.cpp
   Tests/XQOFrameGeneratorPictureGLTest.cpp
   Tests/XQOFirstPictureGLTest.cpp Tests/Support/XQOFirstPictureFixture.cpp
   ../LibUnstructGrid/Tests/XqfTestFiles.cpp ../LibUnstructGrid/Tests/XqfResultTestFiles.cpp

@@ -525,6 +525,10 @@ void XQUpdateFrameVizPartsFunctor::UpdatePart(int index) const
         message = make();
         BuildPart(part, attributes);
     } catch (std::bad_alloc const&) {
+        // The failure may come after the new render data was handed over (in the box or the contour lines):
+        // the part takes back the data its render parts were made from, so that picks read what is drawn and
+        // the render-parts pass, which leaves this part alone, leaves a matching pair.
+        part->TakeBackDrawnRenderData();
         if (keptParts && static_cast<size_t>(index) < keptParts->size()) {
             (*keptParts)[static_cast<size_t>(index)] = 1;
         }

@@ -111,12 +111,14 @@ private:
 /// runs were whole), or until a check failed. Returns the number of rounds in which a run failed. With
 /// memoryStaysOut, each allocation has a second round in which memory stays out after the failed one. A step
 /// above 1 samples a long run: the allocations 1, 1 + step, 1 + 2 step, ... With minBytes only the allocations of at
-/// least that many bytes (pictures, say) are made to fail, each in turn.
+/// least that many bytes (pictures, say) are made to fail, each in turn. first is the allocation the samples start
+/// at: runs of several scenes that each start at another allocation below step share the allocations among them.
 template <class Body>
-int FailEachAllocation(Body body, bool memoryStaysOut = false, int64_t step = 1, std::size_t minBytes = 0)
+int FailEachAllocation(Body body, bool memoryStaysOut = false, int64_t step = 1, std::size_t minBytes = 0,
+                       int64_t first = 1)
 {
     int failedRounds = 0;
-    for (int64_t n = 1;; n += step) {
+    for (int64_t n = first;; n += step) {
         bool whole = false;
         for (const Round::Then then : {Round::Then::Succeed, Round::Then::FailToo}) {
             if (then == Round::Then::FailToo && !memoryStaysOut) {
