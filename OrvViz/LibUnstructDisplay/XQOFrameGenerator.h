@@ -287,6 +287,10 @@ struct XQUpdateFrameVizPartsFunctor
     /// When given, as long as the frame's parts: set to 1 for each part that kept its previous render data
     /// because memory ran out.
     std::vector<unsigned char>* keptParts = nullptr;
+    /// When given, the kept flags of the frames of this update that came before, the first of them being frame
+    /// firstKeptFrame: a part of those that kept its previous render data shares it with no later frame.
+    const std::vector<std::vector<unsigned char>>* keptPartsOfEarlierFrames = nullptr;
+    int firstKeptFrame = 0;
 
     /// Updates the parts begin .. end-1.
     void operator()(int begin, int end) const;
@@ -297,6 +301,8 @@ private:
     // The roads of one part; each throws std::bad_alloc with the part's render data as it was.
     void BuildPart(XQPart* part, XQFrameSetPartAttributes* attributes) const;
     void TakeReferenceData(XQPart* part, XQPart* reference, XQFrameSetPartAttributes* attributes) const;
+    /// Whether the part is one of an earlier frame of this update that kept its previous render data.
+    bool KeptInThisUpdate(const XQPart* part) const;
     void UpdateFaceSetPart(XQPart* part, XQFrameSetPartAttributes* attributes) const;
     void UpdateElementPart(XQPart* part, XQFrameSetPartAttributes* attributes, zrf::Timer& timer) const;
 };

@@ -820,6 +820,8 @@ bool XQFrameGenerator::BuildVizModel(int frameIndex, XQProgress* progress, bool 
         std::vector<unsigned char>& kept = keptParts[static_cast<size_t>(i - first)];
         kept.assign(static_cast<size_t>(std::max(0, frame->GetNumParts())), 0);
         functor.keptParts = &kept;
+        functor.keptPartsOfEarlierFrames = &keptParts;
+        functor.firstKeptFrame = first;
         functor(0, frame->GetNumParts());
     }
     XQProgress::SafeEndSubRange(progress, range);

@@ -554,6 +554,10 @@ void XQUpdateFrameVizPartsFunctor::BuildPart(XQPart* part, XQFrameSetPartAttribu
     XQPart* reference = nullptr;
     if (generator->m_reusePartsAcrossFrames && frameIndex > 0) {
         reference = generator->FindEqualPart(part->GetID(), frameIndex);
+        // A part that kept its previous render data in this update holds the previous look: no reference.
+        if (reference && KeptInThisUpdate(reference)) {
+            reference = nullptr;
+        }
     }
     const bool filtering = fringeSettings && fringeSettings->IsFilteringEnabled();
     if (reference && reference != part && reference->GetVizDataIFS() && !filtering &&
@@ -575,6 +579,27 @@ void XQUpdateFrameVizPartsFunctor::BuildPart(XQPart* part, XQFrameSetPartAttribu
     }
     part->UpdateContourLines();
     ++*counters[COUNTER_PARTS];
+}
+
+bool XQUpdateFrameVizPartsFunctor::KeptInThisUpdate(const XQPart* part) const
+{
+    if (!keptPartsOfEarlierFrames) {
+        return false;
+    }
+    for (int f = firstKeptFrame; f < frameIndex; ++f) {
+        const size_t slot = static_cast<size_t>(f - firstKeptFrame);
+        const XQFrame* earlier = slot < keptPartsOfEarlierFrames->size() ? frameSet->GetFrame(f) : nullptr;
+        if (!earlier) {
+            continue;
+        }
+        const std::vector<unsigned char>& kept = (*keptPartsOfEarlierFrames)[slot];
+        for (int p = 0; p < earlier->GetNumParts() && static_cast<size_t>(p) < kept.size(); ++p) {
+            if (earlier->GetPart(p) == part) {
+                return kept[static_cast<size_t>(p)] != 0;
+            }
+        }
+    }
+    return false;
 }
 
 void XQUpdateFrameVizPartsFunctor::TakeReferenceData(XQPart* part, XQPart* reference,

@@ -16,6 +16,9 @@
 #include "LibUnstructDisplay/XQOMirrorHandler.h"
 #include "LibUnstructDisplay/XQOPart.h"
 #include "LibUnstructDisplay/XQOParticleTrace.h"
+#include "LibUnstructDisplay/XQOVizPartBundle.h"
+#include "LibViewing/zrfPart.h"
+#include "LibRender/zrfDrawable.h"
 #include "LibUnstructGrid/Base/XQByteColor.h"
 #include "LibUnstructGrid/Base/XQRGBImage.h"
 #include "LibUnstructGrid/Fem/XQAABBFEMPartElementsTree.h"
@@ -132,6 +135,32 @@ protected:
         }
     }
 
+    // What each part of each frame draws from its render data: per render part its type, vertices and faces
+    // (vectors and contour lines, made from results, are left out).
+    std::vector<std::vector<uint64_t>> Drawing()
+    {
+        std::vector<std::vector<uint64_t>> drawing;
+        for (int f = 0; f < m_frameSet->GetNumFrames(); ++f) {
+            for (int p = 0; p < Frame(f)->GetNumParts(); ++p) {
+                std::vector<uint64_t> items;
+                if (const XQPart* part = Frame(f)->GetPart(p)) {
+                    const XQVizPartBundle& bundle = part->GetVizPartBundle();
+                    for (size_t i = 0; i < bundle.partCount(); ++i) {
+                        const XQVizPartBundle::PartType type = bundle.partType(i);
+                        const zrf::Drawable* drawable = bundle.part(i)->drawable();
+                        if (type == XQVizPartBundle::VECTORS || type == XQVizPartBundle::CONTOUR_LINES || !drawable) {
+                            continue;
+                        }
+                        items.insert(items.end(), {static_cast<uint64_t>(type), drawable->vertexCount(),
+                                                   drawable->faceCount()});
+                    }
+                }
+                drawing.push_back(items);
+            }
+        }
+        return drawing;
+    }
+
     DisplayOptionsRenderData Data()
     {
         DisplayOptionsRenderData data;
@@ -190,11 +219,25 @@ TEST_F(FrameDisplayOptionsOutOfMemory, EveryPartDrawsTheRenderDataPicksReadAndTh
             }
         };
         scene.set(m_frameSet.p());
+        // The picture of the option switched, from an update that does not fail.
+        restore();
+        ASSERT_TRUE(generator->UpdateVizModel(-1, nullptr, false));
+        for (int p = 0; p < m_frameSet->GetNumParts(); ++p) {
+            SwitchDisplayOption(m_frameSet->GetPartAttributes(p), option.id);
+        }
+        ASSERT_TRUE(generator->UpdateVizModel(-1, nullptr, false));
+        const std::vector<std::vector<uint64_t>> switched = Drawing();
+        // A later frame whose equal part in an earlier frame kept its previous render data builds its own.
+        generator->m_reusePartsAcrossFrames = false;
+        ASSERT_TRUE(generator->UpdateVizModel(-1, nullptr, false));
+        const std::vector<std::vector<uint64_t>> switchedOwn = Drawing();
+        generator->m_reusePartsAcrossFrames = true;
         failures += oomTest::FailEachAllocation(
             [&](oomTest::Round& round) {
                 restore();
                 ASSERT_TRUE(generator->UpdateVizModel(-1, nullptr, false));
                 const DisplayOptionsRenderData before = Data();
+                const std::vector<std::vector<uint64_t>> previous = Drawing();
                 for (int p = 0; p < m_frameSet->GetNumParts(); ++p) {
                     SwitchDisplayOption(m_frameSet->GetPartAttributes(p), option.id);
                 }
@@ -206,9 +249,16 @@ TEST_F(FrameDisplayOptionsOutOfMemory, EveryPartDrawsTheRenderDataPicksReadAndTh
                     SCOPED_TRACE("frame " + std::to_string(f));
                     oomTest::ExpectRenderPartsDrawTheRenderData(Frame(f));
                 }
+                // Each part draws its previous picture from its previous render data, or its new picture.
+                const DisplayOptionsRenderData after = Data();
+                const std::vector<std::vector<uint64_t>> drawing = Drawing();
+                for (size_t slot = 0; slot < after.size(); ++slot) {
+                    EXPECT_TRUE((after[slot] == before[slot] && drawing[slot] == previous[slot]) ||
+                                drawing[slot] == switched[slot] || drawing[slot] == switchedOwn[slot])
+                        << "part slot " << slot << " of the frames draws neither its previous picture nor its new one";
+                }
                 // A part said to keep its previous render data holds it, in as many frames as it is said.
                 if (!round.MemoryStaysOut()) {
-                    const DisplayOptionsRenderData after = Data();
                     std::map<int, int> claimed;
                     for (const std::string& error : outcome.errors) {
                         std::smatch match;
