@@ -1,5 +1,7 @@
 #include "LibUnstructDisplay/XQOPart.h"
 
+#include <new>
+
 #include "LibCore/zrfAssert.h"
 #include "LibRender/zrfDrawableGeo.h"
 #include "LibRender/zrfOpenGLCapabilities.h"
@@ -16,6 +18,8 @@
 #include "LibUnstructGrid/Fem/XQNodes.h"
 #include "LibViewing/zrfPart.h"
 #include "LibViewing/zrfTransform.h"
+
+#include <new>
 
 namespace partdisp {
 
@@ -60,10 +64,13 @@ bool XQPart::SetVizDataVerticesFromDisplacements(const XQPart* source)
     const XQNodes* displaced = m_displacements ? m_displacements->GetNodes() : nullptr;
     if (!displaced) return false;
 
-    const zrf::ref<XQVizDataVertices> old = m_pVizDataVertices;
-    m_pVizDataVertices = new XQVizDataVertices;
+    // Made aside and taken whole: running out of memory half-way leaves the part the vertices it had.
+    const zrf::ref<XQVizDataVertices> made = new XQVizDataVertices;
     const XQVizDataIFS* ifs = m_pVizDataIFS.p();
-    if (!ifs) return true;
+    if (!ifs) {
+        m_pVizDataVertices = made;
+        return true;
+    }
 
     if (ifs->trianglesSourceNodeIndices.notNull()) {
         zrf::ref<partdisp::Vec3fArray> vertices =
@@ -81,16 +88,17 @@ bool XQPart::SetVizDataVerticesFromDisplacements(const XQPart* source)
                 (*vertices)[i] += offset;
             }
         }
-        m_pVizDataVertices->setTrianglesVertexArray(vertices.p());
-        m_pVizDataVertices->computeTriangleNormals(ifs->trianglesIndices());
+        made->setTrianglesVertexArray(vertices.p());
+        made->computeTriangleNormals(ifs->trianglesIndices());
     }
     if (ifs->linesSourceNodeIndices.notNull()) {
-        m_pVizDataVertices->linesVertexArray = partdisp::VerticesFromNodes(*ifs->linesSourceNodeIndices, *displaced, nullptr, 1.0);
+        made->linesVertexArray = partdisp::VerticesFromNodes(*ifs->linesSourceNodeIndices, *displaced, nullptr, 1.0);
     }
     if (ifs->pointsSourceNodeIndices.notNull()) {
-        m_pVizDataVertices->pointsVertexArray =
+        made->pointsVertexArray =
             partdisp::VerticesFromNodes(*ifs->pointsSourceNodeIndices, *displaced, nullptr, 1.0);
     }
+    m_pVizDataVertices = made;
     return true;
 }
 
@@ -101,9 +109,13 @@ bool XQPart::SetVizDataVerticesFromModeShapeDisplacements(float factor)
 
     const zrf::ref<XQVizDataVertices> old = m_pVizDataVertices;
     const zrf::ref<partdisp::Vec3fArray> oldTriangles = old.notNull() ? old->trianglesVertexArray() : nullptr;
-    m_pVizDataVertices = new XQVizDataVertices;
+    // Made aside and taken whole: running out of memory half-way leaves the part the vertices it had.
+    const zrf::ref<XQVizDataVertices> made = new XQVizDataVertices;
     const XQVizDataIFS* ifs = m_pVizDataIFS.p();
-    if (!ifs) return true;
+    if (!ifs) {
+        m_pVizDataVertices = made;
+        return true;
+    }
 
     const double f = static_cast<double>(factor);
     if (ifs->trianglesSourceNodeIndices.notNull()) {
@@ -117,15 +129,16 @@ bool XQPart::SetVizDataVerticesFromModeShapeDisplacements(float factor)
                 (*vertices)[i] += (*oldTriangles)[i] - partdisp::ToVec3f(displaced->GetNodeCoordinates(n));
             }
         }
-        m_pVizDataVertices->setTrianglesVertexArray(vertices.p());
-        m_pVizDataVertices->computeTriangleNormals(ifs->trianglesIndices());
+        made->setTrianglesVertexArray(vertices.p());
+        made->computeTriangleNormals(ifs->trianglesIndices());
     }
     if (ifs->linesSourceNodeIndices.notNull()) {
-        m_pVizDataVertices->linesVertexArray = partdisp::VerticesFromNodes(*ifs->linesSourceNodeIndices, *displaced, m_pNodes, f);
+        made->linesVertexArray = partdisp::VerticesFromNodes(*ifs->linesSourceNodeIndices, *displaced, m_pNodes, f);
     }
     if (ifs->pointsSourceNodeIndices.notNull()) {
-        m_pVizDataVertices->pointsVertexArray = partdisp::VerticesFromNodes(*ifs->pointsSourceNodeIndices, *displaced, m_pNodes, f);
+        made->pointsVertexArray = partdisp::VerticesFromNodes(*ifs->pointsSourceNodeIndices, *displaced, m_pNodes, f);
     }
+    m_pVizDataVertices = made;
     return true;
 }
 
@@ -147,8 +160,24 @@ bool XQPart::UpdateNodesChanged(XQFrameSetPartAttributes* attributes)
         const zrf::ref<partdisp::Vec3fArray> old = data->trianglesVertexArray();
         zrf::ref<partdisp::Vec3fArray> vertices =
             partdisp::VerticesFromNodes(*ifs->trianglesSourceNodeIndices, *currentNodes, nullptr, 1.0);
-        data->setTrianglesVertexArray(vertices.p());
-        data->computeTriangleNormals(ifs->trianglesIndices());
+        // The moved triangles and their normals go into a vertex record of their own, sharing the rest, which
+        // the part takes with its render parts once it is whole: running out of memory on the way leaves the
+        // part the pair it drew (and a record other frames share unchanged).
+        const zrf::ref<XQVizDataVertices> made = new XQVizDataVertices;
+        made->linesVertexArray = data->linesVertexArray;
+        made->pointsVertexArray = data->pointsVertexArray;
+        made->undisplacedTrianglesVertexArray = data->undisplacedTrianglesVertexArray;
+        made->undisplacedTrianglesNormalArray = data->undisplacedTrianglesNormalArray;
+        made->undisplacedLinesVertexArray = data->undisplacedLinesVertexArray;
+        made->undisplacedPointsVertexArray = data->undisplacedPointsVertexArray;
+        made->setTrianglesVertexArray(vertices.p());
+        made->computeTriangleNormals(ifs->trianglesIndices());
+        const bool drawn = m_drawnVizDataVertices == m_pVizDataVertices;
+        m_pVizDataVertices = made;
+        if (drawn) {
+            m_drawnVizDataVertices = made;
+        }
+        data = made.p();
 
         // Flat shading copies the normal of the vertex each corner takes its normal from, except for parts
         // made only of linear triangles or only of linear tetrahedra.
@@ -172,13 +201,26 @@ bool XQPart::UpdateNodesChanged(XQFrameSetPartAttributes* attributes)
             }
         }
 
-        for (size_t i = 0; i < m_vizParts.partCount(); ++i) {
-            zrf::Part* part = m_vizParts.part(i);
-            zrf::DrawableGeo* geo = part ? dynamic_cast<zrf::DrawableGeo*>(part->drawable()) : nullptr;
-            if (!geo || old.isNull() || geo->vertexArray() != old.p()) continue;
-            geo->setVertexArray(vertices.p(), data->boundingBox());
-            if (geo->normalArray()) geo->setNormalArray(data->trianglesNormalArray.p());
-            part->updateBoundingBox();
+        try {
+            for (size_t i = 0; i < m_vizParts.partCount(); ++i) {
+                zrf::Part* part = m_vizParts.part(i);
+                zrf::DrawableGeo* geo = part ? dynamic_cast<zrf::DrawableGeo*>(part->drawable()) : nullptr;
+                if (!geo || old.isNull() || geo->vertexArray() != old.p()) continue;
+                geo->setVertexArray(vertices.p(), data->boundingBox());
+                if (geo->normalArray()) geo->setNormalArray(data->trianglesNormalArray.p());
+                part->updateBoundingBox();
+            }
+        } catch (std::bad_alloc const&) {
+            // Some render parts took the moved vertices and the others not, and neither can be put back without
+            // memory: the part draws nothing and holds no render data for picks until the next update makes
+            // both again (a visible part without render data asks for it).
+            m_vizParts.removeAllParts();
+            m_undeformedVizParts.removeAllParts();
+            m_pVizDataIFS = nullptr;
+            m_pVizDataVertices = nullptr;
+            m_drawnVizDataIFS = nullptr;
+            m_drawnVizDataVertices = nullptr;
+            throw;
         }
     }
 

@@ -296,6 +296,59 @@ TEST_F(FrameDisplayOptionsOutOfMemory, EveryPartDrawsTheRenderDataPicksReadAndTh
     EXPECT_GT(failures, 0);
 }
 
+TEST_F(FrameDisplayOptionsOutOfMemory, EveryQuickUpdateLeavesEachPartDrawingTheRenderDataPicksRead)
+{
+    // The quick updates, every task of the list, after the plate's nodes moved (the task that follows nodes moves
+    // the vertices): after a failure at any allocation each part draws the render data it holds, and with memory
+    // back a quick update of the render parts makes every picture whole again.
+    ASSERT_NO_FATAL_FAILURE(OpenShowingResults());
+    for (int p = 0; p < m_frameSet->GetNumParts(); ++p) {
+        m_frameSet->GetPartAttributes(p)->GetPartAttributes().SetDisplacements(false);
+        m_frameSet->GetPartAttributes(p)->GetPartAttributes().SetMesh(true);
+    }
+    XQFrameGenerator* generator = m_frameSet->GetGenerator();
+    XQDataFEMPart* data = Frame()->GetPart(0)->GetDataPart();
+    ASSERT_NE(nullptr, data);
+    XQVectorArray& coordinates = *data->GetNodes()->GetNodeArray();
+    const std::vector<XQVector> unmoved(coordinates.GetData(), coordinates.GetData() + coordinates.GetNumItems());
+    const auto placeNodes = [&](const XQVector& offset) {
+        for (int i = 0; i < coordinates.GetNumItems(); ++i) {
+            coordinates[i] = unmoved[static_cast<size_t>(i)] + offset;
+        }
+        data->IncreaseNodeVersion();
+    };
+    int failures = 0;
+    for (int task = XQ_QUT_RENDER_PARTS; task <= XQ_QUT_DERIVED_OBJECTS; ++task) {
+        SCOPED_TRACE("quick update task " + std::to_string(task));
+        failures += oomTest::FailEachAllocation(
+            [&](oomTest::Round& round) {
+                placeNodes(XQVector());
+                ASSERT_TRUE(generator->UpdateVizModel(-1, nullptr, false));
+                placeNodes(XQVector(0.0, 0.0, 0.5));
+
+                const oomTest::Outcome outcome =
+                    round.Fail([&] { m_frameSet->QuickUpdate(static_cast<XQQuickUpdateTask>(task)); });
+                EXPECT_FALSE(outcome.escaped) << "out of memory reached the caller of the quick update";
+                for (int f = 0; f < m_frameSet->GetNumFrames(); ++f) {
+                    SCOPED_TRACE("frame " + std::to_string(f));
+                    oomTest::ExpectRenderPartsDrawTheRenderData(Frame(f));
+                }
+                m_frameSet->QuickUpdate(XQ_QUT_RENDER_PARTS);
+                for (int f = 0; f < m_frameSet->GetNumFrames(); ++f) {
+                    SCOPED_TRACE("frame " + std::to_string(f) + ", memory back");
+                    EXPECT_TRUE(Frame(f)->GetPart(0)->GetVizPartBundle().hasPartType(XQVizPartBundle::TRIANGLES));
+                    oomTest::ExpectRenderPartsDrawTheRenderData(Frame(f));
+                }
+            },
+            true);
+        if (::testing::Test::HasFailure()) {
+            break;
+        }
+    }
+    placeNodes(XQVector());
+    EXPECT_GT(failures, 0);
+}
+
 // The element each probe point over and around the plate lies in by the tree (-1: none).
 std::vector<int> TreeElementsFound(const XQAABBFEMPartElementsTree* tree)
 {
