@@ -31,6 +31,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <set>
@@ -108,7 +109,7 @@ using DisplayOptionsRenderData = std::vector<std::pair<const void*, const void*>
 struct DisplayOptionsScene
 {
     const char* name;
-    std::function<void(XQFrameSet*)> set;
+    std::function<void(XQFrameSet*, bool on)> set;
 };
 
 class FrameDisplayOptionsOutOfMemory : public oomTest::PlateFixture
@@ -182,31 +183,37 @@ TEST_F(FrameDisplayOptionsOutOfMemory, EveryPartDrawsTheRenderDataPicksReadAndTh
     ASSERT_GT(options.size(), 30u) << "the vocabulary's part attributes are not found";
 
     const DisplayOptionsScene scenes[] = {
-        {"plain", [](XQFrameSet*) {}},
+        {"plain", [](XQFrameSet*, bool) {}},
         {"visible sets",
-         [](XQFrameSet* frameSet) {
+         [](XQFrameSet* frameSet, bool on) {
              XQIntArray sets;
-             sets.AddGrow(1);
+             if (on) {
+                 sets.AddGrow(1);
+             }
              frameSet->GetGenerator()->SetVisibleSetIDs(sets);
-             frameSet->GetGenerator()->m_visibleSetMode = 2;
+             frameSet->GetGenerator()->m_visibleSetMode = on ? 2 : 0;
          }},
         {"mirror",
-         [](XQFrameSet* frameSet) {
+         [](XQFrameSet* frameSet, bool on) {
              frameSet->GetMirrorHandler()->SetSinglePlaneMirror(XQPlane(1.0, 0.0, 0.0, 1.0), 0.0f);
-             frameSet->GetMirrorHandler()->SetMirrorDrawing(true);
+             frameSet->GetMirrorHandler()->SetMirrorDrawing(on);
          }},
-        {"undeformed model", [](XQFrameSet* frameSet) { frameSet->GetAttributes().m_showUndeformedModel = true; }},
+        {"undeformed model", [](XQFrameSet* frameSet, bool on) { frameSet->GetAttributes().m_showUndeformedModel = on; }},
+        {"optimized render parts", [](XQFrameSet* frameSet, bool on) { frameSet->SetOptimizeZrfParts(on); }},
+        {"flat shading split per face",
+         [](XQFrameSet* frameSet, bool on) { frameSet->SetFlatShadingSplitAllVertices(on); }},
     };
-    // Each option samples every STEP-th allocation of its updates from its own first one, so that the options
-    // of a scene together fail each allocation of an update; every option meets every scene in turn.
+    // Each option runs in one scene, the scenes taking the options in turn, and samples every STEP-th allocation
+    // of its updates from its own first one: the options of a scene start at each of the first STEP allocations
+    // in turn, so that together they fail every allocation of an update in every scene.
     constexpr int64_t STEP = 3;
     const std::regex keptClaim("part ([0-9]+)[^a-z]*(: out of memory building its render data; the previous render "
                                "data is kept|keeps its previous render parts and render data)");
     int failures = 0;
     size_t index = 0;
     for (const DisplayOptionsEntry& option : options) {
-        const DisplayOptionsScene& scene = scenes[index % (sizeof(scenes) / sizeof(scenes[0]))];
-        const int64_t first = 1 + static_cast<int64_t>(index % STEP);
+        const DisplayOptionsScene& scene = scenes[index % std::size(scenes)];
+        const int64_t first = 1 + static_cast<int64_t>((index / std::size(scenes)) % STEP);
         ++index;
         SCOPED_TRACE(option.token + " in the scene " + scene.name);
         std::vector<XQPropertyValue> originals(static_cast<size_t>(m_frameSet->GetNumParts()));
@@ -218,7 +225,7 @@ TEST_F(FrameDisplayOptionsOutOfMemory, EveryPartDrawsTheRenderDataPicksReadAndTh
                 m_frameSet->GetPartAttributes(p)->ApplyPartAttribute(&originals[static_cast<size_t>(p)], nullptr);
             }
         };
-        scene.set(m_frameSet.p());
+        scene.set(m_frameSet.p(), true);
         // The picture of the option switched, from an update that does not fail.
         restore();
         ASSERT_TRUE(generator->UpdateVizModel(-1, nullptr, false));
@@ -289,6 +296,7 @@ TEST_F(FrameDisplayOptionsOutOfMemory, EveryPartDrawsTheRenderDataPicksReadAndTh
             },
             true, STEP, 0, first);
         restore();
+        scene.set(m_frameSet.p(), false);
         if (::testing::Test::HasFailure()) {
             break;
         }
