@@ -636,6 +636,9 @@ TEST(PropertyApplierTest, TextsFromPropertiesReachPlotsAndLegendsCutAndAreExport
              settings->internal_private()->legend()->configureOverlayColorLegend(drawn.p());
              ASSERT_FALSE(drawn->customMarkerLabels().empty());
              *shown = Str(drawn->customMarkerLabels().front().toStdWString());
+             // The settings' legend keeps no more of the text than the drawn legend is handed.
+             const zrf::String& kept = settings->internal_private()->legend()->CustomMarkerShownText(0);
+             EXPECT_TRUE(kept == drawn->customMarkerLabels().front()) << kept.size() << " characters kept";
              // The export builds the legend's set from the settings.
              PtrRef<PropertySet> built = ugTestSet("overlay_color_legend", {});
              OverlayColorLegendPropertyHandler(built.get()).buildProperties(*settings);

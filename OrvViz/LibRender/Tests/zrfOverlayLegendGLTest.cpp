@@ -316,9 +316,9 @@ TEST_P(OverlayLegendGL, ALongTitleIsMeasuredOncePerTitleAndFont)
     EXPECT_LE(costs[1].paint, costs[0].paint + 21 * keptLength) << costs[0].paint;
 }
 
-// Marker and free labels from a file, each of 256 lines of 1,024 characters (what a legend is handed of a longer
-// text): the legend keeps, measures and lays out each as the one row it draws beside its box or at its height, so
-// that fitting the width and a repaint on either side of the bar cost what labels of that row alone cost.
+// Marker and free labels from a file, each of 256 lines of 1,024 characters (a text as the case layer cuts it): the
+// legend keeps, measures and lays out each as the one row it draws beside its box or at its height, so that fitting
+// the width and a repaint on either side of the bar cost what labels of that row alone cost.
 TEST_P(OverlayLegendGL, LabelsOfManyLongLinesCostTheRowDrawn)
 {
     const size_t lines = ShownText::MAX_LINES;
