@@ -106,7 +106,9 @@ std::wstring ShownText::cutWrapped(const wchar_t* text, size_t size)
 
 std::wstring ShownText::firstLine(const wchar_t* text, size_t size)
 {
-    return shownTextLines(text, size, 1, MAX_LINE_LENGTH, MAX_LINE_LENGTH);
+    // The line kept and whether anything follows it are known within two characters past the longest line kept:
+    // a long text is read no further, wherever its first line ends.
+    return shownTextLines(text, std::min(size, MAX_LINE_LENGTH + 2), 1, MAX_LINE_LENGTH, MAX_LINE_LENGTH);
 }
 
 std::wstring ShownText::cutUtf8(const char* text, size_t size)

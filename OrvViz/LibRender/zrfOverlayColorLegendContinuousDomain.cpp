@@ -22,7 +22,6 @@
 #include "LibRender/zrfSampler.h"
 #include "LibRender/zrfScalarMapperContinuousDomain.h"
 #include "LibRender/zrfShaderProgram.h"
-#include "LibRender/zrfTextDrawingUtils.h"
 #include "LibRender/zrfTextDrawer.h"
 #include "LibRender/zrfTexture.h"
 #include "LibRender/zrfTexture2D_FF.h"
@@ -362,11 +361,24 @@ bool OverlayColorLegendContinuousDomain::isSingleColorZeroRangeModeEnabled(Color
     return m_singleColorZeroRangeMode;
 }
 
+namespace {
+
+// A marker's or free label's text as the legend draws it: one row beside its box or at its height, the first line
+// of the text cut and marked as a legend shows a name (ShownText::firstLine). The other lines of a label would run
+// up over the bar and the title; a label is kept, measured on every update and laid out on every repaint as this
+// row only, whatever the length of the text it was given.
+String legendLabel(const String& text)
+{
+    return String(ShownText::firstLine(text.c_str(), text.size()));
+}
+
+} // namespace
+
 void OverlayColorLegendContinuousDomain::addCustomMarker(MarkerPosition position, const Color3ub& color, const String& text)
 {
     m_customMarkerPositions.push_back(position);
     m_customMarkerColors.push_back(color);
-    m_customMarkerLabels.push_back(text_drawing::shownText(text));
+    m_customMarkerLabels.push_back(legendLabel(text));
 }
 
 void OverlayColorLegendContinuousDomain::clearCustomMarkers()
@@ -389,7 +401,9 @@ void OverlayColorLegendContinuousDomain::customMarkerHeights(float* aboveHeight,
 
 void OverlayColorLegendContinuousDomain::setCustomLabels(std::vector<String> labels, const Array<double>& relativePositions)
 {
-    m_customLabels = std::move(labels);
+    m_customLabels.clear();
+    m_customLabels.reserve(labels.size());
+    for (const String& label : labels) m_customLabels.push_back(legendLabel(label));
     m_customLabelsRelativePositions.clear();
     if (relativePositions.size() > 0) m_customLabelsRelativePositions.assign(relativePositions.ptr(), relativePositions.size());
 }

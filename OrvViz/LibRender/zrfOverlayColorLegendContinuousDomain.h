@@ -181,14 +181,17 @@ public:
     // Writes the stored colour (when color is non-null) and returns whether the mode is on.
     bool isSingleColorZeroRangeModeEnabled(Color3f* color) const;
 
+    // The label is the text's first line, cut at ShownText::MAX_LINE_LENGTH characters and marked (a row beside
+    // the box); no more of the text is read, kept, measured or drawn.
     void addCustomMarker(MarkerPosition position, const Color3ub& color, const String& text);
     void clearCustomMarkers();
-    // The texts of the markers as the legend draws them, in the order added.
+    // The labels of the markers as the legend draws them, in the order added.
     const std::vector<String>& customMarkerLabels() const { return m_customMarkerLabels; }
     // Sum of (box height + vertical margin) over the markers above and below the bar.
     void customMarkerHeights(float* aboveHeight, float* belowHeight) const;
 
-    // Free labels at heights given as fractions of the bar (copies; lengths must agree).
+    // Free labels at heights given as fractions of the bar (lengths must agree); each kept as its first line, as
+    // a marker's label is.
     void setCustomLabels(std::vector<String> labels, const Array<double>& relativePositions);
     void clearCustomLabels();
 

@@ -347,7 +347,8 @@ public:
     void SetCustomInterpolatedTickMarks(const std::vector<double>& values);
     const std::vector<double>& GetCustomInterpolatedTickMarks() const { return m_customTickMarks; }
     /// Appends a marker. The legend keeps the whole text (GetCustomMarker gives it back, so that an export writes
-    /// it unchanged) and, cut once here, the part a legend shows (ShownText::cut), which is all it hands on.
+    /// it unchanged) and, taken once here, the row a legend shows beside the marker's box (XQLegendShownName: the
+    /// first line, read no further), which is all it hands on.
     void AddCustomMarker(MarkerPosition position, const XQByteColor& color, const XQString& text);
     int CustomMarkerCount() const { return static_cast<int>(m_markerPositions.size()); }
     /// The marker at the index (not validated); each output optional. The text is the whole one.

@@ -2,7 +2,6 @@
 
 #include "LibUnstructDisplay/XQColorLegend.h"
 
-#include "LibCore/zrfShownText.h"
 #include "LibCore/zrfString.h"
 #include "LibRender/zrfOverlayColorLegendContinuousDomain.h"
 #include "LibUnstructGrid/Base/XQZrfConvertApi.h"
@@ -219,7 +218,7 @@ void XQColorLegend::AddCustomMarker(MarkerPosition position, const XQByteColor& 
     if (XQWorkBudget* budget = m_markerCharge.GetBudget()) {
         m_markerCharge.Set(budget, static_cast<int64_t>(m_markerPositions.size()) * XQWorkBudget::LEGEND_MARKER_UNITS);
     }
-    m_markerShownTexts.emplace_back(zrf::ShownText::cut(~text, static_cast<size_t>(std::max(0, text.Length()))));
+    m_markerShownTexts.emplace_back(~XQLegendShownName(text));
 }
 
 void XQColorLegend::GetCustomMarker(int index, MarkerPosition* position, XQByteColor* color, XQString* text) const

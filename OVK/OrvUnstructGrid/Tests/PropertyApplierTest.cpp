@@ -551,11 +551,12 @@ std::wstring applierLongText()
     return text;
 }
 
-// What a plot or a legend is handed of that text: its first 256 lines, each of 1,024 characters and marked as cut.
-std::wstring applierShownLongText()
+// What a plot or a legend is handed of that text: its first lines (256 of a title, 1 of a marker's label), each of
+// 1,024 characters and marked as cut.
+std::wstring applierShownLongText(int lines)
 {
     std::wstring shown;
-    for (int i = 0; i < 256; ++i)
+    for (int i = 0; i < lines; ++i)
     {
         if (i > 0) shown += L'\n';
         shown.append(1024, static_cast<wchar_t>(L'a' + i % 26));
@@ -571,14 +572,16 @@ struct ApplierTextRoad
     // Applies a set holding the text where the road starts; gives what the plot or the legend is handed, and
     // what an export of the case writes.
     std::function<void(const Str& text, Str* shown, Str* exported)> deliver;
+    // The lines of a long text that are handed on: a title's lines, or the one row of a marker's label.
+    int shownLines = 256;
 };
 
 } // namespace
 
 // Titles of plots, axes and curves and the descriptions of legend markers come from a case's properties and may be
 // of any length. Each is cut once where the applier or the settings take it, so that the plot and the legend hold
-// (and measure and draw on every frame) a text of the bound at most; the property sets and the settings keep the
-// whole text, and an export writes that back unchanged.
+// (and measure and draw on every frame) a text of the bound at most, and of a marker's label the row drawn beside
+// its box; the property sets and the settings keep the whole text, and an export writes that back unchanged.
 TEST(PropertyApplierTest, TextsFromPropertiesReachPlotsAndLegendsCutAndAreExportedWhole)
 {
     PlotApplierTestSource plots;
@@ -633,21 +636,27 @@ TEST(PropertyApplierTest, TextsFromPropertiesReachPlotsAndLegendsCutAndAreExport
              settings->internal_private()->legend()->configureOverlayColorLegend(drawn.p());
              ASSERT_FALSE(drawn->customMarkerLabels().empty());
              *shown = Str(drawn->customMarkerLabels().front().toStdWString());
+             // The settings' legend keeps no more of the text than the drawn legend is handed.
+             const zrf::String& kept = settings->internal_private()->legend()->CustomMarkerShownText(0);
+             EXPECT_TRUE(kept == drawn->customMarkerLabels().front()) << kept.size() << " characters kept";
              // The export builds the legend's set from the settings.
              PtrRef<PropertySet> built = ugTestSet("overlay_color_legend", {});
              OverlayColorLegendPropertyHandler(built.get()).buildProperties(*settings);
              const std::vector<Variant> descriptions = built->value(Str("marker_descriptions")).getArray();
              ASSERT_EQ(1u, descriptions.size());
              *exported = descriptions.front().getString();
-         }},
+         },
+         1},
     };
 
     // The texts are made once and compared as they stand: each copy of the long one is 32 MiB.
     const Str longText(applierLongText());
-    const Str shownLongText(applierShownLongText());
+    const Str shownLongTitle(applierShownLongText(256));
+    const Str shownLongLabel(applierShownLongText(1));
     for (const ApplierTextRoad& road : roads)
     {
         SCOPED_TRACE(road.name);
+        const Str& shownLongText = road.shownLines == 1 ? shownLongLabel : shownLongTitle;
         Str shown;
         Str exported;
         road.deliver(Str(L"Short"), &shown, &exported);

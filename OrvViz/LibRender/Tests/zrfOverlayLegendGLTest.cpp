@@ -315,3 +315,46 @@ TEST_P(OverlayLegendGL, ALongTitleIsMeasuredOncePerTitleAndFont)
     // drawer reads a kept line; none is measured again.
     EXPECT_LE(costs[1].paint, costs[0].paint + 21 * keptLength) << costs[0].paint;
 }
+
+// Marker and free labels from a file, each of 256 lines of 1,024 characters (a text as the case layer cuts it): the
+// legend keeps, measures and lays out each as the one row it draws beside its box or at its height, so that fitting
+// the width and a repaint on either side of the bar cost what labels of that row alone cost.
+TEST_P(OverlayLegendGL, LabelsOfManyLongLinesCostTheRowDrawn)
+{
+    const size_t lines = ShownText::MAX_LINES;
+    const size_t length = ShownText::MAX_LINE_LENGTH;
+    std::wstring text;
+    for (size_t i = 0; i < lines; ++i) text += (i ? L"\n" : L"") + std::wstring(length, i == 0 ? L'x' : L'y');
+    const String longLabel(text);
+    const String row(ShownText::firstLine(text.c_str(), text.size()));
+    ref<LegendTestMapper> mapper = new LegendTestMapper(0, 100);
+    Array<double> heights(1);
+    heights[0] = 0.5;
+
+    size_t costs[2] = {0, 0};
+    for (int i = 0; i < 2; ++i)
+    {
+        SCOPED_TRACE(i == 0 ? "the row alone" : "many long lines");
+        const String& label = i == 0 ? row : longLabel;
+        ref<GlyphCountingTestFont> font = new GlyphCountingTestFont;
+        ref<OverlayColorLegendContinuousDomain> legend = new OverlayColorLegendContinuousDomain(font.p());
+        legend->setupFromScalarMapper(mapper.p());
+        legend->setTextColor(Color3f(1, 0, 0));
+        legend->addCustomMarker(OverlayColorLegendContinuousDomain::MARKER_ABOVE, Color3ub(0, 0, 255), label);
+        legend->addCustomMarker(OverlayColorLegendContinuousDomain::MARKER_BELOW, Color3ub(0, 0, 255), label);
+        legend->setCustomLabels({label}, heights);
+        legend->setWidthToFitText();
+        for (const String& kept : legend->customMarkerLabels()) EXPECT_TRUE(row == kept) << kept.size() << " characters kept";
+
+        for (OverlayItem::LayoutCorner corner : {OverlayItem::BOTTOM_LEFT, OverlayItem::BOTTOM_RIGHT})
+        {
+            const TestImage image = draw(legend.p(), Vec2ui(200, 200), corner);
+            // The row beside the above marker's box: the bar runs from y 41 (4 + 4 + 33) up 114 pixels, and the box
+            // of 25 pixels sits 8 above it, its label centred on it.
+            const int y = 41 + 114 + 8 + 12;
+            EXPECT_FALSE(legendInkBox(image, 0, y - 6, 199, y + 6, kLegendRed, 60).isEmpty());
+        }
+        costs[i] = font->m_lookups;
+    }
+    EXPECT_EQ(costs[0], costs[1]);
+}
