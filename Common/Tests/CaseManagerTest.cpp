@@ -61,13 +61,13 @@ int caseManagerLogoCorner(cmx::View* view)
     return -1;
 }
 
-// The picture of the first overlay image among the view's overlay items, or null.
-const orv::Image* caseManagerLogoImage(cmx::View* view)
+// The first overlay image among the view's overlay items, or null.
+orv::vis::OverlayImage* caseManagerLogo(cmx::View* view)
 {
     orv::vis::Overlay* overlay = view->view()->overlay();
     for (size_t i = 0; i < overlay->itemCount(); ++i)
     {
-        if (auto* image = dynamic_cast<orv::vis::OverlayImage*>(overlay->item(i))) return image->image();
+        if (auto* image = dynamic_cast<orv::vis::OverlayImage*>(overlay->item(i))) return image;
     }
     return nullptr;
 }
@@ -259,13 +259,21 @@ TEST(CaseManagerTest, ContainerCaseCarriesItsStoredViewAndAnimationSettings)
     EXPECT_TRUE(view->hasOverlayPlots());
     view->updateFromCase();
     EXPECT_EQ(static_cast<int>(orv::vis::OverlayItem::BOTTOM_LEFT), caseManagerLogoCorner(view));
-    // A click on the case sets the view up from what the case was built with: the logo made then, not read again.
-    const orv::Image* logo = caseManagerLogoImage(view);
-    ASSERT_NE(nullptr, logo);
-    ASSERT_EQ(shown, scene.instance().selectCase(info->fileId(), info->fileCaseIndex(), view, nullptr));
-    view->updateFromCase();
-    EXPECT_EQ(logo, caseManagerLogoImage(view));
-    EXPECT_EQ(static_cast<int>(orv::vis::OverlayItem::BOTTOM_LEFT), caseManagerLogoCorner(view));
+    // A click on the case sets the view up from what the case was built with: the logo overlay made then (held
+    // here, so that a new one cannot take its place in memory) and its picture, neither read nor made again.
+    const orv::PtrRef<orv::vis::OverlayImage> logo = caseManagerLogo(view);
+    ASSERT_TRUE(logo.notNull());
+    const orv::Image* picture = logo->image();
+    ASSERT_NE(nullptr, picture);
+    for (int click = 0; click < 2; ++click)
+    {
+        SCOPED_TRACE(click);
+        ASSERT_EQ(shown, scene.instance().selectCase(info->fileId(), info->fileCaseIndex(), view, nullptr));
+        view->updateFromCase();
+        EXPECT_EQ(logo.get(), caseManagerLogo(view));
+        EXPECT_EQ(picture, logo->image());
+        EXPECT_EQ(static_cast<int>(orv::vis::OverlayItem::BOTTOM_LEFT), caseManagerLogoCorner(view));
+    }
 
     ASSERT_TRUE(scene.instance().startAnimation(shown, nullptr));
     EXPECT_EQ(10u, shown->model()->frameCount());

@@ -22,6 +22,7 @@
 #include "LibCore/zrfLogger.h"
 #include "LibCore/zrfString.h"
 #include "LibUnstructGrid/Tests/XqfTestFiles.h"
+#include "LibUnstructXQFx/Xqfx/XQFxAccess.h"
 #include "LibUnstructXQFx/Tests/XQFxReaderFixtures.h"
 
 #include "UgTestSupport.h"
@@ -29,6 +30,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -305,6 +309,48 @@ TEST(XqfxDataSource, CasePropertiesOfCurrentAndLegacyCases)
         EXPECT_FALSE(source->caseProperties(sets.get(), images.get()));
         EXPECT_EQ(1u, sets->count());
     }
+}
+
+// A legacy case whose logo picture is refused (its stored size is more than its entry holds) gives every other
+// stored setting, and the log names the picture left out: only the logo's overlay set is missing.
+TEST(XqfxDataSource, ALegacyCaseWhoseLogoIsRefusedKeepsItsOtherSettings)
+{
+    std::vector<std::string> classTypes[2];
+    for (const bool refused : {false, true})
+    {
+        SCOPED_TRACE(refused);
+        xqfxfixture::FixtureOptions options = xqfxSourceOptions(false, false);
+        if (refused)
+        {
+            options.extra = [](XQFxDatabase*, XQFxAccess* access) {
+                const int32_t header[2] = {16384, 16384};
+                unsigned char bytes[sizeof(header) + 3] = {};
+                std::memcpy(bytes, header, sizeof(header));
+                return access->WriteDataRaw(XQString("Case002\\Logo.raw"), bytes, sizeof(bytes), true);
+            };
+        }
+        std::vector<unsigned char> b = xqfxfixture::WriteFixtureB(options);
+        ASSERT_FALSE(b.empty());
+        PtrRef<XQFxMemoryFile> memory = xqfxSourceMemory(b);
+        PtrRef<DataSourceXQFx> source = new DataSourceXQFx(1);
+        ASSERT_TRUE(source->openCase(memory.get(), 1, nullptr));
+        PtrRef<orv::PropertySetCollection> sets = new orv::PropertySetCollection;
+        PtrRef<orv::ImageResources> images = new orv::ImageResources;
+        zrf::LogCaptureScope capture(zrf::String(), zrf::Logger::LEVEL_ERROR);
+        ASSERT_TRUE(source->caseProperties(sets.get(), images.get()));
+        for (size_t i = 0; i < sets->count(); ++i) classTypes[refused].push_back(sets->propertySet(i)->classType().toStdString());
+        EXPECT_EQ(refused, images->imageResource(Str("|Case002\\Logo.raw")) == nullptr);
+        // The part texture and the six cube faces are there either way.
+        EXPECT_NE(nullptr, images->imageResource(Str("Case002\\Tex.raw")));
+        EXPECT_EQ(refused ? 7u : 8u, images->allImageResources().size());
+        EXPECT_EQ(refused, ugErrorLogged(capture, "The logo picture 'Case002\\Logo.raw' is left out (case ID 2)"));
+    }
+    std::vector<std::string> expected = classTypes[0];
+    const auto overlay = std::find(expected.begin(), expected.end(), "overlay_image");
+    ASSERT_NE(overlay, expected.end());
+    expected.erase(overlay);
+    EXPECT_EQ(std::vector<std::string>{"set_selection"}, expected);
+    EXPECT_EQ(expected, classTypes[1]);
 }
 
 TEST(XqfxDataSource, PlotsOfFixtureA)

@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -160,7 +161,9 @@ TEST(XQDataXQFInterfaceLegacyTest, PartTexturesAreLoadedOnceAndColoursCopied)
     EXPECT_EQ(nullptr, file.reader.LoadTexture(XQString(L"stone")));
 }
 
-TEST(XQDataXQFInterfaceLegacyTest, MissingTexturesAndPropertiesAnswerFalse)
+// A file without property groups answers false; a texture that cannot be read is left out alone: its part keeps
+// its other settings and a second part naming it is not read again.
+TEST(XQDataXQFInterfaceLegacyTest, MissingPropertiesAnswerFalseAndAMissingTextureIsLeftOut)
 {
     zrf::LogCaptureScope capture(XQFTestSupport::XqfLogger());
     LgOpenFile noGroups([](XQFParser& parser) { return LgAddAndWrite(parser, LgTexture(parser, 1, "wood", 1, 1, 0)); });
@@ -172,12 +175,25 @@ TEST(XQDataXQFInterfaceLegacyTest, MissingTexturesAndPropertiesAnswerFalse)
     LgOpenFile stone([](XQFParser& parser) {
         auto group = LgPartAttributes(0, 1);
         group->AddString(XQ_PS_PA_TX_TEXTURE_IMAGE_NAME, XQString(L"stone"), false);
-        return LgProperties(parser, 1, group.p());
+        group->AddByteColor(XQ_PC_PA_DIFFUSE_FRONT, XQByteColor(10, 20, 30), false);
+        auto second = LgPartAttributes(0, 2);
+        second->AddString(XQ_PS_PA_TX_TEXTURE_IMAGE_NAME, XQString(L"stone"), false);
+        return LgProperties(parser, 1, group.p()) && LgProperties(parser, 2, second.p()) &&
+               LgProperties(parser, 3, LgGroup(XQ_CT_FRAME_GENERATOR_SETTINGS, {{0, 0}}).p());
     });
     ASSERT_TRUE(stone.opened);
     zrf::ref<XQLegacyPropertyGroupAPI> root = new XQLegacyPropertyGroupAPI();
-    EXPECT_FALSE(stone.reader.GetLegacyProperties(root.p(), nullptr));
-    EXPECT_TRUE(HasMessage(capture, "Error reading texture 'stone'"));
+    zrf::ref<XQImageCollection> images = new XQImageCollection();
+    EXPECT_TRUE(stone.reader.GetLegacyProperties(root.p(), images.p()));
+    ASSERT_EQ(3, root->GetNumGroups());
+    for (int g = 0; g < 2; ++g)
+        EXPECT_TRUE(root->GetGroup(g)->GetStringByID(XQ_PS_PA_TX_TEXTURE_IMAGE_PTR, XQString(L"<none>")).IsBlank());
+    EXPECT_EQ(XQByteColor(10, 20, 30), root->GetGroup(0)->GetByteColorByID(XQ_PC_PA_PART_COLOR, XQByteColor()));
+    EXPECT_EQ(0, root->GetGroup(2)->GetIntByID(XQ_PI_FG_FEM_MODEL_IDS, -1));
+    EXPECT_EQ(0, images->GetNumImages());
+    std::vector<std::string> const messages = XQFTestSupport::Messages(capture);
+    EXPECT_EQ(1, std::count(messages.begin(), messages.end(), "Error reading texture 'stone'"));
+    EXPECT_EQ(1, std::count(messages.begin(), messages.end(), "The part texture 'stone' is left out"));
 }
 
 TEST(XQDataXQFInterfaceLegacyTest, PrecomputedPlaneAndIsosurfaceGroupsAreHandedOutApart)
@@ -279,9 +295,19 @@ TEST(XQDataXQFInterfaceLegacyTest, CutSurfaceGroupsGetTheirFaceSetAndNodes)
                LgProperties(parser, 2, surface(5, 11, 78).p());
     });
     ASSERT_TRUE(missing.opened);
+    // Each cut surface whose block is missing keeps its group, without geometry.
     zrf::ref<XQLegacyPropertyGroupAPI> partial = new XQLegacyPropertyGroupAPI();
-    EXPECT_FALSE(missing.reader.GetLegacyProperties(partial.p(), nullptr));
+    EXPECT_TRUE(missing.reader.GetLegacyProperties(partial.p(), nullptr));
     EXPECT_TRUE(HasMessage(capture, "Not able to read IFS block 77 for cut surface 4"));
+    EXPECT_TRUE(HasMessage(capture, "Cut surface 4 is left out"));
+    EXPECT_TRUE(HasMessage(capture, "Not able to read Nodes block 78 for cut surface 5"));
+    EXPECT_TRUE(HasMessage(capture, "Cut surface 5 is left out"));
+    ASSERT_EQ(2, partial->GetNumGroups());
+    for (int g = 0; g < 2; ++g)
+    {
+        EXPECT_EQ(nullptr, partial->GetGroup(g)->GetPropertyByID(XQ_PP_CU_PART_IFS_PTR)->GetPointer());
+        EXPECT_EQ(nullptr, partial->GetGroup(g)->GetPropertyByID(XQ_PN_CU_NODES_PTR)->GetPointer());
+    }
 }
 
 // ---- Snapshot ----------------------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 // snapshot picture read straight from a binary file.
 
 #include "LibUnstructGrid/XqfReader/XQDataXQFInterface.h"
+#include "LibCore/zrfShownText.h"
 
 #include "LibUnstructGrid/Base/XQBinaryFile.h"
 #include "LibUnstructGrid/Base/XQCompress.h"
@@ -25,6 +26,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 using namespace XQFReaderSupport;
@@ -176,7 +178,45 @@ bool XQDataXQFInterface::GetLegacyProperties(XQLegacyPropertyGroupAPI* root, XQI
     root->SetID(1);
     root->SetClassType(XQ_CT_VIEW_CASE);
     LegacyTextureMap textures;
+    std::set<zrf::String> refusedTextures;
     bool const precomputed = HasPreComputedFeatures();
+
+    // Replaces the block IDs of a cut surface group by the face set and nodes they name; false (logged) when
+    // they cannot be had.
+    auto importCutSurface = [this](XQPropertyValue* ifsValue, XQPropertyValue* nodesValue, int surfaceID) {
+        int const faceSetID = ifsValue->GetInt();
+        int const nodeBlockID = nodesValue->GetInt();
+        auto* nodeBlock = GetBlock<XQFNodeBlock>(m_parser.get(), XQF_NODES, nodeBlockID);
+        auto* faceSetBlock = GetBlock<XQFIndexedFaceSetBlock>(m_parser.get(), XQF_INDEXEDFACESET, faceSetID);
+        if (!faceSetBlock)
+        {
+            XQF_READER_LOG(
+                zrf::String("Not able to read IFS block %1 for cut surface %2").arg(faceSetID).arg(surfaceID));
+            return false;
+        }
+        if (!nodeBlock)
+        {
+            XQF_READER_LOG(
+                zrf::String("Not able to read Nodes block %1 for cut surface %2").arg(nodeBlockID).arg(surfaceID));
+            return false;
+        }
+        if (!faceSetBlock->ReadBlock() || !nodeBlock->ReadBlock())
+        {
+            XQF_READER_LOG(zrf::String("Error reading block."));
+            return false;
+        }
+        zrf::ref<XQNodes> nodes = new XQNodes(false, false);
+        nodes->CopyNodeArray(*nodeBlock->GetNodes());
+        zrf::ref<XQIFS> ifs = faceSetBlock->GetIFS();
+        if (ifs.isNull())
+        {
+            XQF_READER_LOG(zrf::String("Error creating IFS for cut surface"));
+            return false;
+        }
+        ifsValue->SetPointer(ifs.p());
+        nodesValue->SetPointer(nodes.p());
+        return true;
+    };
 
     for (XQLegacyPropertyGroupAPI* group : LegacyGroups(m_parser.get()))
     {
@@ -200,16 +240,27 @@ bool XQDataXQFInterface::GetLegacyProperties(XQLegacyPropertyGroupAPI* root, XQI
                 XQString const name = texture->GetAsString();
                 texture->SetID(XQ_PS_PA_TX_TEXTURE_IMAGE_PTR);
                 zrf::String const key = XQZrfConvertApi::toString(name);
-                if (!name.IsBlank() && !textures.Has(key))
+                if (!name.IsBlank() && refusedTextures.count(key) > 0)
+                {
+                    texture->SetString(XQString());
+                }
+                else if (!name.IsBlank() && !textures.Has(key))
                 {
                     XQRGBImage* image = LoadTexture(name);
-                    if (!image)
+                    if (image)
                     {
-                        XQF_READER_LOG(zrf::String("Error reading texture '%1'").arg(key));
-                        return false;
+                        image->SetName(name);
+                        textures.Put(key, image);
                     }
-                    image->SetName(name);
-                    textures.Put(key, image);
+                    else
+                    {
+                        // Only the texture is left out (its name blanked): the part keeps its other settings.
+                        zrf::String const shown(zrf::ShownText::firstLine(key.c_str(), key.size()));
+                        XQF_READER_LOG(zrf::String("Error reading texture '%1'").arg(shown));
+                        XQF_READER_LOG(zrf::String("The part texture '%1' is left out").arg(shown));
+                        refusedTextures.insert(key);
+                        texture->SetString(XQString());
+                    }
                 }
             }
         }
@@ -232,39 +283,12 @@ bool XQDataXQFInterface::GetLegacyProperties(XQLegacyPropertyGroupAPI* root, XQI
             // A group that a run before has resolved already holds the objects.
             bool const resolved = ifsValue->GetPropertyType() == XQ_PT_POINTER ||
                                   nodesValue->GetPropertyType() == XQ_PT_POINTER;
-            if (!resolved)
+            if (!resolved && !importCutSurface(ifsValue, nodesValue, surfaceID))
             {
-                int const faceSetID = ifsValue->GetInt();
-                int const nodeBlockID = nodesValue->GetInt();
-                auto* nodeBlock = GetBlock<XQFNodeBlock>(m_parser.get(), XQF_NODES, nodeBlockID);
-                auto* faceSetBlock = GetBlock<XQFIndexedFaceSetBlock>(m_parser.get(), XQF_INDEXEDFACESET, faceSetID);
-                if (!faceSetBlock)
-                {
-                    XQF_READER_LOG(
-                        zrf::String("Not able to read IFS block %1 for cut surface %2").arg(faceSetID).arg(surfaceID));
-                    return false;
-                }
-                if (!nodeBlock)
-                {
-                    XQF_READER_LOG(
-                        zrf::String("Not able to read Nodes block %1 for cut surface %2").arg(nodeBlockID).arg(surfaceID));
-                    return false;
-                }
-                if (!faceSetBlock->ReadBlock() || !nodeBlock->ReadBlock())
-                {
-                    XQF_READER_LOG(zrf::String("Error reading block."));
-                    return false;
-                }
-                zrf::ref<XQNodes> nodes = new XQNodes(false, false);
-                nodes->CopyNodeArray(*nodeBlock->GetNodes());
-                zrf::ref<XQIFS> ifs = faceSetBlock->GetIFS();
-                if (ifs.isNull())
-                {
-                    XQF_READER_LOG(zrf::String("Error creating IFS for cut surface"));
-                    return false;
-                }
-                ifsValue->SetPointer(ifs.p());
-                nodesValue->SetPointer(nodes.p());
+                // Its geometry is left out (no face set, no nodes); the group and the others stay.
+                XQF_READER_LOG(zrf::String("Cut surface %1 is left out").arg(surfaceID));
+                ifsValue->SetPointer(nullptr);
+                nodesValue->SetPointer(nullptr);
             }
         }
 
