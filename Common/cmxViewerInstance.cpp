@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <limits>
+#include <new>
 
 namespace cmx {
 
@@ -50,13 +51,55 @@ ViewerInstance::~ViewerInstance()
 CaseManager* ViewerInstance::caseManager() { return m_caseManager.get(); }
 ViewManager* ViewerInstance::viewManager() { return m_viewManager.get(); }
 
+template <class Work>
+Case* ViewerInstance::openWithinMemory(const orv::Str& path, orv::Str* errorText, Work work)
+{
+    try
+    {
+        const orv::Str refusal = Error::outOfMemoryText(path);
+        try
+        {
+            return work();
+        }
+        catch (std::bad_alloc const&)
+        {
+            refuseForMemory(&refusal, path, errorText);
+        }
+    }
+    catch (std::bad_alloc const&)
+    {
+        refuseForMemory(nullptr, path, errorText);
+    }
+    return nullptr;
+}
+
+void ViewerInstance::refuseForMemory(const orv::Str* refusal, const orv::Str& path, orv::Str* errorText)
+{
+    try
+    {
+        Error error;
+        Error::refuseForMemory(&error, refusal, path, ORV_CODE_LOCATION);
+        if (errorText) *errorText = error.message();
+        m_lastLoggedError = orv::Str();
+        return;
+    }
+    catch (std::bad_alloc const&)
+    {
+    }
+    // No memory for an error holder: the refusal is only logged, when it can be.
+    Error::refuseForMemory(nullptr, refusal, path, ORV_CODE_LOCATION);
+}
+
 Case* ViewerInstance::open(const orv::Str& path, const orv::Str& password, orv::Str* errorText, uint64_t* fileId,
                            orv::ug::Progress* progress)
 {
-    LoggedErrorWatch watch;
-    Case* opened = openFile(path, password, errorText, fileId, progress);
-    m_lastLoggedError = watch.firstError();
-    return opened;
+    // A file that needs more memory than there is, at any point of its open, is refused with that reason.
+    return openWithinMemory(path, errorText, [&] {
+        LoggedErrorWatch watch;
+        Case* opened = openFile(path, password, errorText, fileId, progress);
+        m_lastLoggedError = watch.firstError();
+        return opened;
+    });
 }
 
 Case* ViewerInstance::openFile(const orv::Str& path, const orv::Str& password, orv::Str* errorText, uint64_t* fileId,
@@ -79,7 +122,18 @@ Case* ViewerInstance::openFile(const orv::Str& path, const orv::Str& password, o
     View* view = m_viewManager->activeView();
     CMX_REQUIRE(view != nullptr, nullptr);
     CMX_REQUIRE(view->id() == 1, nullptr);
-    orv::PtrRef<Case> caseObj = holdsFirstCase(id) ? m_caseManager->assignCase(id, 0, view, progress) : nullptr;
+    orv::PtrRef<Case> caseObj;
+    try
+    {
+        caseObj = holdsFirstCase(id) ? m_caseManager->assignCase(id, 0, view, progress) : nullptr;
+    }
+    catch (std::bad_alloc const&)
+    {
+        // The files open before are gone already; the one that could not be shown goes too.
+        m_viewManager->removeCases();
+        m_caseManager->clear();
+        throw;
+    }
     if (caseObj.isNull())
     {
         if (errorText) *errorText = m_caseManager->refusal();
@@ -95,10 +149,14 @@ Case* ViewerInstance::openFile(const orv::Str& path, const orv::Str& password, o
 Case* ViewerInstance::add(const orv::Str& path, const orv::Str& password, orv::Str* errorText, uint64_t* fileId,
                           bool useActiveView, orv::ug::Progress* progress)
 {
-    LoggedErrorWatch watch;
-    Case* added = addFile(path, password, errorText, fileId, useActiveView, progress);
-    m_lastLoggedError = watch.firstError();
-    return added;
+    // As open: a file that needs more memory than there is is refused with that reason, and the files and
+    // cases open before stay as they were.
+    return openWithinMemory(path, errorText, [&] {
+        LoggedErrorWatch watch;
+        Case* added = addFile(path, password, errorText, fileId, useActiveView, progress);
+        m_lastLoggedError = watch.firstError();
+        return added;
+    });
 }
 
 Case* ViewerInstance::addFile(const orv::Str& path, const orv::Str& password, orv::Str* errorText, uint64_t* fileId,
@@ -113,7 +171,19 @@ Case* ViewerInstance::addFile(const orv::Str& path, const orv::Str& password, or
     }
     View* freeView = m_viewManager->firstAvailableView();
     View* view = !useActiveView && freeView ? freeView : m_viewManager->activeView();
-    orv::PtrRef<Case> caseObj = holdsFirstCase(id) && view ? m_caseManager->assignCase(id, 0, view, progress) : nullptr;
+    orv::PtrRef<Case> caseObj;
+    const orv::PtrRef<Case> shown = view ? view->assignedCase() : nullptr;
+    try
+    {
+        caseObj = holdsFirstCase(id) && view ? m_caseManager->assignCase(id, 0, view, progress) : nullptr;
+    }
+    catch (std::bad_alloc const&)
+    {
+        // The file goes, and the view shows again what it showed.
+        m_caseManager->removeFile(id);
+        restoreView(view, shown.get());
+        throw;
+    }
     if (caseObj.isNull())
     {
         if (errorText) *errorText = m_caseManager->refusal();
@@ -125,6 +195,23 @@ Case* ViewerInstance::addFile(const orv::Str& path, const orv::Str& password, or
     if (fileId) *fileId = id;
     if (view == freeView) m_viewManager->setActiveView(freeView);
     return caseObj.get();
+}
+
+void ViewerInstance::restoreView(View* view, Case* shown)
+{
+    if (!view || view->assignedCase() == shown) return;
+    view->clear();
+    if (!shown) return;
+    try
+    {
+        view->assignCase(shown, false, false, nullptr);
+        m_caseManager->setupViewFromCase(shown, view);
+    }
+    catch (std::bad_alloc const&)
+    {
+        // Still without memory: the view is left empty; the case stays open and can be shown again.
+        view->clear();
+    }
 }
 
 const orv::Str& ViewerInstance::lastLoggedError() const

@@ -42,6 +42,9 @@ public:
                orv::ug::Progress* progress);
     // The file's first case shows in the first empty view (useActiveView false) or in the active view. On
     // failure the open files and their cases are as they were before; errorText as for open().
+    // Either refuses a file that needs more memory than there is, at any point of its open: errorText is then
+    // "Not enough memory to open '<path>'" (logged as an error), or the open's error when the data source
+    // refused it so (its log says why); nothing is thrown.
     Case* add(const orv::Str& path, const orv::Str& password, orv::Str* errorText, uint64_t* fileId, bool useActiveView,
               orv::ug::Progress* progress);
     // The first error logged while the last open or add ran (a damaged file's reader tells of it only there);
@@ -62,7 +65,8 @@ public:
     bool setState(Case* caseObj, size_t index, orv::ug::Progress* progress);
 
 private:
-    // open() and add() without the watch on the log.
+    // open() and add() without the watch on the log; they throw std::bad_alloc when memory runs out, the case
+    // layer left as a refused open leaves it.
     Case* openFile(const orv::Str& path, const orv::Str& password, orv::Str* errorText, uint64_t* fileId,
                    orv::ug::Progress* progress);
     Case* addFile(const orv::Str& path, const orv::Str& password, orv::Str* errorText, uint64_t* fileId, bool useActiveView,
@@ -70,6 +74,15 @@ private:
     void takeParticleTraceTimeRange(Case* caseObj);
     // Whether an opened file holds a case to show; logs the error when it holds none.
     bool holdsFirstCase(uint64_t fileId) const;
+    // Runs work(), an open or add of the file at path; when memory runs out there, the refusal is logged and
+    // given as the error text, and null is returned. Nothing is thrown.
+    template <class Work>
+    Case* openWithinMemory(const orv::Str& path, orv::Str* errorText, Work work);
+    // The refusal of an open that ran out of memory (its text made before it, or null), logged and given as the
+    // error text; nothing is thrown.
+    void refuseForMemory(const orv::Str* refusal, const orv::Str& path, orv::Str* errorText);
+    // Shows the case again in the view that a failed add took (nothing when it still shows it; empty for none).
+    void restoreView(View* view, Case* shown);
 
     orv::PtrRef<CaseManager> m_caseManager;
     orv::PtrRef<ViewManager> m_viewManager;

@@ -19,7 +19,9 @@ public:
         FILE_READ_ERROR = 5,
         UNSUPPORTED_FILE_TYPE = 6,
         INVALID_FILE_FORMAT = 7,
-        WRONG_PASSWORD = 8
+        WRONG_PASSWORD = 8,
+        // The file needed more memory than there was: nothing is told of its format.
+        OUT_OF_MEMORY = 9
     };
 
     Error();

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <new>
 
 namespace {
 
@@ -284,6 +285,7 @@ bool XQFxAccess::OpenArchive(XQString const& path, XQFxZipMemFile* memFile, XQZi
     if (!opened)
     {
         CloseAfterError();
+        ThrowIfNoMemory();
         if (mode == XQ_ZIP_CREATE)
             ZRF_LOG_ERROR(m_logger, XQString(L"File creation error. Error returned from file access library : ") + LibraryErrorText());
         else
@@ -291,6 +293,11 @@ bool XQFxAccess::OpenArchive(XQString const& path, XQFxZipMemFile* memFile, XQZi
         return false;
     }
     return true;
+}
+
+void XQFxAccess::ThrowIfNoMemory() const
+{
+    if (m_zipArchive->LastFailure() == XQFxZipArchive::Failure::NoMemory) throw std::bad_alloc();
 }
 
 void XQFxAccess::AdoptArchive(XQString const& path, std::unique_ptr<XQFxZipArchive> archive)
@@ -491,7 +498,9 @@ bool XQFxAccess::InternalReadDataRaw(XQString const& name, LogMode logMode, XQFx
     CountInflation(name);
     if (!m_zipArchive->Extract(index, &data, &numBytes))
     {
-        // An entry of a method the layer does not read fails without a message; the archive stays open.
+        // An entry of a method the layer does not read fails without a message; the archive stays open, as it
+        // does when there is no memory for the entry.
+        ThrowIfNoMemory();
         if (m_zipArchive->LastFailure() == XQFxZipArchive::Failure::Unsupported) return false;
         CloseAfterError();
         if (logMode == LOG_ERRORS) ZRF_LOG_ERROR(m_logger, XQString(L"Error returned from file access library : ") + LibraryErrorText());
@@ -788,6 +797,7 @@ bool XQFxAccess::ReadDataInto(XQString const& name, void* into, size_t numBytes)
     if (m_zipArchive->ExtractInto(index, static_cast<unsigned char*>(into), numBytes)) return true;
     // An entry of a method the layer does not read fails without a message, one of another size is refused
     // before anything is read; the archive stays open for both.
+    ThrowIfNoMemory();
     const XQFxZipArchive::Failure failure = m_zipArchive->LastFailure();
     if (failure == XQFxZipArchive::Failure::Unsupported) return false;
     if (failure != XQFxZipArchive::Failure::Refused) CloseAfterError();
@@ -806,6 +816,7 @@ bool XQFxAccess::ReadDataStream(XQString const& name, std::function<bool(unsigne
     CountInflation(name);
     if (m_zipArchive->ExtractStream(index, sink)) return true;
     // Stopped by the sink, or of a method the layer does not read: the archive stays open.
+    ThrowIfNoMemory();
     const XQFxZipArchive::Failure failure = m_zipArchive->LastFailure();
     if (failure == XQFxZipArchive::Failure::Unsupported || failure == XQFxZipArchive::Failure::Refused) return false;
     CloseAfterError();

@@ -61,6 +61,9 @@ public:
         LOG_SILENT = 1
     };
 
+    /// An archive opened, or an entry read, without the memory it needs is no failure of the file: the operation
+    /// throws std::bad_alloc (an archive being opened is closed first; one being read stays open).
+
     /// A closed access object with the archive parameters (-1, 7, 65536, 65536).
     XQFxAccess();
     /// Closes the archive (writing it) and releases the memory file.
@@ -301,7 +304,8 @@ public:
     bool ReadProperties(XQString const& name, zrf::PropertySetCollection* properties);
     /// Whether the path names a ".xqfx" file holding "XQF.xml" at its root. A ".xqfx" file that is a zip
     /// archive refused by its checks (damaged, ambiguous) is none: the reason goes to refusal when given,
-    /// else it is logged as an error ("The container '%1' is refused: %2"). Logs nothing else.
+    /// else it is logged as an error ("The container '%1' is refused: %2"). Logs nothing else. Without memory to
+    /// read the file (it is read whole) nothing is told: std::bad_alloc is thrown.
     static bool IsXQFxFile(XQString const& path, XQString* refusal = nullptr);
     /// Opens the file at the path read-only when IsXQFxFile tells it is a container (with refusal as there),
     /// from the bytes that check read: the file is read once. False, the archive open before left open, when
@@ -317,6 +321,8 @@ public:
 private:
     /// Closes the archive without writing (after a zip library error).
     void CloseAfterError();
+    /// Throws std::bad_alloc when the zip layer's last failure was a want of memory.
+    void ThrowIfNoMemory() const;
     /// The zip layer's error text, never holding the password.
     XQString LibraryErrorText() const;
     bool OpenArchive(XQString const& path, XQFxZipMemFile* memFile, XQZipAccessMode mode);

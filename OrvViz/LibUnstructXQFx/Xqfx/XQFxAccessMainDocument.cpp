@@ -1001,6 +1001,12 @@ bool mainDocOpenContainer(XQString const& path, XQString* refusal, XQFxZipArchiv
     if (::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
     if (!archive->Open(file, XQFxZipArchive::Mode::ReadOnly))
     {
+        // Without memory to read it nothing is known of the file: it is neither refused nor called no container.
+        if (archive->LastFailure() == XQFxZipArchive::Failure::NoMemory)
+        {
+            archive->Discard();
+            throw std::bad_alloc();
+        }
         // A zip archive that the layer refuses is a container that cannot be opened, and says why; bytes that
         // are no zip archive are no container.
         if (archive->LastFailure() == XQFxZipArchive::Failure::Refused)
