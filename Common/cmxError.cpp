@@ -56,6 +56,7 @@ orv::Str Error::description() const
     case UNSUPPORTED_FILE_TYPE: return "Unsupported file type.";
     case INVALID_FILE_FORMAT: return "Invalid file format.";
     case WRONG_PASSWORD: return "Wrong XQFx password.";
+    case OUT_OF_MEMORY: return "Not enough memory.";
     default: return orv::Str();
     }
 }

@@ -19,7 +19,9 @@ public:
         FILE_READ_ERROR = 5,
         UNSUPPORTED_FILE_TYPE = 6,
         INVALID_FILE_FORMAT = 7,
-        WRONG_PASSWORD = 8
+        WRONG_PASSWORD = 8,
+        // Memory ran short while the work was done: it is not whole (a frame not built, say).
+        OUT_OF_MEMORY = 9
     };
 
     Error();
