@@ -607,6 +607,19 @@ void SXApplication::takeAnimationFrameCount(cmx::Case* caseObj)
         m_animationControl->setNumFrames(animationFrameCount(caseObj, 0));
 }
 
+void SXApplication::takeStateFrameCount(cmx::Case* caseObj, bool builtShort)
+{
+    const orv::PtrRef<cmx::AnimationSettings> settings = caseObj->info()->animationSettings();
+    if (settings.isNull() || settings->particleTraceAnimation() || settings->modeShapeAnimation() ||
+        settings->cuttingPlaneAnimation())
+        return;
+    const size_t listed = settings->animationStateIds().size();
+    const size_t frames = caseObj->model() ? caseObj->model()->frameCount() : 0;
+    const size_t count = builtShort && frames > 1 && frames < listed ? frames : listed;
+    const int shown = static_cast<int>(std::min<size_t>(count, static_cast<size_t>(std::numeric_limits<int>::max())));
+    if (shown != m_animationControl->numFrames()) m_animationControl->setNumFrames(shown);
+}
+
 void SXApplication::slotStartAnimation()
 {
     cmx::Case* caseObj = activeCase();
@@ -626,6 +639,8 @@ void SXApplication::slotStartAnimation()
         if (SXMainWindow* window = SXMainWindow::instance()) window->statusBar()->showMessage(refusal, 15000);
         // The control starts its timer once this slot returns: the pause comes after it.
         if (!started) QMetaObject::invokeMethod(m_animationControl, &apx::FrameAnimationControl::pauseIfActive, Qt::QueuedConnection);
+        // The frames built before the one that could not be had are the ones that play.
+        else takeStateFrameCount(caseObj, true);
     }
     takeAnimationFrameCount(caseObj);
     clearStateLocalSelection(caseObj);
@@ -650,6 +665,8 @@ void SXApplication::slotEndAnimation()
     SXProgressScope progress(m_progressControl, "Generating display model");
     m_viewerInstance->stopAnimation(caseObj, m_progressControl);
     takeAnimationFrameCount(caseObj);
+    // After an animation that played fewer frames, the tool bar steps through every state listed again.
+    takeStateFrameCount(caseObj, false);
 }
 
 void SXApplication::slotSetAnimationFrame(int index)
