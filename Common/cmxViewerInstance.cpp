@@ -38,6 +38,19 @@ double traceStepTime(double t0, double t1, int steps, size_t frameIndex)
     return time > t1 ? t1 : time;
 }
 
+// Marks the instance's frames as being built while it lives.
+class ViewerInstanceBuildScope
+{
+public:
+    explicit ViewerInstanceBuildScope(bool* building) : m_building(building) { *m_building = true; }
+    ~ViewerInstanceBuildScope() { *m_building = false; }
+    ViewerInstanceBuildScope(const ViewerInstanceBuildScope&) = delete;
+    ViewerInstanceBuildScope& operator=(const ViewerInstanceBuildScope&) = delete;
+
+private:
+    bool* m_building;
+};
+
 } // namespace
 
 ViewerInstance::ViewerInstance() : m_caseManager(new CaseManager), m_viewManager(new ViewManager) {}
@@ -265,10 +278,27 @@ void ViewerInstance::takeParticleTraceTimeRange(Case* caseObj)
     }
 }
 
+bool ViewerInstance::refuseWhileBuilding(const char* what)
+{
+    if (!m_buildingFrames) return false;
+    Error::logError(orv::Str("The frames of the animation are being built: ") + orv::Str(what) +
+                        orv::Str(" waits until they are."),
+                    ORV_CODE_LOCATION);
+    return true;
+}
+
+bool ViewerInstance::buildingFrames() const { return m_buildingFrames; }
+
+const orv::Str& ViewerInstance::animationRefusal() const { return m_animationRefusal; }
+
 bool ViewerInstance::startAnimation(Case* caseObj, orv::ug::Progress* progress)
 {
     CMX_REQUIRE(caseObj != nullptr, false);
+    // Nothing builds frames while others are built (a second Play, a click that reached the instance).
+    if (refuseWhileBuilding("Play")) return false;
+    m_animationRefusal = orv::Str();
     if (!caseObj->canBeAnimated()) return false;
+    ViewerInstanceBuildScope building(&m_buildingFrames);
     orv::ug::UnstructGridModel* model = caseObj->model();
     CMX_REQUIRE(model != nullptr, false);
     const orv::PtrRef<AnimationSettings> settings = caseObj->info()->animationSettings();
@@ -313,8 +343,12 @@ bool ViewerInstance::startAnimation(Case* caseObj, orv::ug::Progress* progress)
     const std::vector<int> stateIds = settings->animationStateIds();
     if (model->frameCount() < stateIds.size())
     {
+        // A frame that cannot be had ends the build: the frames before it play, or Play is refused; either way
+        // the builder's message says why.
         ModelBuilder builder;
-        if (!builder.buildFrames(model, view->view(), stateIds, progress)) return false;
+        const bool built = builder.buildFrames(model, view->view(), stateIds, progress);
+        if (builder.errorCode() == orv::ug::Error::OUT_OF_MEMORY) m_animationRefusal = builder.description();
+        if (!built) return false;
     }
     if (Case* superImposed = view->superImposedCase())
     {
@@ -324,7 +358,9 @@ bool ViewerInstance::startAnimation(Case* caseObj, orv::ug::Progress* progress)
         if (superModel && superModel->frameCount() < superStateIds.size())
         {
             ModelBuilder builder;
-            if (!builder.buildFrames(superModel, view->view(), superStateIds, progress)) return false;
+            const bool built = builder.buildFrames(superModel, view->view(), superStateIds, progress);
+            if (builder.errorCode() == orv::ug::Error::OUT_OF_MEMORY) m_animationRefusal = builder.description();
+            if (!built) return false;
         }
     }
     return true;
@@ -338,6 +374,8 @@ void ViewerInstance::pauseAnimation(Case* caseObj)
 void ViewerInstance::stopAnimation(Case* caseObj, orv::ug::Progress* progress)
 {
     CMX_REQUIRE(caseObj != nullptr);
+    if (refuseWhileBuilding("the end of the animation")) return;
+    ViewerInstanceBuildScope building(&m_buildingFrames);
     orv::ug::UnstructGridModel* model = caseObj->model();
     const orv::PtrRef<AnimationSettings> settings = caseObj->info()->animationSettings();
     if (model && settings.notNull() && !settings->particleTraceAnimation())
@@ -392,6 +430,8 @@ bool ViewerInstance::setAnimationFrame(Case* caseObj, size_t frameIndex)
 bool ViewerInstance::setState(Case* caseObj, size_t index, orv::ug::Progress* progress)
 {
     CMX_REQUIRE(caseObj != nullptr, false);
+    if (refuseWhileBuilding("a change of state")) return false;
+    ViewerInstanceBuildScope building(&m_buildingFrames);
     orv::ug::UnstructGridModel* model = caseObj->model();
     CMX_REQUIRE(model != nullptr, false);
     const orv::PtrRef<AnimationSettings> settings = caseObj->info()->animationSettings();

@@ -57,12 +57,22 @@ public:
     View* activeView();
     Case* activeCase();
 
+    // Builds what the case's animation shows. A frame of a state animation that cannot be had ends the build
+    // (ModelBuilder::buildFrames): the frames before it play, or Play is refused (false); animationRefusal()
+    // then says why. False, logged and nothing done, while frames are being built (a second Play).
     bool startAnimation(Case* caseObj, orv::ug::Progress* progress);
     void pauseAnimation(Case* caseObj);
+    // Back to the default state. Nothing done (logged) while frames are being built.
     void stopAnimation(Case* caseObj, orv::ug::Progress* progress);
     Case* animationCase();
     bool setAnimationFrame(Case* caseObj, size_t frameIndex);
+    // The state at the index of the animation's states. False (logged, nothing done) while frames are built.
     bool setState(Case* caseObj, size_t index, orv::ug::Progress* progress);
+    // True while startAnimation(), stopAnimation() or setState() builds frames.
+    bool buildingFrames() const;
+    // Why the last startAnimation() built fewer frames than the animation lists, or was refused, for want of
+    // memory; empty when it did not.
+    const orv::Str& animationRefusal() const;
 
 private:
     // open() and add() without the watch on the log; they throw std::bad_alloc when memory runs out, the case
@@ -83,11 +93,15 @@ private:
     void refuseForMemory(const orv::Str* refusal, const orv::Str& path, orv::Str* errorText);
     // Shows the case again in the view that a failed add took (nothing when it still shows it; empty for none).
     void restoreView(View* view, Case* shown);
+    // True, with the refusal of what logged, while frames are being built.
+    bool refuseWhileBuilding(const char* what);
 
     orv::PtrRef<CaseManager> m_caseManager;
     orv::PtrRef<ViewManager> m_viewManager;
     orv::PtrRef<Case> m_animationCase;
     orv::Str m_lastLoggedError;
+    orv::Str m_animationRefusal;
+    bool m_buildingFrames = false;
 };
 
 } // namespace cmx

@@ -20,7 +20,8 @@ public:
         UNSUPPORTED_FILE_TYPE = 6,
         INVALID_FILE_FORMAT = 7,
         WRONG_PASSWORD = 8,
-        // The file needed more memory than there was: nothing is told of its format.
+        // Memory ran short: an open is refused (nothing is told of the file's format), other work is not whole
+        // (a frame not built, say).
         OUT_OF_MEMORY = 9
     };
 

@@ -115,14 +115,21 @@ uint64_t memoryAddressSpace()
 {
     rlimit limit{};
     if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return NONE;
-    char statm[256];
-    uint64_t pages = 0;
-    if (!memoryReadFile("/proc/self/statm", statm, sizeof(statm)) || !memoryNumber(statm, &pages)) return NONE;
-    const uint64_t mapped = pages * static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+    const uint64_t mapped = MemoryAvailable::mapped();
+    if (mapped == 0) return NONE;
     return limit.rlim_cur > mapped ? limit.rlim_cur - mapped : 0;
 }
 
 } // namespace
+
+uint64_t MemoryAvailable::mapped()
+{
+    char statm[256];
+    uint64_t pages = 0;
+    if (!memoryReadFile("/proc/self/statm", statm, sizeof(statm)) || !memoryNumber(statm, &pages)) return 0;
+    const long page = sysconf(_SC_PAGESIZE);
+    return pages * static_cast<uint64_t>(page > 0 ? page : 4096);
+}
 
 uint64_t MemoryAvailable::figure()
 {

@@ -23,6 +23,10 @@ public:
     /// The amount canHave compares bytes with: the least of the address space left, the system's memory and the
     /// room under the control group's limit; UINT64_MAX when none could be read.
     static uint64_t figure();
+
+    /// The address space the process maps now, in bytes (/proc/self/statm); 0 when the system does not say.
+    /// Takes no memory of the heap.
+    static uint64_t mapped();
 };
 
 } // namespace zrf
