@@ -60,7 +60,8 @@ Texture::Texture(TextureType type, InternalFormat format)
       m_width(0),
       m_height(0),
       m_numSamples(1),
-      m_versionTick(1)
+      m_versionTick(1),
+      m_refusedTick(0)
 {
 }
 
@@ -73,7 +74,8 @@ Texture::Texture(TextureImage* image)
       m_width(0),
       m_height(0),
       m_numSamples(1),
-      m_versionTick(1)
+      m_versionTick(1),
+      m_refusedTick(0)
 {
     ZRF_ASSERT(image);
     if (image)
@@ -222,8 +224,11 @@ bool Texture::uploadCanBeHad(OpenGLContext* oglContext) const
     unsigned int maxSizeQuery = TextureUploadCheck::MAX_TEXTURE_SIZE;
     if (cubeMap) maxSizeQuery = TextureUploadCheck::MAX_CUBE_MAP_TEXTURE_SIZE;
     if (m_textureType == TEXTURE_RECTANGLE) maxSizeQuery = TextureUploadCheck::MAX_RECTANGLE_TEXTURE_SIZE;
-    return TextureUploadCheck::canUpload(oglContext, m_width, m_height, bytesPerPixel, cubeMap ? 6 : 1,
-                                         m_enableMipmapGeneration && m_textureType != TEXTURE_RECTANGLE, maxSizeQuery);
+    const bool can = TextureUploadCheck::canUpload(oglContext, m_width, m_height, bytesPerPixel, cubeMap ? 6 : 1,
+                                                   m_enableMipmapGeneration && m_textureType != TEXTURE_RECTANGLE, maxSizeQuery,
+                                                   m_refusedTick != m_versionTick);
+    m_refusedTick = can ? 0 : m_versionTick;
+    return can;
 }
 
 bool Texture::setupTexture(OpenGLContext* oglContext)

@@ -120,6 +120,9 @@ private:
     unsigned int m_height;
     unsigned int m_numSamples;
     unsigned int m_versionTick;
+    // The version whose upload was refused and logged (0: none), so that a texture asked for at every frame
+    // logs its refusal once.
+    mutable unsigned int m_refusedTick;
     ref<OglRc> m_oglRcTexture;
     std::vector<ref<TextureImage>> m_cubeMapImages;
 

@@ -57,6 +57,7 @@ void Texture2D_FF::setImage(TextureImage* image)
     ZRF_ASSERT_RETURN(image);
     dropOglTexture();
     m_image = image;
+    m_refusalLogged = false;
 }
 
 void Texture2D_FF::enableMipmapGeneration(bool enable)
@@ -115,10 +116,12 @@ bool Texture2D_FF::setupTexture(OpenGLContext* oglContext)
     OpenGLError::clearOpenGLError(oglContext);
     ZRF_ASSERT_RETURN_VALUE(m_image.notNull(), false);
     if (!TextureUploadCheck::canUpload(oglContext, m_image->width(), m_image->height(), 4, 1, m_mipmapGeneration != MIPMAP_NEVER,
-                                       TextureUploadCheck::MAX_TEXTURE_SIZE))
+                                       TextureUploadCheck::MAX_TEXTURE_SIZE, !m_refusalLogged))
     {
+        m_refusalLogged = true;
         return false;
     }
+    m_refusalLogged = false;
     m_oglRcTexture = oglContext->resourceManager()->createOglRcTexture(oglContext).p();
     gl->glBindTexture(texffgl::TEXTURE_2D, textureOglId());
     ZRF_CHECK_OGL(oglContext);

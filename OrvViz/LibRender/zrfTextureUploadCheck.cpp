@@ -77,26 +77,36 @@ uint64_t processCanTake()
 } // namespace
 
 bool TextureUploadCheck::canUpload(OpenGLContext* oglContext, unsigned int width, unsigned int height, uint64_t bytesPerPixel,
-                                   unsigned int layers, bool mipmaps, unsigned int maxSizeQuery)
+                                   unsigned int layers, bool mipmaps, unsigned int maxSizeQuery, bool log)
 {
     if (!oglContext) return false;
-    // Each factor is below 2^32 and bytesPerPixel x layers small: no product wraps before the mipmap third.
-    uint64_t numBytes = static_cast<uint64_t>(width) * height * bytesPerPixel * layers;
+    // Saturating: a size no driver takes is refused, never wrapped to a small one.
+    const uint64_t pixels = static_cast<uint64_t>(width) * height;
+    const uint64_t perPixel = bytesPerPixel * layers;
+    uint64_t numBytes = perPixel != 0 && pixels > std::numeric_limits<uint64_t>::max() / 2 / perPixel
+                            ? std::numeric_limits<uint64_t>::max() / 2
+                            : pixels * perPixel;
     if (mipmaps) numBytes += numBytes / 3;
     int largest = 0;
     oglContext->functions()->glGetIntegerv(maxSizeQuery, &largest);
     if (largest > 0 && (width > static_cast<unsigned int>(largest) || height > static_cast<unsigned int>(largest)))
     {
-        refuseUpload(oglContext, width, height, numBytes,
-                     String("a side is larger than the %1 pixels of the largest texture the driver takes").arg(largest));
+        if (log)
+        {
+            refuseUpload(oglContext, width, height, numBytes,
+                         String("a side is larger than the %1 pixels of the largest texture the driver takes").arg(largest));
+        }
         return false;
     }
     const uint64_t left = numBytes > 0 ? processCanTake() : 0;
     if (numBytes > left)
     {
-        refuseUpload(oglContext, width, height, numBytes,
-                     String("the driver's copy of its pixels needs more than the %1 bytes the process can take now")
-                         .arg(static_cast<unsigned long>(left)));
+        if (log)
+        {
+            refuseUpload(oglContext, width, height, numBytes,
+                         String("the driver's copy of its pixels needs more than the %1 bytes the process can take now")
+                             .arg(static_cast<unsigned long>(left)));
+        }
         return false;
     }
     return true;

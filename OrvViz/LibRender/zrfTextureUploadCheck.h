@@ -15,9 +15,9 @@ public:
     /// levels when mipmaps, can be uploaded now: no side above the context's largest (maxSizeQuery: the
     /// glGetIntegerv name of the limit; a context that answers nothing sets none), and the bytes there for the
     /// process. Otherwise the upload is refused: logged at error level through the context group's logger with
-    /// its reason, and false.
+    /// its reason when log (a texture asked again at every frame logs its refusal once), and false.
     static bool canUpload(OpenGLContext* oglContext, unsigned int width, unsigned int height, uint64_t bytesPerPixel,
-                          unsigned int layers, bool mipmaps, unsigned int maxSizeQuery);
+                          unsigned int layers, bool mipmaps, unsigned int maxSizeQuery, bool log = true);
 
     /// The glGetIntegerv names of the largest texture of each kind.
     static const unsigned int MAX_TEXTURE_SIZE = 0x0D33;

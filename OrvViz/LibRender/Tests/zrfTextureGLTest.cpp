@@ -232,7 +232,8 @@ TEST_F(TextureGL, CubeFacesUploadInFaceOrder)
 
 // A texture the driver could not have is refused before anything is given to it, with its reason: a side larger
 // than the driver's largest texture, or pixels whose copy the process has no room for (address space limited to
-// half of them above what it maps). No OpenGL error and no OpenGL texture, for either kind of texture.
+// half of them above what it maps). No OpenGL error and no OpenGL texture, for either kind of texture; the refusal
+// is logged once however often the texture is asked for.
 TEST_F(TextureGL, AnUploadThatCannotBeHadIsRefusedWithItsReason)
 {
     int maxSize = 0;
@@ -295,6 +296,13 @@ TEST_F(TextureGL, AnUploadThatCannotBeHadIsRefusedWithItsReason)
                 EXPECT_FALSE(message.startsWith("Operation: Setup texture")) << message.toStdString();
             }
             EXPECT_TRUE(logged);
+            // Asked for again (as at every frame), it is refused again without a second message.
+            if (!c.limitAddressSpace)
+            {
+                const size_t messages = capture.messages().size();
+                EXPECT_FALSE(fixedFunction ? fixed->setupTexture(context()) : texture->setupTexture(context()));
+                EXPECT_EQ(messages, capture.messages().size());
+            }
         }
     }
 }
