@@ -155,6 +155,12 @@ TEST(XQDataXQFInterfaceLegacyTest, PartTexturesAreLoadedOnceAndColoursCopied)
     EXPECT_EQ(2, image->GetSize().width);
     EXPECT_EQ(3, image->GetSize().height);
     EXPECT_EQ(3, image->GetImageDataPtr()[5]);
+    // The texture block's own pixels are not kept beside the image made of them.
+    auto* woodBlock = dynamic_cast<XQFTextureBlock*>(file.reader.GetParser()->GetBlockByIndex(XQF_TEXTURES, 1));
+    ASSERT_NE(nullptr, woodBlock);
+    EXPECT_EQ(XQString(L"wood"), woodBlock->GetName());
+    EXPECT_FALSE(woodBlock->IsRead());
+    EXPECT_EQ(nullptr, woodBlock->GetTextureData());
 
     // A snapshot block never serves as a texture, even by its name.
     EXPECT_EQ(nullptr, file.reader.LoadTexture(XQString(L"snap")));

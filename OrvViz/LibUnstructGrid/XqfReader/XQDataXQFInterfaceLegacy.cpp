@@ -311,13 +311,25 @@ XQRGBImage* XQDataXQFInterface::LoadTexture(XQString name)
     for (int i = 0; i < n; ++i)
     {
         auto* block = GetBlockByIndex<XQFTextureBlock>(m_parser.get(), XQF_TEXTURES, i);
-        if (!block || block->GetCategory() != 0 || block->GetName() != name || !block->ReadBlock())
+        if (!block || block->GetCategory() != 0 || block->GetName() != name)
+        {
+            continue;
+        }
+        // The block's pixels are read for the copy alone: they are dropped once the image holds them, so that the
+        // picture is not held twice for as long as the file is open.
+        bool const wasRead = block->IsRead();
+        if (!block->ReadBlock())
         {
             continue;
         }
         auto* image = new XQRGBImage();
-        if (block->GetTextureData() &&
-            image->SetRGBData(block->GetTextureData(), block->GetWidth(), block->GetHeight()))
+        bool const copied = block->GetTextureData() &&
+                            image->SetRGBData(block->GetTextureData(), block->GetWidth(), block->GetHeight());
+        if (!wasRead)
+        {
+            block->FreeBlock();
+        }
+        if (copied)
         {
             image->SetName(block->GetName());
             return image;
