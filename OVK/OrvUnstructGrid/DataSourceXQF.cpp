@@ -322,7 +322,7 @@ bool DataSourceXQF::fileProperties(PropertySetCollection* properties, ImageResou
             continue;
         }
         ZRF_ASSERT_RETURN_VALUE(images, false);
-        fileSourceAddImage(*xqImage, images);
+        fileSourceAddImage(*xqImage, images, xqfSourceLogger());
     }
     if (converted.isNull() || converted->count() == 0) return false;
     fileSourceAddPropertySets(*converted, properties);
@@ -345,8 +345,7 @@ bool DataSourceXQF::snapshotImage(const Str& path, Image* image)
     zrf::ref<XQRGBImage> xqImage = new XQRGBImage;
     if (!XQDataXQFInterface::GetSnapshotImage(Convert::toXQString(path), xqImage.p())) return false;
     if (xqImage->GetNumImageBytes() <= 0) return false;
-    Convert::toImage(*xqImage, image);
-    return true;
+    return Convert::toImage(*xqImage, image);
 }
 
 int DataSourceXQF::plotDataCount(const Str& path)

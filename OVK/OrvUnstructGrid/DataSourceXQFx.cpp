@@ -375,7 +375,7 @@ void xqfxSourceAddImages(const XQImageCollection& xqImages, ImageResources* imag
             continue;
         }
         if (!images) continue;
-        fileSourceAddImage(*pImage, images);
+        fileSourceAddImage(*pImage, images, xqfxSourceLogger());
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "GridModelTestSupport.h"
 #include "UgObjectTestSupport.h"
+#include "UgPeakBytes.h"
 #include "UgTestSupport.h"
 
 #include "OrvUnstructGrid/CuttingPlane.h"
@@ -59,37 +60,6 @@ namespace {
 constexpr int BOUND_CELLS = 24;
 constexpr int BOUND_SCALAR = 1;
 constexpr int BOUND_DISPLACEMENT = 2;
-
-// The most bytes a call holds at once beyond what was held before it (allocations less releases, on this
-// thread), counted through the test program's hook on the bytes held, which every build has: a call measured
-// where it is not installed fails the test.
-class PeakBytes
-{
-public:
-    static int64_t during(const std::function<void()>& call)
-    {
-        static const bool installed = zrftest::installHeldBytesHook(&onChange);
-        if (!installed) ADD_FAILURE() << "the bytes held are not counted: the hook did not install";
-        s_held = 0;
-        s_peak = 0;
-        s_counting = true;
-        call();
-        s_counting = false;
-        return s_peak;
-    }
-
-private:
-    static void onChange(std::ptrdiff_t change)
-    {
-        if (!s_counting) return;
-        s_held += static_cast<int64_t>(change);
-        if (s_held > s_peak) s_peak = s_held;
-    }
-
-    static inline thread_local bool s_counting = false;
-    static inline thread_local int64_t s_held = 0;
-    static inline thread_local int64_t s_peak = 0;
-};
 
 // A block of 24^3 hexahedra on 25^3 nodes, one state with a per-node scalar and a displacement, written on
 // first use and removed at exit ("unwritten" when writing failed).

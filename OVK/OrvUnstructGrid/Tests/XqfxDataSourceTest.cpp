@@ -22,9 +22,14 @@
 #include "LibCore/zrfLogger.h"
 #include "LibCore/zrfString.h"
 #include "LibUnstructGrid/Tests/XqfTestFiles.h"
-#include "LibUnstructXQFx/Xqfx/XQFxAccess.h"
+#include "LibUnstructGrid/Base/XQByteColor.h"
+#include "LibUnstructGrid/Base/XQRGBImage.h"
+#include "LibUnstructGrid/Base/XQString.h"
 #include "LibUnstructXQFx/Tests/XQFxReaderFixtures.h"
+#include "LibUnstructXQFx/Xqfx/XQFxAccess.h"
+#include "LibUnstructXQFx/Xqfx/XQFxZipMemFile.h"
 
+#include "UgPeakBytes.h"
 #include "UgTestSupport.h"
 #include "XqfxSourceTestFiles.h"
 
@@ -351,6 +356,50 @@ TEST(XqfxDataSource, ALegacyCaseWhoseLogoIsRefusedKeepsItsOtherSettings)
     expected.erase(overlay);
     EXPECT_EQ(std::vector<std::string>{"set_selection"}, expected);
     EXPECT_EQ(expected, classTypes[1]);
+}
+
+// A part texture's road from the container to the picture handed to the view holds no more than its reader's
+// account charged it: the picture decoded and its copy converted for drawing, and nothing else of its size (the
+// documents of the case read beside it take far less than the 1 MiB given them).
+TEST(XqfxDataSource, APartTexturesRoadStaysWithinItsCharge)
+{
+    const int side = 1024;
+    const char* const entry = "Case001\\Textures\\PartTexture_wood.raw";
+    xqfxfixture::FixtureOptions options = xqfxSourceOptions(false, false);
+    options.extra = [&](XQFxDatabase*, XQFxAccess* access) {
+        XQRGBImage image;
+        if (!image.Alloc(side, side, true)) return false;
+        image.Fill(XQByteColor(90, 60, 30));
+        return access->WriteImage(XQString(entry), image);
+    };
+    std::vector<unsigned char> bytes = xqfxfixture::WriteFixtureA(options);
+    ASSERT_FALSE(bytes.empty());
+    int64_t charge = 0;
+    {
+        zrf::ref<XQFxZipMemFile> memory = new XQFxZipMemFile;
+        memory->SetData(bytes.data(), static_cast<int>(bytes.size()));
+        XQFxAccess access;
+        ASSERT_TRUE(access.Open(memory.p(), XQ_ZIP_READ_ONLY));
+        XQRGBImage image;
+        ASSERT_TRUE(access.ReadImage(XQString(entry), &image));
+        charge = static_cast<int64_t>(access.GetImageCharge(XQString(entry)));
+        access.Close();
+    }
+    ASSERT_GE(charge, int64_t(side) * side * 3);
+
+    PtrRef<XQFxMemoryFile> memory = xqfxSourceMemory(bytes);
+    PtrRef<DataSourceXQFx> source = new DataSourceXQFx(1);
+    ASSERT_TRUE(source->openCase(memory.get(), 0, nullptr));
+    PtrRef<orv::PropertySetCollection> sets = new orv::PropertySetCollection;
+    PtrRef<orv::ImageResources> images = new orv::ImageResources;
+    bool read = false;
+    const int64_t peak = PeakBytes::during([&] { read = source->caseProperties(sets.get(), images.get()); });
+    ASSERT_TRUE(read);
+    const orv::Image* wood = images->imageResource(Str("wood"));
+    ASSERT_NE(nullptr, wood);
+    EXPECT_EQ(static_cast<unsigned int>(side), wood->width());
+    EXPECT_EQ(90, wood->rawPointer()[0]);
+    EXPECT_LE(peak, charge + (int64_t(1) << 20));
 }
 
 TEST(XqfxDataSource, PlotsOfFixtureA)

@@ -13,6 +13,7 @@
 #include "LibUnstructGrid/Properties/XQPropertyGroupIPArray.h"
 #include "LibUnstructGrid/Properties/XQPropertyValue.h"
 #include "LibUnstructGrid/Tests/XQFTestSupport.h"
+#include "LibUnstructGrid/Tests/XQHeapCounter.h"
 #include "LibUnstructGrid/Tests/XqfTestFiles.h"
 #include "LibUnstructGrid/Xqf/XQFIndexedFaceSetBlock.h"
 #include "LibUnstructGrid/Xqf/XQFInternalStringBlock.h"
@@ -155,6 +156,12 @@ TEST(XQDataXQFInterfaceLegacyTest, PartTexturesAreLoadedOnceAndColoursCopied)
     EXPECT_EQ(2, image->GetSize().width);
     EXPECT_EQ(3, image->GetSize().height);
     EXPECT_EQ(3, image->GetImageDataPtr()[5]);
+    // The texture block's own pixels are not kept beside the image made of them.
+    auto* woodBlock = dynamic_cast<XQFTextureBlock*>(file.reader.GetParser()->GetBlockByIndex(XQF_TEXTURES, 1));
+    ASSERT_NE(nullptr, woodBlock);
+    EXPECT_EQ(XQString(L"wood"), woodBlock->GetName());
+    EXPECT_FALSE(woodBlock->IsRead());
+    EXPECT_EQ(nullptr, woodBlock->GetTextureData());
 
     // A snapshot block never serves as a texture, even by its name.
     EXPECT_EQ(nullptr, file.reader.LoadTexture(XQString(L"snap")));
@@ -376,8 +383,9 @@ TEST(XQDataXQFInterfaceLegacyTest, SnapshotSizesAndDamagedFiles)
         int category;
         bool ok;
     };
-    for (Row const& row : {Row{3000, 3000, 1, true}, Row{3001, 1, 1, false}, Row{0, 10, 1, false},
-                           Row{1, 3001, 1, false}, Row{2, 2, 0, false}})
+    // A picture of any size that its file holds is read, as wide or as tall as it is (no fixed cap on a side).
+    for (Row const& row : {Row{3000, 3000, 1, true}, Row{3001, 1, 1, true}, Row{0, 10, 1, false},
+                           Row{1, 40000, 1, true}, Row{5000, 2, 1, true}, Row{2, 2, 0, false}})
     {
         SCOPED_TRACE(std::to_string(row.width) + " x " + std::to_string(row.height));
         std::string const path = LgSnapshotFile(row.width, row.height, row.category);
@@ -405,6 +413,30 @@ TEST(XQDataXQFInterfaceLegacyTest, SnapshotSizesAndDamagedFiles)
         std::string const path = XQFTestSupport::TextFile(content, "snapshot-damaged");
         zrf::ref<XQRGBImage> image = new XQRGBImage();
         EXPECT_FALSE(XQDataXQFInterface::GetSnapshotImage(XQString(path.c_str()), image.p()));
+        std::remove(path.c_str());
+    }
+    // A compressed picture stating far more than its file can back (16,384 x 16,384 pixels in 4 bytes) is refused
+    // with its reason, before anything of its size is allocated.
+    {
+        std::string const content = XQFTestSupport::CompressedHeader() + header + Words({8}) + XQFTestSupport::C80("snap") +
+                                    Words({16384, 16384, 1}) + Words({16384 * 16384 * 3}) + "abcd";
+        std::string const path = XQFTestSupport::TextFile(content, "snapshot-stated");
+        zrf::ref<XQRGBImage> image = new XQRGBImage();
+        zrf::LogCaptureScope capture(XQFTestSupport::XqfLogger());
+        XQHeapCounter::Scope heap;
+        EXPECT_FALSE(XQDataXQFInterface::GetSnapshotImage(XQString(path.c_str()), image.p()));
+        EXPECT_LT(heap.PeakBytes(), int64_t(1) << 20);
+        EXPECT_EQ(0, image->GetNumImageBytes());
+        // Its picture, the copy converted for drawing (seven bytes a pixel together) and the 4 bytes it is stored in.
+        bool logged = false;
+        for (zrf::String const& message : capture.messages())
+        {
+            logged = logged || (message.startsWith("The snapshot of 16384 x 16384 pixels (1879048196 bytes decoded and converted) "
+                                                   "needs more than the ") &&
+                                message.endsWith(zrf::String("bytes that the pictures of a file of %1 bytes can need")
+                                                     .arg(static_cast<unsigned long>(content.size()))));
+        }
+        EXPECT_TRUE(logged) << (capture.messages().empty() ? std::string() : capture.messages().back().toStdString());
         std::remove(path.c_str());
     }
     zrf::ref<XQRGBImage> image = new XQRGBImage();

@@ -2,6 +2,7 @@
 
 #include "LibCore/zrfLogManager.h"
 #include "LibIo/zrfXmlDocument.h"
+#include "LibUnstructGrid/Base/XQFileAllowance.h"
 #include "LibUnstructGrid/Base/XQStringArray.h"
 #include "LibUnstructXQFx/Xqfx/XQFxXmlBounds.h"
 #include "LibUnstructXQFx/Xqfx/XQFxZipMemFile.h"
@@ -75,10 +76,8 @@ XQString accessFill(wchar_t const* before, XQString const& value, wchar_t const*
 // the block's own document, parsed whole, come to a few times the bytes the block stores at most. An entry holds
 // the bytes it declares as far as its stored bytes back them (a compressed entry's declared size alone backs
 // nothing: zeros compress beyond any ratio), so that entries added only to raise the allowance, empty or not,
-// raise it by no more than the bytes they add to the file.
-constexpr uint64_t kAccessFreeTextBytes = uint64_t(16) << 20;
-constexpr uint64_t kAccessWeightPerHeldByte = 4;
-constexpr uint64_t kAccessAllowanceFactor = 8;
+// raise it by no more than the bytes they add to the file. A block file's snapshot takes the same allowance of its
+// file (XQFileAllowance).
 
 // What parsing a text whole takes at its peak, as the framework's documents parse it: the inflated text, the
 // parser's copy of it, the strings of names, values and texts (a value grows by doubling as the parser appends to
@@ -585,8 +584,7 @@ uint64_t XQFxAccess::GetTextAllowance() const
         m_texts->held = held;
         m_texts->heldSlots = slots;
     }
-    const uint64_t entries = std::min(accessTextCharge(m_texts->held, kAccessWeightPerHeldByte), UINT64_MAX / 2);
-    return accessTextCharge(kAccessFreeTextBytes + entries, kAccessAllowanceFactor);
+    return XQFileAllowance(m_texts->held);
 }
 
 uint64_t XQFxAccess::GetTextSpent() const
@@ -609,7 +607,7 @@ bool XQFxAccess::FitsTextAllowance(XQString const& name, uint64_t numBytes, uint
     if (charge <= left) return true;
     if (logMode == LOG_ERRORS && use == IMAGE_DECODED)
     {
-        ZRF_LOG_ERROR(m_logger, zrf::String("The image '%1' (%2 bytes decoded) needs more than the %3 bytes left of the %4 bytes "
+        ZRF_LOG_ERROR(m_logger, zrf::String("The image '%1' (%2 bytes decoded and converted for drawing) needs more than the %3 bytes left of the %4 bytes "
                                             "that the documents and images of a container of %5 entries can need together")
                                     .arg(name)
                                     .arg(static_cast<unsigned long>(numBytes))

@@ -285,10 +285,10 @@ public:
     bool GetCaseSnapshot(int caseId, XQRGBImage* image, int maxWidth = 0, int maxHeight = 0);
     /// The description text of the case (set empty first).
     bool GetCaseDescription(int caseId, XQString* text);
-    /// Reads an image entry (".raw": width, height, RGB bytes; otherwise JPEG). An image takes what it decodes to
-    /// of the container's one allowance, which its texts share (GetTextAllowance), once per open: its entry's
-    /// declared bytes before anything of it is inflated, and a JPEG picture the bytes its header states before
-    /// it is decoded; beyond what is left it is refused with its reason. A raw picture is inflated straight into
+    /// Reads an image entry (".raw": width, height, RGB bytes; otherwise JPEG). An image takes what it decodes to,
+    /// with the copy its caller converts for drawing (four bytes a pixel), of the container's one allowance, which
+    /// its texts share (GetTextAllowance), once per open: from its entry's declared bytes before anything of it is
+    /// inflated, and for a JPEG picture from the bytes its header states before it is decoded; beyond what is left it is refused with its reason. A raw picture is inflated straight into
     /// the image. With maxWidth and maxHeight above 0 the image is made at about the size it is shown: a raw
     /// picture averaged over square blocks as it is inflated, to no more than maxWidth x maxHeight; a JPEG
     /// picture decoded scaled (libjpeg, at most 8 times smaller) no further than it covers that size. reduction,
