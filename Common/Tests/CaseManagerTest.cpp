@@ -35,6 +35,7 @@
 #include "LibCore/Tests/Support/zrfAllocationHook.h"
 #include "LibCore/zrfLogCaptureScope.h"
 #include "LibUnstructDisplay/Tests/Support/XQOFirstPictureFixture.h"
+#include "LibUnstructGrid/Tests/XqfTestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -387,6 +388,64 @@ TEST(CaseManagerTest, DerivedObjectsBeyondTheModelsAccountAreRefused)
             scene.instance().stopAnimation(shown, nullptr);
         }
         EXPECT_TRUE(scene.view(1)->view()->boundingBox().isValid());
+    }
+}
+
+// Each cutting plane, isosurface and isovolume is computed part by part: the account prices it by the parts of the
+// model a case is over, known before the case's first frame is made. A container of a thousand parts of one
+// hexahedron whose case stores 200 isosurfaces or isovolumes takes what the account holds and refuses the rest with
+// an error that names the parts; a container of one part of the same thousand hexahedra takes them all. The case is
+// shown either way.
+TEST(CaseManagerTest, DerivedObjectsArePricedByThePartsOfTheCasesModel)
+{
+    const std::string manyParts = XqfTestFiles::TempPath("cmx-thousand-parts");
+    const std::string onePart = XqfTestFiles::TempPath("cmx-one-part");
+    ASSERT_TRUE(XqfTestFiles::WriteHexParts(manyParts, 10, 1));
+    ASSERT_TRUE(XqfTestFiles::WriteHexParts(onePart, 1, 10));
+    struct Row
+    {
+        const char* classType;
+        cmxtest::InstanceTestValues values;
+        size_t (orv::ug::UnstructGridModel::*count)() const;
+        const char* refusal;
+    };
+    const Row rows[] = {
+        {"isosurface", {{"iso_value", Variant(0.5)}}, &orv::ug::UnstructGridModel::isosurfaceCount,
+         "The case asks for 200 isosurfaces; "},
+        {"isovolume", {{"min_iso_value", Variant(0.5)}}, &orv::ug::UnstructGridModel::isovolumeCount,
+         "The case asks for 200 isovolumes; "},
+    };
+    InstanceScene scene;
+    ASSERT_TRUE(scene.valid());
+    for (const std::string& modelFile : {manyParts, onePart})
+    {
+        const bool many = modelFile == manyParts;
+        SCOPED_TRACE(many ? "1,000 parts" : "1 part");
+        for (const Row& row : rows)
+        {
+            SCOPED_TRACE(row.classType);
+            cmxtest::InstanceContainerContent content;
+            content.modelFile = modelFile;
+            for (int i = 0; i < 200; ++i) content.sets.push_back(instanceTestSet(row.classType, row.values));
+            zrf::LogCaptureScope capture;
+            cmx::Case* shown = caseManagerOpen(scene, std::string("cmx-priced-") + row.classType, content);
+            ASSERT_NE(nullptr, shown);
+            const size_t taken = (shown->model()->*row.count)();
+            if (many)
+            {
+                EXPECT_LT(taken, 200u);
+                EXPECT_TRUE(ugErrorLogged(capture, row.refusal));
+                EXPECT_TRUE(ugErrorLogged(capture, "a model of 1000 parts"));
+            }
+            else
+            {
+                EXPECT_EQ(200u, taken);
+                EXPECT_FALSE(ugErrorLogged(capture, "The case asks for"));
+            }
+            scene.view(1)->updateFromCase();
+            EXPECT_TRUE(scene.render(1).notNull());
+            EXPECT_TRUE(scene.view(1)->view()->boundingBox().isValid());
+        }
     }
 }
 

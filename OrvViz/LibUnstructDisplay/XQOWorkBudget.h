@@ -5,9 +5,12 @@
 #include <cstdint>
 #include <functional>
 #include <unordered_map>
+#include <vector>
 
 class XQFrame;
+class XQFrameSet;
 class XQMirrorHandler;
+class XQParticleTraceGroup;
 class XQPartContourLines;
 
 namespace zrf {
@@ -28,7 +31,8 @@ struct XQFrameWork
 /// The one work account of the model on screen. Every stored count that multiplies work or memory (frames of
 /// every source: mode-shape steps, cutting-plane steps and the entries of a stored state list; mirror copies;
 /// contour segments of parts, cutting planes and isosurfaces; overlay plots and their curves; colour-legend
-/// markers; cutting planes, isosurfaces, isovolumes and particle traces with their seeds) draws from one budget sized by that model:
+/// markers; cutting planes, isosurfaces, isovolumes and particle traces with their seeds, each priced by the parts
+/// it is made over) draws from one budget sized by that model:
 /// MODEL_UNITS_PER_OWN_UNIT times the model's own units, at least MODEL_UNITS_MINIMUM. No ceiling: a model of
 /// millions of elements may make as many frames or copies of itself as a small one. A unit is a triangle drawn,
 /// ELEMENTS_PER_UNIT elements walked, or BYTES_PER_UNIT bytes held. The budget lies far beyond what a real analysis
@@ -73,13 +77,19 @@ public:
     static constexpr int64_t PLOT_UNITS = RENDER_PART_UNITS;
     /// A legend marker: its box, outline and label are drawn, and its label measured, as a render part's work.
     static constexpr int64_t LEGEND_MARKER_UNITS = RENDER_PART_UNITS;
-    /// A cutting plane, isosurface or isovolume besides walking the model's elements: its display sets up and
-    /// draws render parts of its own (surface, mesh and outline lines, line overlay, vectors, the grid's vectors),
-    /// each with effects, clipping state and texture coordinates, and maps its results; all of it costs about
-    /// sixteen render parts. A particle-trace group's display costs the same.
+    /// A cutting plane, isosurface or isovolume on each part it is computed over, besides walking the part's
+    /// elements: the part's piece is extracted on its own, and the display sets up and draws render parts of its
+    /// own for the piece (surface, mesh and outline lines, line overlay, vectors, contour lines), each with
+    /// effects, clipping state and texture coordinates, and maps its results; all of it costs about sixteen
+    /// render parts. A particle-trace group's display costs the same.
     static constexpr int64_t SECTION_UNITS = 16 * RENDER_PART_UNITS;
-    /// A particle trace from one seed: followed step by step through the elements and drawn as a line of its own.
+    /// A particle trace from one seed, drawn as a line of its own; the steps it is followed through are priced
+    /// apart (TRACE_STEP_PART_UNITS).
     static constexpr int64_t TRACE_SEED_UNITS = RENDER_PART_UNITS;
+    /// A part a trace step searches: its node box made and tested, and its elements searched where the box holds
+    /// the point. A step within a part walks an element of it; a step that leaves its part searches every part
+    /// of the model for where the trace goes on, which on a model of many small parts is almost every step.
+    static constexpr int64_t TRACE_STEP_PART_UNITS = 1;
     /// Bytes a frame holds at the least (frame, part records, render parts and their boxes).
     static constexpr int64_t FRAME_BYTES_MINIMUM = int64_t(64) << 10;
     /// Bytes each display part adds to a frame (its record, render parts, effects and boxes).
@@ -93,6 +103,11 @@ public:
     static XQFrameWork ModelWork(const XQFrame& frame);
     /// ModelWork with the render parts and the triangles they draw.
     static XQFrameWork FrameWork(const XQFrame& frame);
+    /// The parts, elements and vertices of the model the frame set shows, also before its first frame is made:
+    /// the first frame's (ModelWork) when it holds parts; else the state of most parts the database holds, with
+    /// its elements and its nodes for vertices; else the parts the database's directory lists for its first
+    /// state (elements and vertices not known yet: 0). No parts without a frame and a database.
+    static XQFrameWork ModelWork(const XQFrameSet& frameSet);
 
     /// The model's own units, which size the budget: its parts, their vertices (two triangles each) and
     /// elements; contour segments and copies, which the counts make, do not count. At least one part's.
@@ -127,9 +142,18 @@ public:
     /// the model itself); rounded up, so that the frames fit again in what they took.
     static int64_t FrameUnits(int64_t frames, int64_t frameBytes);
 
-    /// The units of sections cutting planes, isosurfaces and isovolumes, groups particle-trace groups and seeds
-    /// seeds on a model of that work: each section walks every element of the model.
-    static int64_t DerivedObjectUnits(int64_t sections, int64_t groups, int64_t seeds, const XQFrameWork& work);
+    /// A cutting plane, isosurface or isovolume on a model of that work: computed over every part (at least
+    /// one), a piece and its display for each (SECTION_UNITS), and a walk of every element.
+    static int64_t SectionUnits(const XQFrameWork& work);
+    /// The most steps a trace of the group takes: its most points in each direction it is traced.
+    static int64_t TraceSteps(const XQParticleTraceGroup& group);
+    /// A particle-trace group on a model of that work: its display (SECTION_UNITS) and the trace of each seed,
+    /// drawn (TRACE_SEED_UNITS) and followed for TraceSteps steps that each search every part (at least one).
+    static int64_t TraceGroupUnits(const XQParticleTraceGroup& group, const XQFrameWork& work);
+    /// The units of sections cutting planes, isosurfaces and isovolumes and of the particle-trace groups (null
+    /// entries skipped) on a model of that work; held to the most a budget can be.
+    static int64_t DerivedObjectUnits(int64_t sections, const std::vector<const XQParticleTraceGroup*>& groups,
+                                      const XQFrameWork& work);
 
     /// The most contour segments all frames of a model of that work hold.
     static int64_t MaxContourSegments(const XQFrameWork& work);

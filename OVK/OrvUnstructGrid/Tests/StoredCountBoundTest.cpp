@@ -728,3 +728,92 @@ TEST(StoredCountBoundTest, ALongClassTypeIsComparedInPlace)
         [&] { PropertyApplierXQFx(collection.get(), nullptr).applyToModel(bound.model.get()); });
     EXPECT_LT(peak, static_cast<int64_t>(classType.size()));
 }
+
+namespace {
+
+// A block file of parts side by side (XqfTestFiles::WriteHexParts), written on first use and removed at exit
+// ("unwritten" when writing failed).
+const std::string& pricedPartsFile(int partsPerEdge, int cellsPerPartEdge)
+{
+    struct File
+    {
+        std::string path;
+        File(int parts, int cells) : path(XqfTestFiles::TempPath("ug-priced-parts-" + std::to_string(parts)))
+        {
+            if (!XqfTestFiles::WriteHexParts(path, parts, cells))
+            {
+                std::remove(path.c_str());
+                path = "unwritten";
+            }
+        }
+        ~File() { std::remove(path.c_str()); }
+    };
+    static const File manyParts(10, 1);
+    static const File onePart(1, 10);
+    return partsPerEdge > 1 ? manyParts.path : onePart.path;
+}
+
+} // namespace
+
+// Cutting planes, isosurfaces and isovolumes are made part by part, and a trace step that leaves its part searches
+// every part: each is priced by the parts of the model at hand, already when a case's stored sets are applied, before
+// its first frame is made. On a thousand parts of one hexahedron each, hundreds of isosurfaces, isovolumes or trace
+// seeds are taken up to what the account holds and the rest refused with an error that names the count and the
+// parts; on one part of the same thousand hexahedra the same counts are all taken. The model is shown either way.
+TEST(StoredCountBoundTest, DerivedObjectsArePricedByThePartsTheyAreMadeOver)
+{
+    PtrRef<Instance> instance = ugTestStartComponent();
+    const std::vector<Variant> seeds(200, Variant(Vec3d(4.5, 4.5, 4.5)));
+    struct Row
+    {
+        const char* name;
+        const char* classType;
+        int sets;
+        UgTestValues values;
+        size_t (UnstructGridModel::*count)() const;
+        const char* refusal;
+    };
+    const Row rows[] = {
+        {"200 isosurfaces", "isosurface", 200, {{"iso_value", Variant(0.5)}}, &UnstructGridModel::isosurfaceCount,
+         "The case asks for 200 isosurfaces; "},
+        {"200 isovolumes", "isovolume", 200, {{"min_iso_value", Variant(0.5)}}, &UnstructGridModel::isovolumeCount,
+         "The case asks for 200 isovolumes; "},
+        {"a trace group of 200 seeds", "particle_trace_group", 1, {{"seed_points", Variant(seeds)}},
+         &UnstructGridModel::particleTraceGroupCount, "The case asks for 1 particle-trace groups; 1 of them"},
+    };
+    for (const int partsPerEdge : {10, 1})
+    {
+        const int parts = partsPerEdge * partsPerEdge * partsPerEdge;
+        SCOPED_TRACE(parts);
+        for (const Row& row : rows)
+        {
+            SCOPED_TRACE(row.name);
+            PtrRef<DataSourceXQF> source = new DataSourceXQF(1);
+            ASSERT_TRUE(source->open(Str(pricedPartsFile(partsPerEdge, 11 - partsPerEdge)), nullptr));
+            PtrRef<UnstructGridModel> model = new UnstructGridModel;
+            model->setDataSource(source.get());
+            ASSERT_EQ(0u, model->frameCount());
+            PtrRef<PropertySetCollection> collection = new PropertySetCollection;
+            for (int i = 0; i < row.sets; ++i) collection->addPropertySet(ugTestSet(row.classType, row.values).get());
+            zrf::LogCaptureScope capture;
+            PropertyApplierXQFx(collection.get(), nullptr).applyToModel(model.get());
+            const size_t taken = (model.get()->*row.count)();
+            if (parts > 1)
+            {
+                EXPECT_LT(taken, static_cast<size_t>(row.sets));
+                EXPECT_TRUE(ugErrorLogged(capture, row.refusal));
+                EXPECT_TRUE(ugErrorLogged(capture, "a model of 1000 parts"));
+            }
+            else
+            {
+                EXPECT_EQ(static_cast<size_t>(row.sets), taken);
+                EXPECT_FALSE(ugLogged(capture, "The case asks for"));
+            }
+            model->modelSpec().setStateId(1);
+            Error error;
+            EXPECT_TRUE(model->updateVisualization(UnstructGridModel::FULL, nullptr, &error));
+            ASSERT_EQ(1u, model->frameCount());
+            EXPECT_EQ(parts, model->internal_xqFrameSet()->GetFrame(0)->GetNumParts());
+        }
+    }
+}
