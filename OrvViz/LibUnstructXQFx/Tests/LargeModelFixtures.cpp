@@ -22,9 +22,9 @@
 //                                             lists 1,000,000 steps (states 1 to 1,000,000), about 1 MB
 //   large-805mb.xqfx                          a container of 8 cases ("Load case 1" to 8), each a database of its
 //                                             own block file: one part of 30^3 hexahedra over as many states as
-//                                             make the container
-//                                             805 MB on disk (about 100 each; stored uncompressed: values that do
-//                                             not compress), each state's scalar, vector and displacement
+//                                             make the container 805 MB on disk (125 each; stored uncompressed:
+//                                             values that do not compress), each state's scalar, vector and
+//                                             displacement
 // The large container is written through block files in the temporary folder, about as large, removed after.
 
 #include "LibCore/zrfPropertySet.h"
