@@ -101,4 +101,6 @@ public:
     /// part ID p + 1, and geometry block 1's step 1 (state 1) lists every element block. 10 and 1 give a
     /// thousand parts of one hexahedron; 1 and 10 one part of the same thousand hexahedra over the same box.
     static bool WriteHexParts(std::string const& path, int partsPerEdge, int cellsPerPartEdge);
+    /// Adds and writes the blocks of WriteHexParts to a writing parser (for files with more blocks after them).
+    static bool AddHexPartsBlocks(XQFParser& parser, int partsPerEdge, int cellsPerPartEdge);
 };
