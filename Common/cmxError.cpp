@@ -112,10 +112,10 @@ LoggedErrorWatch::~LoggedErrorWatch()
     watches.erase(std::remove(watches.begin(), watches.end(), this), watches.end());
 }
 
-orv::Str LoggedErrorWatch::firstError() const
+void LoggedErrorWatch::swapFirstError(orv::Str* target)
 {
     std::lock_guard<std::mutex> lock(errorWatchMutex());
-    return m_firstError;
+    target->swap(m_firstError);
 }
 
 void LoggedErrorWatch::noteError(const orv::Str& message)

@@ -85,8 +85,10 @@ public:
     LoggedErrorWatch(const LoggedErrorWatch&) = delete;
     LoggedErrorWatch& operator=(const LoggedErrorWatch&) = delete;
 
-    // The message of the first error logged while the watch lived; empty when there was none.
-    orv::Str firstError() const;
+    // Puts the message of the first error logged while the watch lived (empty when there was none) in target
+    // without a copy: nothing is allocated, as it comes after an open has kept its file and must not fail it. The
+    // watch is left with target's former text.
+    void swapFirstError(orv::Str* target);
 
     // Tells every live watch of an error with this message.
     static void noteError(const orv::Str& message);

@@ -110,7 +110,7 @@ Case* ViewerInstance::open(const orv::Str& path, const orv::Str& password, orv::
     return openWithinMemory(path, errorText, [&] {
         LoggedErrorWatch watch;
         Case* opened = openFile(path, password, errorText, fileId, progress);
-        m_lastLoggedError = watch.firstError();
+        watch.swapFirstError(&m_lastLoggedError);
         return opened;
     });
 }
@@ -167,7 +167,7 @@ Case* ViewerInstance::add(const orv::Str& path, const orv::Str& password, orv::S
     return openWithinMemory(path, errorText, [&] {
         LoggedErrorWatch watch;
         Case* added = addFile(path, password, errorText, fileId, useActiveView, progress);
-        m_lastLoggedError = watch.firstError();
+        watch.swapFirstError(&m_lastLoggedError);
         return added;
     });
 }

@@ -509,7 +509,9 @@ void UnstructGridModelPrivate::releaseDerivedObjects()
     derivedUnbindAll(&m_isoSurfaces);
     derivedUnbindAll(&m_isoVolumes);
     derivedUnbindAll(&m_particleTraceGroups);
-    chargeDerivedObjects();
+    // Nothing is left to price: the charge is dropped without working the model out again, which takes memory,
+    // and this runs from the destructor.
+    m_xqFrameSet->GetOwnWorkCharge(XQWorkBudget::DERIVED_OBJECTS)->Set(m_xqFrameSet->GetWorkBudget(), 0);
 }
 
 // ---- Precomputed objects ----

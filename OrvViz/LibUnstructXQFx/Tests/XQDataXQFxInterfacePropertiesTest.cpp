@@ -750,7 +750,7 @@ TEST_F(XQDataXQFxInterfacePropertiesTest, EachRefusedLegacyItemIsLeftOutAlone)
         EXPECT_EQ(propTestClassTypes(*sets), expectedSets);
         EXPECT_NE(log.find(leftOut), std::string::npos) << log;
         if (row.refusal == PropTestRefusal::Account)
-            EXPECT_NE(log.find("(805306368 bytes decoded) needs more than"), std::string::npos) << log;
+            EXPECT_NE(log.find("bytes decoded and converted for drawing) needs more than"), std::string::npos) << log;
     }
 }
 
