@@ -1,13 +1,15 @@
 // Every field of a container's documents (each attribute, each element's text) at a hostile value, two containers
 // per kind of value: all fields of all documents at once, and the fields of every document with which the reader
-// alone still opens the container. Each is taken through the application a user runs: the program's main window
+// alone still opens the container; and each name the window shows (a part's, a state's, a result's, the case's...)
+// alone at the whole text of 8 MiB. Each is taken through the application a user runs: the program's main window
 // opened on the file named on its command line, then the first frame, the panels, a pick, Play, every state, the
 // export and the close. Each container opens or is refused with its reason in the box, no exception leaves a step
-// or reaches the event loop, every box says why, an export opens again, and each step holds no more memory and
-// makes no more allocations than its inert twin's same step (the same bytes under attributes no reader knows), in
-// the same process, within the noise of two roads (RoadChecks), the open's included, and with its drawing counted
-// (the counting OpenGL backend). The containers are the every-kind fixture's, which holds a block of every kind
-// the container reader reads and a legacy property document.
+// or reaches the event loop, every box says why, an export opens again, and each step, the open's included, holds,
+// allocates and draws no more than its inert twin's same step (the same bytes under attributes no reader knows,
+// taken just before it in the same process), within a fixed noise and what the program is known to cost beyond
+// it; the drawing is counted through the counting OpenGL backend. The containers are the every-kind fixture's,
+// which holds a block of every kind the container reader reads and a legacy property document. With
+// ORV_SWEEP_NO_SPLIT set, a file that fails is reported whole, not split.
 
 #include "ApplicationRoadSteps.h"
 #include "RoadChecks.h"
@@ -55,9 +57,10 @@ approad::RoadOutcome sweepTakeRoad(orv::vis::OpenGLContextGroup* group, const st
 
 // How far a step may pass its twin's: the road's noise (RoadChecks), but for the bytes and blocks allocated in
 // all, where two roads of one container differ by up to 14 MiB and 10,000 blocks in Play, the states and a click
-// (the container reader reads a state's blocks again as its cache lets it, now in the one step, now in the
-// other). A copy of a name of 8 MiB at every paint (32 MiB in wide characters) passes it at the first frame.
-constexpr approad::RoadNoise CONTAINER_ROAD_NOISE{int64_t(2) << 20, int64_t(2) << 20, 16384, int64_t(16) << 20, 16384};
+// on a quiet machine and by 20 MiB at the export opened again on a loaded one (the container reader reads a
+// state's blocks again as its cache lets it, now in the one step, now in the other). A copy of a name of 8 MiB at
+// every paint (32 MiB in wide characters) passes it at the first frame.
+constexpr approad::RoadNoise CONTAINER_ROAD_NOISE{int64_t(2) << 20, int64_t(2) << 20, 16384, int64_t(32) << 20, 16384};
 
 // What the program's code is known to cost beyond a file's twin, which the sweep found (each a fault to mend): the
 // file's step may pass its twin's by the figure in that measure, and no further.

@@ -36,13 +36,16 @@ struct RoadNoise
     int64_t workUnits = 0;
 };
 // Two roads of the same file in one process, or a file and its twin where nothing but the hostile values differs,
-// differ by at most about 1.7 MiB at the peak (the open of a file of texts or arrays: the parser's buffers), 2.5
-// MiB allocated in a step that draws (the window system's and the driver's buffers outside the draw calls), a few
-// thousand blocks, and by up to 10,000 units of drawing where numbers at their cuts change what a set draws (a
-// line width, a level count within its cap) (measured on the sweeps' files, several roads each, on a quiet and a
-// loaded machine). A whole copy of a text of 8 MiB is at least twice the allowances of bytes; a copy of a stored
-// array of 7,812 entries at every frame of Play is some 40,000 blocks.
-constexpr RoadNoise ROAD_NOISE{int64_t(2) << 20, int64_t(2) << 20, 8192, int64_t(4) << 20, 16384};
+// differ by at most about 1.7 MiB at the peak (the open of a file of texts or arrays: the parser's buffers), a
+// few thousand blocks, up to 10,000 units of drawing where numbers at their cuts change what a set draws (a line
+// width, a level count within its cap), and in the bytes allocated by what the window system allocates to show
+// what it composes once more or once fewer (the window's image, some 4 to 5 MiB each: 4.4 MiB between two roads
+// of the same frames on a loaded machine, 11 MiB in the states step on a machine loaded four times over)
+// (measured on the sweeps' files, several roads each, on a quiet and on a loaded machine). A copy of a text of
+// 8 MiB at every frame of Play is 40 MiB; one kept from the open or by a cache is four times the allowance of
+// bytes held; a copy of a stored array of 7,812 entries at every frame of Play is some 40,000 blocks. A single
+// copy of such a text at a click is within the allowance of bytes allocated.
+constexpr RoadNoise ROAD_NOISE{int64_t(2) << 20, int64_t(2) << 20, 8192, int64_t(24) << 20, 16384};
 
 // The measures a step is judged by.
 enum class RoadMeasure
