@@ -14,8 +14,9 @@
 // no exception, no internal error, every box says why, and every step, the open's included, within the noise of
 // two roads of the same step of its twin, by the bytes it holds at its peak and at its end, the blocks it
 // allocates, the bytes of those blocks (a copy made and freed on every paint, frame or click shows there) and the
-// drawing it asks of OpenGL, counts a busy machine does not change. The first road counts: the road drives its
-// paints itself, so that a paint the window system's timing adds does not change what a step does. The twin is
+// drawing it asks of OpenGL, counts a busy machine barely changes. The first road counts, taken once: the road
+// asks for its frames itself, a frame the window system's timing adds is allowed for by what a frame costs, and
+// what it composes once more by the road's noise (RoadChecks). The twin is
 // the same file with every hostile value under a key no reader knows and its field plain, and of repeated sets
 // the same count of sets of a class no reader knows (the same bytes read at the same count, the plain sets
 // shown): a cost that grows with the count shows at every step. A file that fails is split in halves down to its
