@@ -691,6 +691,8 @@ void SXApplication::slotSetAnimationFrame(int index)
     }
     clearStateLocalSelection(caseObj);
     viewManager()->requestRedraw(*caseObj);
-    // The frame is drawn now; a click waits for the event loop, so that none starts work inside this one.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // The frame is drawn now, and a click is taken (Pause among them: while frames come as fast as they are drawn,
+    // a click left for later waits behind them). No frames are built here, and the slots that build them refuse
+    // while they are.
+    QCoreApplication::processEvents();
 }

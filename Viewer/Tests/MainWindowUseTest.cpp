@@ -53,12 +53,14 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
+#include <QProcess>
 #include <QStyleOptionViewItem>
 #include <QPointer>
 #include <QPushButton>
@@ -67,6 +69,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -690,4 +693,33 @@ TEST(MainWindowUseTest, MovingTheWindowWithinTheScreenChangesNothingInTheViews)
     for (int y = 0; y < rgbBefore.height(); ++y)
         for (int x = 0; x < rgbBefore.width(); ++x) different += rgbBefore.pixel(x, y) != rgbAfter.pixel(x, y);
     EXPECT_EQ(different, 0);
+}
+
+// A click on Pause reaches the window while Play draws its frames as fast as they come: the click is a real one,
+// made through the X server as a user's is (xdotool), so that it comes through the window system's queue of input
+// events, which a frame that lets only other events in would keep waiting.
+TEST(MainWindowUseTest, APauseClickedWhilePlayingStopsTheAnimation)
+{
+    UseTestPlate plate;
+    ASSERT_NE(plate.view, nullptr);
+    apx::FrameAnimationControl* control = SXApplication::instance()->frameAnimationControl();
+    ASSERT_EQ(control->numFrames(), 3);
+    control->setTimeout(0);
+    QAction* pause = plate.scene.action("Pause");
+    ASSERT_NE(pause, nullptr);
+    QWidget* button = nullptr;
+    for (QToolBar* bar : plate.scene.window().findChildren<QToolBar*>())
+        if (QWidget* shown = bar->widgetForAction(pause)) button = shown;
+    ASSERT_NE(button, nullptr);
+
+    plate.scene.action("Play")->trigger();
+    QTest::qWait(50);
+    ASSERT_TRUE(control->isActive());
+    ASSERT_TRUE(button->isEnabled() && button->isVisible());
+    const QPoint at = button->mapToGlobal(button->rect().center());
+    ASSERT_EQ(0, QProcess::execute("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"}));
+    QElapsedTimer clock;
+    clock.start();
+    while (control->isActive() && clock.elapsed() < 5000) QTest::qWait(10);
+    EXPECT_FALSE(control->isActive()) << "the click on Pause did not reach the window in 5 s of playing";
 }
