@@ -292,7 +292,8 @@ XQFrameWork UnstructGridModelPrivate::derivedWork() const
 int64_t UnstructGridModelPrivate::derivedUnitsLeft() const
 {
     const XQWorkCharge* charge = m_xqFrameSet->GetOwnWorkCharge(XQWorkBudget::DERIVED_OBJECTS);
-    return charge->Left(m_xqFrameSet->GetWorkBudget(), derivedWork());
+    const XQFrameWork work = derivedWork();
+    return std::min(charge->Left(m_xqFrameSet->GetWorkBudget(), work), XQWorkBudget::DerivedObjectsShare(work));
 }
 
 int64_t UnstructGridModelPrivate::derivedUnits(int64_t sections, const XQParticleTraceGroup* group) const

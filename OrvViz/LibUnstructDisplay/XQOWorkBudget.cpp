@@ -184,6 +184,11 @@ int64_t XQWorkBudget::ModelUnits(const XQFrameWork& work)
     return std::max(MODEL_UNITS_MINIMUM, own * MODEL_UNITS_PER_OWN_UNIT);
 }
 
+int64_t XQWorkBudget::DerivedObjectsShare(const XQFrameWork& work)
+{
+    return std::max(MODEL_UNITS_MINIMUM, ModelUnits(work) / DERIVED_OBJECTS_SHARE);
+}
+
 int64_t XQWorkBudget::MirrorCopies(const XQMirrorHandler& handler)
 {
     if (!handler.GetMirrorDrawing()) {

@@ -63,6 +63,8 @@ public:
     /// The budget of a model of that many own units: times the model, at least a small model's floor.
     static constexpr int64_t MODEL_UNITS_PER_OWN_UNIT = 256;
     static constexpr int64_t MODEL_UNITS_MINIMUM = int64_t(1) << 22;
+    /// The part of a large model's budget the derived objects may take (DerivedObjectsShare).
+    static constexpr int64_t DERIVED_OBJECTS_SHARE = 8;
     /// Bytes held that cost one unit.
     static constexpr int64_t BYTES_PER_UNIT = 32;
     /// Elements that cost one unit: walking an element in a pick or a section costs far less than drawing.
@@ -114,6 +116,12 @@ public:
     static int64_t OwnUnits(const XQFrameWork& work);
     /// The budget of a model of that work.
     static int64_t ModelUnits(const XQFrameWork& work);
+    /// The most of the budget that the cutting planes, isosurfaces, isovolumes and particle traces together take:
+    /// the budget over DERIVED_OBJECTS_SHARE, and a small model's floor. The budget lets a large model's frame hold
+    /// hundreds of times the model's own drawing (Play's frames, mirror copies, contour lines take it), but what
+    /// the derived objects make is drawn and computed again in every frame and at every update: so much of it
+    /// keeps each step busy for seconds.
+    static int64_t DerivedObjectsShare(const XQFrameWork& work);
 
     /// The copies the handler's settings draw besides the model itself: every pass, and with a master plane
     /// the reflection of the model and of each pass; 0 when mirroring is off.
