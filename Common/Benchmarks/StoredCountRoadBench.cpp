@@ -14,6 +14,8 @@
 #include "cmxViewManager.h"
 #include "cmxViewerInstance.h"
 
+#include "BenchTestViewer.h"
+
 #include "OrvUnstructGrid/Benchmarks/GridBenchSupport.h"
 
 #include "OrvCore/Image.h"
@@ -21,9 +23,7 @@
 #include "OrvCore/Str.h"
 #include "OrvUnstructGrid/UnstructGridModel.h"
 #include "OrvVisualization/Camera.h"
-#include "OrvVisualization/OpenGLContextGroup.h"
 #include "OrvVisualization/View.h"
-#include "OrvVisualization/VisualizationComponent.h"
 #include "OrvVisualization/Tests/Support/TestViewer.h"
 
 #include <benchmark/benchmark.h>
@@ -31,7 +31,6 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,21 +51,6 @@ std::string roadBenchFile(benchmark::State& state)
 {
     return std::string(CMX_BENCH_DATA_DIR) + "/" + ROAD_BENCH_FILES[state.range(0)];
 }
-
-// The components and one 800 x 600 test viewer, made once per process.
-struct RoadBenchViewer
-{
-    orv::PtrRef<orv::vis::OpenGLContextGroup> group;
-    std::unique_ptr<orv::vis::test::TestViewer> viewer;
-
-    RoadBenchViewer()
-    {
-        orv::vis::VisualizationComponent::initialize(ugbench::startGridComponents());
-        group = orv::vis::VisualizationComponent::createOpenGLContextGroup();
-        viewer.reset(new orv::vis::test::TestViewer(group.get(), ROAD_BENCH_WIDTH, ROAD_BENCH_HEIGHT));
-        if (!viewer->isNativeValid() || !viewer->makeCurrentAndInitialize()) viewer.reset();
-    }
-};
 
 // The road of one file; whether it opened, and in frames the frames Play built (0 for a case without an
 // animation).
@@ -98,7 +82,8 @@ bool roadBenchTake(orv::vis::test::TestViewer* viewer, const std::string& path, 
 
 void StoredCountRoad(benchmark::State& state)
 {
-    static RoadBenchViewer* scene = new RoadBenchViewer;
+    // The components and one 800 x 600 test viewer, made once per process.
+    static cmxbench::BenchTestViewer* scene = new cmxbench::BenchTestViewer(ROAD_BENCH_WIDTH, ROAD_BENCH_HEIGHT);
     if (!scene->viewer)
     {
         state.SkipWithError("no offscreen OpenGL context");

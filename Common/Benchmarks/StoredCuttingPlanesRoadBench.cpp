@@ -18,6 +18,8 @@
 #include "cmxViewManager.h"
 #include "cmxViewerInstance.h"
 
+#include "BenchTestViewer.h"
+
 #include "OrvUnstructGrid/Benchmarks/GridBenchSupport.h"
 
 #include "LibCore/zrfPropertySet.h"
@@ -32,9 +34,7 @@
 #include "OrvCore/Str.h"
 #include "OrvUnstructGrid/UnstructGridModel.h"
 #include "OrvVisualization/Camera.h"
-#include "OrvVisualization/OpenGLContextGroup.h"
 #include "OrvVisualization/View.h"
-#include "OrvVisualization/VisualizationComponent.h"
 #include "OrvVisualization/Tests/Support/TestViewer.h"
 
 #include <benchmark/benchmark.h>
@@ -49,23 +49,9 @@ constexpr int PLANES_BENCH_WIDTH = 800;
 constexpr int PLANES_BENCH_HEIGHT = 600;
 
 // The components and one 800 x 600 test viewer, made once per process.
-struct PlanesBenchViewer
+cmxbench::BenchTestViewer& planesBenchViewer()
 {
-    orv::PtrRef<orv::vis::OpenGLContextGroup> group;
-    std::unique_ptr<orv::vis::test::TestViewer> viewer;
-
-    PlanesBenchViewer()
-    {
-        orv::vis::VisualizationComponent::initialize(ugbench::startGridComponents());
-        group = orv::vis::VisualizationComponent::createOpenGLContextGroup();
-        viewer.reset(new orv::vis::test::TestViewer(group.get(), PLANES_BENCH_WIDTH, PLANES_BENCH_HEIGHT));
-        if (!viewer->isNativeValid() || !viewer->makeCurrentAndInitialize()) viewer.reset();
-    }
-};
-
-PlanesBenchViewer& planesBenchViewer()
-{
-    static PlanesBenchViewer* scene = new PlanesBenchViewer;
+    static cmxbench::BenchTestViewer* scene = new cmxbench::BenchTestViewer(PLANES_BENCH_WIDTH, PLANES_BENCH_HEIGHT);
     return *scene;
 }
 
@@ -138,7 +124,7 @@ enum PlanesBenchStep
 
 void planesBenchStep(benchmark::State& state, PlanesBenchStep step)
 {
-    PlanesBenchViewer& scene = planesBenchViewer();
+    cmxbench::BenchTestViewer& scene = planesBenchViewer();
     if (!scene.viewer)
     {
         state.SkipWithError("no offscreen OpenGL context");

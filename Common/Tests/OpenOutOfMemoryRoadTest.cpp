@@ -12,6 +12,7 @@
 #include "cmxViewerInstance.h"
 
 #include "OrvCore/Str.h"
+#include "OrvUnstructGrid/Tests/UgTestSupport.h"
 #include "OrvUnstructGrid/UnstructGridModel.h"
 
 #include "LibCore/zrfLogCaptureScope.h"
@@ -24,17 +25,6 @@
 #include <string>
 
 using cmxtest::InstanceScene;
-
-namespace {
-
-bool openOomRoadLogged(zrf::LogCaptureScope& log, const std::string& text)
-{
-    for (const zrf::String& message : log.messages())
-        if (message.toStdString().find(text) != std::string::npos) return true;
-    return false;
-}
-
-} // namespace
 
 TEST(OpenOutOfMemoryRoadTest, AddThatRunsOutOfMemoryIsRefusedAndTheCaseOpenBeforeStays)
 {
@@ -87,7 +77,7 @@ TEST(OpenOutOfMemoryRoadTest, AddThatRunsOutOfMemoryIsRefusedAndTheCaseOpenBefor
                 if (memoryBack)
                 {
                     EXPECT_EQ(refusal, errorText.toStdString());
-                    EXPECT_TRUE(openOomRoadLogged(log, refusal));
+                    EXPECT_TRUE(ugLogged(log, refusal.c_str()));
                 }
                 EXPECT_EQ(first, scene.view(1)->assignedCase());
             }

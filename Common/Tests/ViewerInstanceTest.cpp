@@ -51,6 +51,12 @@ cmx::Case* viewerInstanceOpenBlockFile(InstanceScene& scene, uint64_t* fileId)
     return viewerInstanceOpenFile(scene, casefiles::blockFile(), first_picture::NODE_SCALAR, first_picture::DISPLACEMENT, fileId);
 }
 
+// The plate file with its three states, shown with its nodal scalar and displacement.
+cmx::Case* viewerInstanceOpenPlateFile(InstanceScene& scene)
+{
+    return viewerInstanceOpenFile(scene, platefile::plateFile(), platefile::NODE_SCALAR, platefile::DISPLACEMENT, nullptr);
+}
+
 // The percentages a long operation reports, in order.
 class ViewerInstanceRecordedProgress : public orv::ug::Progress
 {
@@ -158,8 +164,7 @@ TEST(ViewerInstanceTest, StateAnimationBuildsFramesAndStopReturnsToTheDefaultSta
     InstanceScene scene;
     ASSERT_TRUE(scene.valid());
     cmx::ViewerInstance& instance = scene.instance();
-    cmx::Case* shown =
-        viewerInstanceOpenFile(scene, platefile::plateFile(), platefile::NODE_SCALAR, platefile::DISPLACEMENT, nullptr);
+    cmx::Case* shown = viewerInstanceOpenPlateFile(scene);
     ASSERT_NE(nullptr, shown);
     orv::ug::UnstructGridModel* model = shown->model();
     ASSERT_EQ((std::vector<int>{1, 2, 3}), shown->info()->animationSettings()->animationStateIds());
@@ -208,8 +213,7 @@ TEST(ViewerInstanceTest, StateListFramesDrawFromTheModelsAccount)
     InstanceScene scene;
     ASSERT_TRUE(scene.valid());
     cmx::ViewerInstance& instance = scene.instance();
-    cmx::Case* shown =
-        viewerInstanceOpenFile(scene, platefile::plateFile(), platefile::NODE_SCALAR, platefile::DISPLACEMENT, nullptr);
+    cmx::Case* shown = viewerInstanceOpenPlateFile(scene);
     ASSERT_NE(nullptr, shown);
     orv::ug::UnstructGridModel* model = shown->model();
     const std::vector<int> shownStates = model->modelSpec().stateIds();
@@ -257,8 +261,7 @@ TEST(ViewerInstanceTest, NothingBuildsFramesWhileFramesAreBuilt)
     InstanceScene scene;
     ASSERT_TRUE(scene.valid());
     cmx::ViewerInstance& instance = scene.instance();
-    cmx::Case* shown =
-        viewerInstanceOpenFile(scene, platefile::plateFile(), platefile::NODE_SCALAR, platefile::DISPLACEMENT, nullptr);
+    cmx::Case* shown = viewerInstanceOpenPlateFile(scene);
     ASSERT_NE(nullptr, shown);
     orv::ug::UnstructGridModel* model = shown->model();
 

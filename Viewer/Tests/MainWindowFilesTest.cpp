@@ -25,6 +25,8 @@
 
 #include "OrvCore/AssertHelper.h"
 
+#include "Tests/Support/AddressSpaceLimit.h"
+
 #include <QAbstractItemModel>
 #include <QAction>
 #include <QApplication>
@@ -46,12 +48,8 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
 #include <random>
 #include <vector>
 #include <initializer_list>
@@ -114,6 +112,17 @@ int mainWindowCaseRows(SXMainWindow& window)
 }
 
 const QColor mainWindowDefaultBackground(176, 196, 222);
+
+// Opens a copy of the plate file named plate.xqf in the window and shows its node scalar as fringes; path, when
+// given, receives the copy's path.
+void mainWindowOpenPlate(MainWindowScene& scene, QString* path)
+{
+    const QString plate = scene.copy(platefile::plateFile(), "plate.xqf");
+    if (path) *path = plate;
+    scene.window().openFile(plate);
+    ASSERT_EQ(scene.window().windowTitle(), QString("plate.xqf - Orvane 3D Viewer"));
+    scene.showPlateFringes();
+}
 
 } // namespace
 
@@ -202,10 +211,8 @@ TEST(MainWindowFilesTest, BadFilesAreReportedAndTheOpenFileStays)
 {
     MainWindowScene scene;
     SXMainWindow& window = scene.window();
-    const QString plate = scene.copy(platefile::plateFile(), "plate.xqf");
-    window.openFile(plate);
-    ASSERT_EQ(window.windowTitle(), QString("plate.xqf - Orvane 3D Viewer"));
-    scene.showPlateFringes();
+    QString plate;
+    ASSERT_NO_FATAL_FAILURE(mainWindowOpenPlate(scene, &plate));
 
     // A refusal says why: the case layer's words, then the first error logged for the file (%1: its path).
     struct Row
@@ -522,10 +529,7 @@ TEST(MainWindowFilesTest, AFileWithoutMemoryForItsOpenIsRefusedForMemoryAndTheOp
 {
     MainWindowScene scene;
     SXMainWindow& window = scene.window();
-    const QString plate = scene.copy(platefile::plateFile(), "plate.xqf");
-    window.openFile(plate);
-    ASSERT_EQ(window.windowTitle(), QString("plate.xqf - Orvane 3D Viewer"));
-    scene.showPlateFringes();
+    ASSERT_NO_FATAL_FAILURE(mainWindowOpenPlate(scene, nullptr));
 
     const QString large = scene.copy(casefiles::container({first_picture::ContainerCase()}, std::string()), "large.xqfx");
     constexpr size_t PADDING = size_t(96) << 20;
@@ -545,18 +549,14 @@ TEST(MainWindowFilesTest, AFileWithoutMemoryForItsOpenIsRefusedForMemoryAndTheOp
         QString title;
         QString text;
         mainWindowRecordMessage(&title, &text);
-        std::ifstream statm("/proc/self/statm");
-        uint64_t pages = 0;
-        statm >> pages;
-        rlimit saved{};
-        ASSERT_EQ(0, getrlimit(RLIMIT_AS, &saved));
-        const rlimit limited = {static_cast<rlim_t>(pages * static_cast<uint64_t>(sysconf(_SC_PAGESIZE)) + PADDING / 2), saved.rlim_max};
-        ASSERT_EQ(0, setrlimit(RLIMIT_AS, &limited));
-        if (add)
-            mainWindowDrop(nullptr, {QUrl::fromLocalFile(large)}, Qt::ControlModifier);
-        else
-            window.openFile(large);
-        setrlimit(RLIMIT_AS, &saved);
+        {
+            const orv::test::AddressSpaceLimit limit(PADDING / 2);
+            ASSERT_TRUE(limit.set());
+            if (add)
+                mainWindowDrop(nullptr, {QUrl::fromLocalFile(large)}, Qt::ControlModifier);
+            else
+                window.openFile(large);
+        }
         EXPECT_EQ(title, QString(add ? "Error Adding File" : "File Open Error"));
         EXPECT_EQ(text.toStdString(), "Not enough memory to open '" + large.toStdString() + "'");
         EXPECT_EQ(window.windowTitle(), QString("plate.xqf - Orvane 3D Viewer"));

@@ -11,6 +11,7 @@
 #include "OrvUnstructGrid/StateInfo.h"
 
 #include "UgObjectTestSupport.h"
+#include "UgTestSupport.h"
 
 #include "OrvCore/PtrRef.h"
 #include "OrvCore/Str.h"
@@ -22,9 +23,10 @@
 #include "LibUnstructXQFx/Tests/XQFxFirstPictureContainer.h"
 #include "LibUnstructXQFx/Zip/XQFxZipArchive.h"
 
+#include "Tests/Support/AddressSpaceLimit.h"
+
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -82,12 +84,6 @@ std::vector<OpenOomRoad> openOomRoads()
     };
 }
 
-bool openOomLogged(zrf::LogCaptureScope& log, const std::string& text)
-{
-    for (const zrf::String& message : log.messages())
-        if (message.toStdString().find(text) != std::string::npos) return true;
-    return false;
-}
 
 // A source opened before: its directory lists the states and a state loads.
 bool openOomWhole(DataSourceInterface* source, size_t stateCount)
@@ -156,8 +152,8 @@ TEST(OpenOutOfMemoryTest, EveryAllocationOfAnOpenFailingIsARefusalForMemory)
                 // With memory out, the log's record cannot be had either.
                 if (memoryBack)
                 {
-                    EXPECT_TRUE(openOomLogged(log, "Not enough memory to open '" + path + "'"));
-                    EXPECT_FALSE(openOomLogged(log, "is not a .xqfx file"));
+                    EXPECT_TRUE(ugLogged(log, ("Not enough memory to open '" + path + "'").c_str()));
+                    EXPECT_FALSE(ugLogged(log, "is not a .xqfx file"));
                 }
                 // With the memory back the same source opens.
                 EXPECT_TRUE(road.open(source.get(), pathText, nullptr));
@@ -203,28 +199,24 @@ TEST(OpenOutOfMemoryTest, ContainerLargerThanTheMemoryLeftIsRefusedForMemory)
         int failures = 0;
         {
             zrf::LogCaptureScope log;
-            std::ifstream statm("/proc/self/statm");
-            uint64_t pages = 0;
-            statm >> pages;
-            const uint64_t mapped = pages * static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
             PtrRef<DataSourceXQFx> source = new DataSourceXQFx(4);
             Error error;
-            const rlimit limited = {static_cast<rlim_t>(mapped + PADDING / 2), RLIM_INFINITY};
-            if (setrlimit(RLIMIT_AS, &limited) != 0) _exit(64);
             bool opened = true;
-            try
             {
-                opened = source->openCase(Str(path), 0, &error);
+                const orv::test::AddressSpaceLimit limit(PADDING / 2);
+                if (!limit.set()) _exit(64);
+                try
+                {
+                    opened = source->openCase(Str(path), 0, &error);
+                }
+                catch (...)
+                {
+                    failures |= 1;
+                }
             }
-            catch (...)
-            {
-                failures |= 1;
-            }
-            const rlimit unlimited = {RLIM_INFINITY, RLIM_INFINITY};
-            setrlimit(RLIMIT_AS, &unlimited);
             if (opened) failures |= 2;
-            if (!openOomLogged(log, "Not enough memory to open '" + path + "'")) failures |= 4;
-            if (openOomLogged(log, "is not a .xqfx file")) failures |= 8;
+            if (!ugLogged(log, ("Not enough memory to open '" + path + "'").c_str())) failures |= 4;
+            if (ugLogged(log, "is not a .xqfx file")) failures |= 8;
             if (error.errorCode() != Error::OUT_OF_MEMORY) failures |= 16;
         }
         _exit(failures);

@@ -1,8 +1,9 @@
 #include "LibCore/zrfMemoryAvailable.h"
 
+#include "Tests/Support/AddressSpaceLimit.h"
+
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,15 +27,6 @@ uint64_t memoryTestSystemBytes()
     while (in >> key >> value >> unit)
         if (key == "MemAvailable:" || key == "SwapFree:") sum += value * 1024;
     return sum;
-}
-
-// What the process maps now, in bytes.
-uint64_t memoryTestMapped()
-{
-    std::ifstream in("/proc/self/statm");
-    uint64_t pages = 0;
-    in >> pages;
-    return pages * static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
 }
 
 } // namespace
@@ -63,8 +55,8 @@ TEST(ZrfMemoryAvailable, AddressSpaceLimitIsCounted)
     ASSERT_GE(child, 0);
     if (child == 0)
     {
-        const rlimit limited = {static_cast<rlim_t>(memoryTestMapped() + 256 * MIB), RLIM_INFINITY};
-        if (setrlimit(RLIMIT_AS, &limited) != 0) _exit(10);
+        const orv::test::AddressSpaceLimit limit(256 * MIB);
+        if (!limit.set()) _exit(10);
         uint64_t figure = 0;
         const bool small = zrf::MemoryAvailable::canHave(32 * MIB, &figure);
         int failures = 0;

@@ -304,6 +304,30 @@ TEST_F(FrameDisplayOptionsOutOfMemory, EveryPartDrawsTheRenderDataPicksReadAndTh
     EXPECT_GT(failures, 0);
 }
 
+// Places a part's nodes at an offset from where they stood when it was made, and tells the part they moved.
+class NodePlacer
+{
+public:
+    explicit NodePlacer(XQDataFEMPart* data)
+        : m_data(data), m_coordinates(*data->GetNodes()->GetNodeArray()),
+          m_unmoved(m_coordinates.GetData(), m_coordinates.GetData() + m_coordinates.GetNumItems())
+    {
+    }
+
+    void operator()(const XQVector& offset)
+    {
+        for (int i = 0; i < m_coordinates.GetNumItems(); ++i) {
+            m_coordinates[i] = m_unmoved[static_cast<size_t>(i)] + offset;
+        }
+        m_data->IncreaseNodeVersion();
+    }
+
+private:
+    XQDataFEMPart* m_data;
+    XQVectorArray& m_coordinates;
+    const std::vector<XQVector> m_unmoved;
+};
+
 TEST_F(FrameDisplayOptionsOutOfMemory, EveryQuickUpdateLeavesEachPartDrawingTheRenderDataPicksRead)
 {
     // The quick updates, every task of the list, after the plate's nodes moved (the task that follows nodes moves
@@ -317,14 +341,7 @@ TEST_F(FrameDisplayOptionsOutOfMemory, EveryQuickUpdateLeavesEachPartDrawingTheR
     XQFrameGenerator* generator = m_frameSet->GetGenerator();
     XQDataFEMPart* data = Frame()->GetPart(0)->GetDataPart();
     ASSERT_NE(nullptr, data);
-    XQVectorArray& coordinates = *data->GetNodes()->GetNodeArray();
-    const std::vector<XQVector> unmoved(coordinates.GetData(), coordinates.GetData() + coordinates.GetNumItems());
-    const auto placeNodes = [&](const XQVector& offset) {
-        for (int i = 0; i < coordinates.GetNumItems(); ++i) {
-            coordinates[i] = unmoved[static_cast<size_t>(i)] + offset;
-        }
-        data->IncreaseNodeVersion();
-    };
+    NodePlacer placeNodes(data);
     int failures = 0;
     for (int task = XQ_QUT_RENDER_PARTS; task <= XQ_QUT_DERIVED_OBJECTS; ++task) {
         SCOPED_TRACE("quick update task " + std::to_string(task));
@@ -389,14 +406,7 @@ TEST_F(FrameDisplayOptionsOutOfMemory, ATraceUpdateReplacingASearchTreeLeavesThe
     m_frameSet->GetParticleTraceManager()->SetUseSearchTree(true);
     XQDataFEMPart* data = Frame()->GetPart(0)->GetDataPart();
     ASSERT_NE(nullptr, data);
-    XQVectorArray& coordinates = *data->GetNodes()->GetNodeArray();
-    const std::vector<XQVector> unmoved(coordinates.GetData(), coordinates.GetData() + coordinates.GetNumItems());
-    const auto placeNodes = [&](const XQVector& offset) {
-        for (int i = 0; i < coordinates.GetNumItems(); ++i) {
-            coordinates[i] = unmoved[static_cast<size_t>(i)] + offset;
-        }
-        data->IncreaseNodeVersion();
-    };
+    NodePlacer placeNodes(data);
     const XQVector moved(0.3, 0.2, 0.0);
     const std::vector<int> atRest = TreeElementsFoundAfresh(*data);
     // A tree over the nodes at rest, searched once they moved: what the tree the part had answers then.

@@ -46,6 +46,31 @@ void RemoveTempFiles()
     g_tempPaths = nullptr;
 }
 
+// The corners of an nx by ny by nz grid of hexahedra, eight node IDs a cell, on nodes numbered from 1 along x,
+// then y, then z.
+std::vector<int> HexConnectivity(int nx, int ny, int nz)
+{
+    int const px = nx + 1;
+    int const py = ny + 1;
+    auto node = [px, py](int x, int y, int z) { return 1 + x + px * (y + py * z); };
+    std::vector<int> connectivity;
+    connectivity.reserve(static_cast<size_t>(nx) * ny * nz * 8);
+    for (int z = 0; z < nz; ++z)
+    {
+        for (int y = 0; y < ny; ++y)
+        {
+            for (int x = 0; x < nx; ++x)
+            {
+                int const corners[8] = {node(x, y, z),         node(x + 1, y, z),         node(x + 1, y + 1, z),
+                                        node(x, y + 1, z),     node(x, y, z + 1),         node(x + 1, y, z + 1),
+                                        node(x + 1, y + 1, z + 1), node(x, y + 1, z + 1)};
+                connectivity.insert(connectivity.end(), corners, corners + 8);
+            }
+        }
+    }
+    return connectivity;
+}
+
 } // namespace
 
 std::string XqfTestFiles::TempPath(std::string const& stem, std::string const& suffix)
@@ -183,22 +208,7 @@ bool XqfTestFiles::AddHexGridBlocks(XQFParser& parser, int nx, int ny, int nz, b
     {
         nodes->AddNode(XQVector((i % px) * spacing, ((i / px) % py) * spacing, (i / (px * py)) * spacing), i + 1);
     }
-    auto node = [px, py](int x, int y, int z) { return 1 + x + px * (y + py * z); };
-    std::vector<int> connectivity;
-    connectivity.reserve(static_cast<size_t>(nx) * ny * nz * 8);
-    for (int z = 0; z < nz; ++z)
-    {
-        for (int y = 0; y < ny; ++y)
-        {
-            for (int x = 0; x < nx; ++x)
-            {
-                int const corners[8] = {node(x, y, z),         node(x + 1, y, z),         node(x + 1, y + 1, z),
-                                        node(x, y + 1, z),     node(x, y, z + 1),         node(x + 1, y, z + 1),
-                                        node(x + 1, y + 1, z + 1), node(x, y + 1, z + 1)};
-                connectivity.insert(connectivity.end(), corners, corners + 8);
-            }
-        }
-    }
+    std::vector<int> connectivity = HexConnectivity(nx, ny, nz);
     auto* elements = new XQFElementBlock(&parser, 1);
     elements->SetNodeBlockID(1);
     elements->SetElementNodeIDMapping(zrf::TS_TRUE);
@@ -295,7 +305,6 @@ bool XqfTestFiles::AddHexPartsBlocks(XQFParser& parser, int partsPerEdge, int ce
     int const c = cellsPerPartEdge;
     int const pc = c + 1;
     int const parts = partsPerEdge * partsPerEdge * partsPerEdge;
-    auto node = [pc](int x, int y, int z) { return 1 + x + pc * (y + pc * z); };
     auto* geometry = new XQFLumarqGeometryBlock(&parser, 1);
     auto* step = new XQFLumarqGeometryStep();
     step->m_stepNumber = 1;
@@ -312,21 +321,7 @@ bool XqfTestFiles::AddHexPartsBlocks(XQFParser& parser, int partsPerEdge, int ce
         {
             nodes->AddNode(XQVector(ox + i % pc, oy + i / pc % pc, oz + i / (pc * pc)), i + 1);
         }
-        std::vector<int> connectivity;
-        connectivity.reserve(static_cast<size_t>(c) * c * c * 8);
-        for (int z = 0; z < c; ++z)
-        {
-            for (int y = 0; y < c; ++y)
-            {
-                for (int x = 0; x < c; ++x)
-                {
-                    int const corners[8] = {node(x, y, z),     node(x + 1, y, z),     node(x + 1, y + 1, z),
-                                            node(x, y + 1, z), node(x, y, z + 1),     node(x + 1, y, z + 1),
-                                            node(x + 1, y + 1, z + 1), node(x, y + 1, z + 1)};
-                    connectivity.insert(connectivity.end(), corners, corners + 8);
-                }
-            }
-        }
+        std::vector<int> connectivity = HexConnectivity(c, c, c);
         auto* elements = new XQFElementBlock(&parser, p + 1);
         elements->SetNodeBlockID(p + 1);
         elements->SetElementNodeIDMapping(zrf::TS_TRUE);

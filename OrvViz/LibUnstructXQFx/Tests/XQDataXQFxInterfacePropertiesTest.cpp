@@ -175,6 +175,23 @@ std::vector<std::string> propTestClassTypes(zrf::PropertySetCollection const& se
     return types;
 }
 
+// Node block 5 with three nodes and face set block 6 with one triangle on them, for cut surface groups.
+void propTestWriteTriangle(XQFxDatabase* db)
+{
+    XQFxNodeBlock nodes(db, 5);
+    nodes.addRef();
+    float const xyz[] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    ASSERT_TRUE(nodes.SetNodes(xyz, 3, nullptr));
+    ASSERT_TRUE(nodes.WriteBlock());
+    XQFxIndexedFaceSetBlock faces(db, 6);
+    faces.addRef();
+    faces.SetNodeBlockID(5);
+    int const triangle[] = {0, 1, 2};
+    ASSERT_TRUE(faces.Allocate(1, 3, false));
+    ASSERT_TRUE(faces.AddPolygon(triangle, 3, -1));
+    ASSERT_TRUE(faces.WriteBlock());
+}
+
 // Holds a fixture container in memory.
 struct PropTestMemory
 {
@@ -559,18 +576,7 @@ TEST_F(XQDataXQFxInterfacePropertiesTest, CutSurfaceGroupsGetTheirFaceSetAndNode
 {
     ContainerBuilder builder(true);
     ContainerBuilder::WriteMinimalModel(builder.Db());
-    XQFxNodeBlock nodes(builder.Db(), 5);
-    nodes.addRef();
-    float const xyz[] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
-    ASSERT_TRUE(nodes.SetNodes(xyz, 3, nullptr));
-    ASSERT_TRUE(nodes.WriteBlock());
-    XQFxIndexedFaceSetBlock faces(builder.Db(), 6);
-    faces.addRef();
-    faces.SetNodeBlockID(5);
-    int const triangle[] = {0, 1, 2};
-    ASSERT_TRUE(faces.Allocate(1, 3, false));
-    ASSERT_TRUE(faces.AddPolygon(triangle, 3, -1));
-    ASSERT_TRUE(faces.WriteBlock());
+    ASSERT_NO_FATAL_FAILURE(propTestWriteTriangle(builder.Db()));
     for (int c : {1, 2})
     {
         CaseSpec spec;
@@ -635,18 +641,7 @@ TEST_F(XQDataXQFxInterfacePropertiesTest, EachRefusedLegacyItemIsLeftOutAlone)
         SCOPED_TRACE(std::to_string(row.item) + " " + propTestRefusalName(row.refusal));
         ContainerBuilder builder;
         ContainerBuilder::WriteMinimalModel(builder.Db());
-        XQFxNodeBlock nodes(builder.Db(), 5);
-        nodes.addRef();
-        float const xyz[] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
-        ASSERT_TRUE(nodes.SetNodes(xyz, 3, nullptr));
-        ASSERT_TRUE(nodes.WriteBlock());
-        XQFxIndexedFaceSetBlock faces(builder.Db(), 6);
-        faces.addRef();
-        faces.SetNodeBlockID(5);
-        int const triangle[] = {0, 1, 2};
-        ASSERT_TRUE(faces.Allocate(1, 3, false));
-        ASSERT_TRUE(faces.AddPolygon(triangle, 3, -1));
-        ASSERT_TRUE(faces.WriteBlock());
+        ASSERT_NO_FATAL_FAILURE(propTestWriteTriangle(builder.Db()));
 
         // One group of each class type the list names (in its order), with each item's property, beside a
         // group that reads nothing; the part's colour and the view's description are other settings to keep.

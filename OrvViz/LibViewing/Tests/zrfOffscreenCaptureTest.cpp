@@ -15,17 +15,15 @@
 #include "LibViewing/zrfRendering.h"
 #include "LibViewing/zrfScene.h"
 #include "LibViewing/zrfTransparentWeightedAverage.h"
+#include "Tests/Support/AddressSpaceLimit.h"
 #include "Tests/Support/OpenGLErrorCheck.h"
 #include "zrfViewingTestScenes.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -102,15 +100,6 @@ ref<DrawableGeo> makeCaptureTestDiamond(float radius)
         }
     }
     return ::testing::AssertionSuccess();
-}
-
-// The process's address space now (its mappings, a sanitizer's reservations included).
-uint64_t captureTestAddressSpace()
-{
-    std::ifstream statm("/proc/self/statm");
-    uint64_t pages = 0;
-    statm >> pages;
-    return pages * static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
 }
 
 } // namespace
@@ -359,12 +348,14 @@ TEST_F(OffscreenCaptureGL, CaptureWhoseMemoryCannotAllBeHadIsRefusedBeforeTheDri
     OffscreenCapture offscreen(context(), 2048, 2048, 4);
     // Colour and depth of 4 bytes each at 4 samples: 128 MiB; the capture in all takes 176 MiB.
     const uint64_t buffers = uint64_t(128) << 20;
-    rlimit saved{};
-    ASSERT_EQ(0, getrlimit(RLIMIT_AS, &saved));
-    const rlimit limited = {captureTestAddressSpace() + buffers + (uint64_t(24) << 20), saved.rlim_max};
-    ASSERT_EQ(0, setrlimit(RLIMIT_AS, &limited));
-    const bool made = offscreen.createFrameBuffer();
-    setrlimit(RLIMIT_AS, &saved);
+    bool made = true;
+    uint64_t limited = 0;
+    {
+        const orv::test::AddressSpaceLimit limit(buffers + (uint64_t(24) << 20));
+        ASSERT_TRUE(limit.set());
+        limited = limit.limitBytes();
+        made = offscreen.createFrameBuffer();
+    }
 
     EXPECT_FALSE(made);
     EXPECT_EQ(nullptr, offscreen.framebuffer());
@@ -378,7 +369,7 @@ TEST_F(OffscreenCaptureGL, CaptureWhoseMemoryCannotAllBeHadIsRefusedBeforeTheDri
         if (at == std::string::npos || figure == std::string::npos) continue;
         const size_t start = text.rfind(", ", figure);
         ASSERT_NE(std::string::npos, start) << text;
-        EXPECT_LE(std::stoull(text.substr(start + 2, figure - start - 2)), limited.rlim_cur) << text;
+        EXPECT_LE(std::stoull(text.substr(start + 2, figure - start - 2)), limited) << text;
         reported = true;
     }
     EXPECT_TRUE(reported);
