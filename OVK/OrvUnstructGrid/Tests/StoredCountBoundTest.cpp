@@ -37,6 +37,7 @@
 
 #include "LibCore/Tests/Support/zrfAllocationHook.h"
 #include "LibCore/zrfLogCaptureScope.h"
+#include "LibUnstructDisplay/XQOWorkBudget.h"
 #include "LibUnstructDisplay/XQOFrame.h"
 #include "LibUnstructDisplay/XQOFrameSet.h"
 #include "LibUnstructDisplay/XQOWorkBudget.h"
@@ -773,6 +774,12 @@ TEST(StoredCountBoundTest, DerivedObjectsArePricedByThePartsTheyAreMadeOver)
             if (parts > 1)
             {
                 EXPECT_LT(taken, static_cast<size_t>(row.sets));
+                // What the sections make is drawn again in every frame: however large the model's budget, they
+                // take no more than their share of it.
+                const XQFrameWork work = XQWorkBudget::ModelWork(*model->internal_xqFrameSet());
+                if (row.sets > 1)
+                    EXPECT_LE(static_cast<int64_t>(taken) * XQWorkBudget::SectionUnits(work),
+                              XQWorkBudget::DerivedObjectsShare(work));
                 EXPECT_TRUE(ugErrorLogged(capture, row.refusal));
                 EXPECT_TRUE(ugErrorLogged(capture, "a model of 1000 parts"));
             }
