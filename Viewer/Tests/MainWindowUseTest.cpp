@@ -695,9 +695,9 @@ TEST(MainWindowUseTest, MovingTheWindowWithinTheScreenChangesNothingInTheViews)
     EXPECT_EQ(different, 0);
 }
 
-// A click on Pause reaches the window while Play draws its frames as fast as they come: the click is a real one,
-// made through the X server as a user's is (xdotool), so that it comes through the window system's queue of input
-// events, which a frame that lets only other events in would keep waiting.
+// A click on Pause reaches the window while Play draws its frames as fast as they come: the click comes from the X
+// server (xdotool), so that it comes through the window system's queue of input events, which a frame that lets
+// only other events in would keep waiting.
 TEST(MainWindowUseTest, APauseClickedWhilePlayingStopsTheAnimation)
 {
     UseTestPlate plate;
@@ -716,8 +716,12 @@ TEST(MainWindowUseTest, APauseClickedWhilePlayingStopsTheAnimation)
     QTest::qWait(50);
     ASSERT_TRUE(control->isActive());
     ASSERT_TRUE(button->isEnabled() && button->isVisible());
-    const QPoint at = button->mapToGlobal(button->rect().center());
-    ASSERT_EQ(0, QProcess::execute("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"}));
+    // Sent to the window itself: the tests share one X server, and another test's window may lie over this one.
+    QWidget* window = button->window();
+    const QPoint at = button->mapTo(window, button->rect().center());
+    const QString id = QString::number(window->winId());
+    ASSERT_EQ(0, QProcess::execute("xdotool", {"mousemove", "--window", id, QString::number(at.x()), QString::number(at.y()),
+                                               "click", "--window", id, "1"}));
     QElapsedTimer clock;
     clock.start();
     while (control->isActive() && clock.elapsed() < 5000) QTest::qWait(10);
