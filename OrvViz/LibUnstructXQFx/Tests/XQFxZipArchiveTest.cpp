@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -20,6 +21,16 @@ using xqfxtest::TempFolder;
 namespace {
 
 const char kZipTestPassword[] = "S3cr3t-zip-layer";
+
+// The process's resident bytes (heap and mapped file pages alike), from /proc/self/status.
+size_t zipTestResidentBytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.compare(0, 6, "VmRSS:") == 0) return std::strtoull(line.c_str() + 6, nullptr, 10) * 1024;
+    return 0;
+}
 
 std::vector<unsigned char> zipTestPattern(size_t n)
 {
@@ -526,7 +537,8 @@ TEST(XQFxZipArchive, SecondDirectoryWithATamperedAesCopyIsRefused)
 
 // The archive is read from the bytes it had when it was opened: a file replaced on disk afterwards (written
 // over in place or renamed over) is never read, neither by reads nor by a read-write archive, which writes
-// the opened entries and the added one.
+// the opened entries and the added one. A read-only archive maps its file: renamed over, it keeps reading the
+// file it opened; written over in place, its reads are refused, and none gives the other file's bytes.
 TEST(XQFxZipArchive, FileReplacedAfterOpeningIsNotRead)
 {
     TempFolder folder;
@@ -558,6 +570,20 @@ TEST(XQFxZipArchive, FileReplacedAfterOpeningIsNotRead)
                 if (inPlace) xqfxtest::WriteFile(path, xqfxtest::ReadFile(folder.File("other.xqfx")));
                 else { ASSERT_EQ(std::rename(folder.File("other.xqfx").c_str(), path.c_str()), 0); }
                 bool ok = false;
+                if (mode == XQFxZipArchive::Mode::ReadOnly && inPlace)
+                {
+                    for (char const* name : {"a.dat", "b.dat"})
+                    {
+                        EXPECT_TRUE(zipTestExtract(&archive, name, &ok).empty()) << name;
+                        EXPECT_FALSE(ok) << name;
+                        EXPECT_EQ(archive.ErrorText(), "The file changed on disk after the archive was opened");
+                    }
+                    unsigned char const* stored = nullptr;
+                    uint64_t storedBytes = 0;
+                    EXPECT_FALSE(archive.GetStoredData(archive.Find("b.dat"), &stored, &storedBytes));
+                    archive.Close();
+                    continue;
+                }
                 EXPECT_EQ(zipTestExtract(&archive, "a.dat", &ok), std::vector<unsigned char>(5000, 'x'));
                 EXPECT_TRUE(ok) << archive.ErrorText();
                 EXPECT_EQ(zipTestExtract(&archive, "b.dat", &ok), zipTestPattern(15007));
@@ -584,6 +610,43 @@ TEST(XQFxZipArchive, FileReplacedAfterOpeningIsNotRead)
             }
         }
     }
+}
+
+// A read-only archive brings in only what it reads: opening an archive of 384 stored entries of 128 KiB and
+// reading one of them leaves the process's resident size far below the file's (a copy of the file, or the
+// local header of every entry touched where the file lies, would bring in most of it).
+TEST(XQFxZipArchive, ReadOnlyOpenBringsInOnlyWhatItReads)
+{
+    TempFolder folder;
+    const std::string path = folder.File("many.xqfx");
+    const size_t count = 384;
+    const size_t entryBytes = size_t(128) << 10;
+    {
+        XQFxZipArchive archive;
+        ASSERT_TRUE(archive.Open(path, XQFxZipArchive::Mode::Create));
+        std::vector<unsigned char> data = zipTestPattern(entryBytes);
+        for (size_t i = 0; i < count; ++i)
+        {
+            data[0] = static_cast<unsigned char>(i);
+            ASSERT_TRUE(archive.Add("e" + std::to_string(i) + ".bin", data.data(), data.size(), 0, 0));
+        }
+        ASSERT_TRUE(archive.Close()) << archive.ErrorText();
+    }
+    const size_t fileBytes = xqfxtest::ReadFile(path).size();
+    ASSERT_GT(fileBytes, count * entryBytes);
+
+    const size_t before = zipTestResidentBytes();
+    XQFxZipArchive archive;
+    ASSERT_TRUE(archive.Open(path, XQFxZipArchive::Mode::ReadOnly)) << archive.ErrorText();
+    ASSERT_EQ(archive.GetNumEntries(), static_cast<int64_t>(count));
+    bool ok = false;
+    std::vector<unsigned char> expected = zipTestPattern(entryBytes);
+    expected[0] = 200;
+    EXPECT_EQ(zipTestExtract(&archive, "e200.bin", &ok), expected);
+    EXPECT_TRUE(ok) << archive.ErrorText();
+    const size_t grown = zipTestResidentBytes() - std::min(before, zipTestResidentBytes());
+    EXPECT_LT(grown, fileBytes / 8) << "resident size grew by " << grown << " bytes for a file of " << fileBytes;
+    archive.Close();
 }
 
 // WinZip AES version 1 keeps the CRC: read when intact, refused with a flipped byte.

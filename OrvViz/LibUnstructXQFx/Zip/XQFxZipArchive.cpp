@@ -9,6 +9,7 @@
 #include <zip.h>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -122,6 +123,67 @@ bool zipReadWholeFile(std::string const& path, unsigned char** bytes, size_t* le
     return true;
 }
 
+// Maps a read-only archive's file instead of reading it: its pages are read when an entry is read, shared with
+// the page cache, and never copied into the heap, so an open costs what it reads, not the file's size. The
+// descriptor is kept to tell later whether the file is still the one mapped (zipFileUnchanged).
+bool zipMapFile(std::string const& path, int* fd, struct stat* opened, void** mapped, size_t* length, std::string* errorText, bool* noMemory)
+{
+    *noMemory = false;
+    *mapped = nullptr;
+    *length = 0;
+    *fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (*fd < 0)
+    {
+        *errorText = std::string("Can't open file: ") + std::strerror(errno);
+        return false;
+    }
+    if (::fstat(*fd, opened) != 0 || !S_ISREG(opened->st_mode))
+    {
+        *errorText = "Not a regular file";
+        ::close(*fd);
+        *fd = -1;
+        return false;
+    }
+    if (opened->st_size <= 0) return true; // nothing to map: the directory read refuses it
+    void* address = ::mmap(nullptr, static_cast<size_t>(opened->st_size), PROT_READ, MAP_PRIVATE, *fd, 0);
+    if (address == MAP_FAILED)
+    {
+        *noMemory = errno == ENOMEM;
+        *errorText = *noMemory ? "Malloc failure" : std::string("Read error: ") + std::strerror(errno);
+        ::close(*fd);
+        *fd = -1;
+        return false;
+    }
+    *mapped = address;
+    *length = static_cast<size_t>(opened->st_size);
+    return true;
+}
+
+// Reads count bytes at the offset of the file, all of them or false.
+bool zipReadAt(int fd, uint64_t offset, unsigned char* into, size_t count)
+{
+    while (count > 0)
+    {
+        const ssize_t n = ::pread(fd, into, count, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        into += n;
+        offset += static_cast<uint64_t>(n);
+        count -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Whether the mapped file is as it was when mapped: written over in place (or cut short), its pages would show
+// other bytes (or none) than the directory checked at opening. Its size and modification time tell; the change
+// time does not, as a file renamed over this one changes it while the bytes stay.
+bool zipFileUnchanged(int fd, struct stat const& opened)
+{
+    struct stat now;
+    return ::fstat(fd, &now) == 0 && now.st_size == opened.st_size && now.st_mtim.tv_sec == opened.st_mtim.tv_sec &&
+           now.st_mtim.tv_nsec == opened.st_mtim.tv_nsec;
+}
+
 // Opens libzip on the buffer source and keeps a reference of the layer's own on it (to take the new archive
 // from it after zip_close). libzip does not release a source it failed to open: both references are dropped
 // then, with the bytes the source owns, and the source becomes null.
@@ -171,6 +233,12 @@ struct XQFxZipArchive::Private
     // The snapshot: a disk file's bytes read at opening (owned until a read-write archive hands them to
     // libzip's source), or the memory file's bytes in place (a copy owned by the source when read-write).
     unsigned char* ownedBytes = nullptr;
+    // A read-only disk archive maps its file instead (never written, unmapped at Discard), with the file's
+    // descriptor and what it was when mapped.
+    void* mapped = nullptr;
+    size_t mappedLength = 0;
+    int fd = -1;
+    struct stat opened = {};
     unsigned char const* bytes = nullptr;
     size_t length = 0;
     // The directory checked at opening; every read of an original entry goes through it.
@@ -274,6 +342,14 @@ bool XQFxZipArchive::Fail(std::string const& text, Failure kind)
     return false;
 }
 
+bool XQFxZipArchive::MappedFileUnchanged()
+{
+    // The file mapped at opening, changed since, is refused rather than read: its pages no longer hold what
+    // the directory was checked against.
+    if (d->fd < 0 || zipFileUnchanged(d->fd, d->opened)) return true;
+    return Fail("The file changed on disk after the archive was opened");
+}
+
 bool XQFxZipArchive::FailFromZip()
 {
     return Fail(m_zip ? zip_error_strerror(zip_get_error(m_zip)) : "Archive is not open");
@@ -296,6 +372,20 @@ bool XQFxZipArchive::Open(std::string const& path, Mode mode)
         return true;
     }
     bool noMemory = false;
+    if (mode == Mode::ReadOnly)
+    {
+        // Read-only: the file is mapped, and read where an entry lies.
+        if (!zipMapFile(path, &d->fd, &d->opened, &d->mapped, &d->length, &m_errorText, &noMemory))
+        {
+            Fail(m_errorText, noMemory ? Failure::NoMemory : Failure::Error);
+            Discard();
+            return false;
+        }
+        d->mappedLength = d->length;
+        d->bytes = static_cast<unsigned char const*>(d->mapped);
+        return OpenSnapshot(mode);
+    }
+    // Read-write: libzip writes the new archive from a buffer it owns, so the file is read whole.
     if (!zipReadWholeFile(path, &d->ownedBytes, &d->length, &m_errorText, &noMemory))
     {
         Fail(m_errorText, noMemory ? Failure::NoMemory : Failure::Error);
@@ -355,7 +445,13 @@ bool XQFxZipArchive::OpenSnapshot(Mode mode)
 bool XQFxZipArchive::OpenSnapshotWithin(Mode mode)
 {
     std::string text;
-    if (!d->directory.Read(d->bytes, d->length, &text))
+    XQFxZipDirectory::LocalHeaderReader readLocal;
+    if (d->fd >= 0)
+    {
+        const int fd = d->fd;
+        readLocal = [fd](uint64_t offset, unsigned char* header, size_t count) { return zipReadAt(fd, offset, header, count); };
+    }
+    if (!d->directory.Read(d->bytes, d->length, &text, readLocal))
     {
         // A zip archive that its checks refuse, or bytes that are no zip archive at all.
         Fail(text, d->directory.FoundEndRecord() ? Failure::Refused : Failure::Error);
@@ -535,6 +631,11 @@ void XQFxZipArchive::Discard()
     // The snapshot goes after libzip, which may read it until here.
     std::free(d->ownedBytes);
     d->ownedBytes = nullptr;
+    if (d->mapped) ::munmap(d->mapped, d->mappedLength);
+    d->mapped = nullptr;
+    d->mappedLength = 0;
+    if (d->fd >= 0) ::close(d->fd);
+    d->fd = -1;
     d->bytes = nullptr;
     d->length = 0;
     if (d->memFile) d->memFile->release();
@@ -562,6 +663,7 @@ bool XQFxZipArchive::GetStoredData(int64_t index, unsigned char const** data, ui
     if (!slot || slot->kind != Private::Slot::Kind::Original) return false;
     XQFxZipDirectory::Entry const& e = d->directory.Entries()[slot->directoryIndex];
     if (e.dataOffset > d->length || e.compressedSize > d->length - e.dataOffset) return false;
+    if (d->fd >= 0 && !zipFileUnchanged(d->fd, d->opened)) return false;
     *data = d->bytes + e.dataOffset;
     *numBytes = e.compressedSize;
     return true;
@@ -619,6 +721,7 @@ bool XQFxZipArchive::Extract(int64_t index, unsigned char** data, size_t* numByt
         *numBytes = slot->size;
         return true;
     }
+    if (!MappedFileUnchanged()) return false;
     std::string text;
     const XQFxZipEntryReader::Outcome outcome = XQFxZipEntryReader::Extract(d->directory.Entries()[slot->directoryIndex], d->bytes, m_password,
                                                                             &d->aesKeys, data, numBytes, &text);
@@ -640,6 +743,7 @@ bool XQFxZipArchive::ExtractInto(int64_t index, unsigned char* into, size_t numB
     XQFxZipDirectory::Entry const& entry = d->directory.Entries()[slot->directoryIndex];
     // Refused before anything is read: the caller's buffer is sized from the declared size.
     if (entry.size != numBytes) return Fail("Invalid argument", Failure::Refused);
+    if (!MappedFileUnchanged()) return false;
     std::string text;
     const XQFxZipEntryReader::Outcome outcome =
         XQFxZipEntryReader::ExtractInto(entry, d->bytes, m_password, &d->aesKeys, into, numBytes, &text);
@@ -657,6 +761,7 @@ bool XQFxZipArchive::ExtractStream(int64_t index, std::function<bool(unsigned ch
         if (slot->size > 0 && !sink(slot->data, slot->size)) return Fail("Reading stopped", Failure::Refused);
         return true;
     }
+    if (!MappedFileUnchanged()) return false;
     std::string text;
     const XQFxZipEntryReader::Outcome outcome =
         XQFxZipEntryReader::ExtractStream(d->directory.Entries()[slot->directoryIndex], d->bytes, m_password, &d->aesKeys, sink, &text);

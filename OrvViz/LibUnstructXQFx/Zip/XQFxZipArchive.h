@@ -12,9 +12,11 @@ class XQFxZipMemFile;
 /// Small zip archive layer: one archive on disk or in an XQFxZipMemFile, opened for creating, read-write or
 /// read-only.
 ///
-/// Reading uses one snapshot of the archive's bytes: a disk file is read into memory once at opening (a
-/// memory file is read in place), and everything afterwards, the checks and the reads, refers to those bytes
-/// only. The layer reads the central directory itself (XQFxZipDirectory, which refuses ambiguous and
+/// Reading uses one snapshot of the archive's bytes: a disk file opened read-only is mapped at opening (its
+/// pages are read as entries are read, never copied whole into the heap), one opened read-write is read into
+/// memory once (a memory file is read in place), and everything afterwards, the checks and the reads, refers
+/// to those bytes only. A mapped file that is changed on disk while open (written over in place, cut short) is
+/// refused by every later read of an entry; a file replaced by another (renamed over) keeps being read. The layer reads the central directory itself (XQFxZipDirectory, which refuses ambiguous and
 /// damaged archives before anything is sized from their claims) and extracts entries itself
 /// (XQFxZipEntryReader: WinZip AES authenticated and decrypted, stored, deflate and bzip2). libzip only
 /// writes: an archive opened read-write is handed to it as the same snapshot, and its listing must match the
@@ -161,6 +163,7 @@ private:
     struct Private;
     bool Fail(std::string const& text, Failure kind = Failure::Error);
     bool FailFromZip();
+    bool MappedFileUnchanged();
     bool OpenSnapshot(Mode mode);
     bool OpenSnapshotWithin(Mode mode);
     bool CommitToFile();

@@ -98,7 +98,7 @@ bool XQFxZipDirectory::Fail(std::string const& text, std::string* errorText)
     return false;
 }
 
-bool XQFxZipDirectory::Read(unsigned char const* bytes, size_t length, std::string* errorText)
+bool XQFxZipDirectory::Read(unsigned char const* bytes, size_t length, std::string* errorText, LocalHeaderReader const& readLocal)
 {
     m_entries.clear();
     m_foundEndRecord = false;
@@ -185,10 +185,19 @@ bool XQFxZipDirectory::Read(unsigned char const* bytes, size_t length, std::stri
             return Fail("entry '" + e.name + "' declares " + std::to_string(e.size) + " bytes, more than " + std::to_string(XQFxZipArchive::MAX_ENTRY_SIZE),
                         errorText);
         // The entry's local header and data lie before the central directory.
-        if (e.localHeaderOffset > cdOffset || cdOffset - e.localHeaderOffset < kZipDirLocalHeaderSize ||
-            !zipDirSignature(bytes + e.localHeaderOffset, 3, 4))
+        unsigned char header[kZipDirLocalHeaderSize];
+        unsigned char const* local = header;
+        if (e.localHeaderOffset <= cdOffset && cdOffset - e.localHeaderOffset >= kZipDirLocalHeaderSize)
+        {
+            if (!readLocal) local = bytes + e.localHeaderOffset;
+            else if (!readLocal(e.localHeaderOffset, header, kZipDirLocalHeaderSize)) local = nullptr;
+        }
+        else
+        {
+            local = nullptr;
+        }
+        if (!local || !zipDirSignature(local, 3, 4))
             return Fail("damaged archive: the local header of entry '" + e.name + "' is missing", errorText);
-        unsigned char const* local = bytes + e.localHeaderOffset;
         e.dataOffset = e.localHeaderOffset + kZipDirLocalHeaderSize + zipDirLe16(local + 26) + zipDirLe16(local + 28);
         if (e.dataOffset > cdOffset || e.compressedSize > cdOffset - e.dataOffset)
             return Fail("damaged archive: the data of entry '" + e.name + "' reach past the entries", errorText);
