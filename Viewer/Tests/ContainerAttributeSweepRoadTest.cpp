@@ -1,6 +1,7 @@
-// Every field of a container's documents (each attribute, each element's text) at a hostile value, two containers
-// per kind of value: all fields of all documents at once, and the fields of every document with which the reader
-// alone still opens the container. Each is taken through the application a user runs: the program's main window
+// Every field of a container's documents (each attribute, each element's text, and each field the road reads that
+// the fixture's writer leaves out) at a hostile value, three containers per kind of value: all fields of all
+// documents at once, the fields of every document with which the reader alone still opens the container, and the
+// description at the value with every data entry at an extreme value. Each is taken through the application a user runs: the program's main window
 // opened on the file named on its command line, then the first frame, the panels, a pick, Play, every state, the
 // export and the close. Each container opens or is refused with its reason in the box, no exception leaves a step
 // or reaches the event loop, every box says why, an export opens again, and each step holds no more memory and
@@ -97,9 +98,9 @@ TEST_P(ContainerAttributeSweepRoadTest, EveryFieldOpensOrIsRefusedWithItsReasonW
     const orv::PtrRef<orv::vis::OpenGLContextGroup> group = orv::vis::VisualizationComponent::createOpenGLContextGroup(&backend);
 
     const std::vector<unsigned char> written = xqfxfixture::WriteEveryKindFixture(xqfxfixture::FixtureOptions());
-    const std::vector<xqfxtest::SweepField> fields = xqfxtest::SweepFields(written);
-    ASSERT_FALSE(fields.empty());
-    const std::vector<unsigned char> control = xqfxtest::SweepRewritten(written, fields);
+    const std::vector<xqfxtest::SweepField> writtenFields = xqfxtest::SweepFields(written);
+    ASSERT_FALSE(writtenFields.empty());
+    const std::vector<unsigned char> control = xqfxtest::SweepRewritten(written, writtenFields);
     ASSERT_FALSE(control.empty());
     xqfxtest::SweepMaker maker(control);
     QTemporaryDir folder;
@@ -118,6 +119,18 @@ TEST_P(ContainerAttributeSweepRoadTest, EveryFieldOpensOrIsRefusedWithItsReasonW
     ASSERT_TRUE(controlRoad.costed) << "the bytes held and the allocations are not counted";
     ASSERT_EQ(approad::roadFaults(controlRoad).join(QLatin1Char('\n')).toStdString(), "");
     std::cout << "[ sweep    ] control: " << approad::roadCostLine(controlRoad).toStdString() << std::endl;
+    // The fields the main window's road reads of the container that the fixture's writer leaves out fail, and are
+    // swept where the reader looks for them: the fields swept are the ones read.
+    std::vector<xqfxtest::SweepField> fields = writtenFields;
+    {
+        xqfxtest::SweepReads reads;
+        sweepTakeRoad(group.get(), save("reads", written));
+        for (const xqfxtest::SweepField& field : reads.Unwritten(written))
+        {
+            ADD_FAILURE() << "the main window's road reads " << field.Label() << ", which the sweeps' fixture does not hold";
+            fields.push_back(field);
+        }
+    }
 
     size_t files = 0;
     for (size_t index = GetParam().first; index < GetParam().second; ++index)
@@ -177,6 +190,46 @@ TEST_P(ContainerAttributeSweepRoadTest, EveryFieldOpensOrIsRefusedWithItsReasonW
             }
             if (failing.size() == 1) ADD_FAILURE() << "it fails alone: " << failing.front().Label() << " = " << value.name;
         }
+        // The entries that hold no document on the same road: the description holds the value, every data entry
+        // (binary or text, pictures included) an extreme value, all at once; halved until one fails alone, to name it.
+        const xqfxtest::SweepEntryValue& extreme = xqfxtest::SweepEntryValues()[index % xqfxtest::SweepEntryValues().size()];
+        const auto entriesFaults = [&](const std::vector<std::string>& names, const std::string& fileName) {
+            std::vector<xqfxtest::SweepEntryText> entries;
+            size_t entryBytes = 0;
+            for (const std::string& entry : names)
+            {
+                const bool description = entry.size() > 5 && entry.compare(entry.size() - 5, 5, ".html") == 0;
+                entries.emplace_back(entry, description ? xqfxtest::SweepValueWithin(index, SWEEP_ROAD_BYTES)
+                                                        : xqfxtest::SweepEntryContent(maker.Content(entry), entry, extreme));
+                entryBytes += entries.back().second.size();
+            }
+            const std::vector<unsigned char>& bytes = maker.Entries(entries);
+            EXPECT_FALSE(bytes.empty());
+            ++files;
+            const approad::RoadOutcome road = sweepTakeRoad(group.get(), save(fileName, bytes));
+            std::cout << "[ sweep    ] " << fileName << " (" << entries.size() << " entries): " << (road.opened ? "opened" : "refused") << ", "
+                      << approad::roadCostLine(road).toStdString() << std::endl;
+            return sweepRoadFaults(road, controlRoad, entryBytes);
+        };
+        std::vector<std::string> failing = xqfxtest::SweepDataEntries(control);
+        const QStringList entriesFailed = entriesFaults(failing, value.name + "-entries-" + extreme.name);
+        if (entriesFailed.isEmpty()) continue;
+        ADD_FAILURE() << failing.size() << " entries = " << value.name << " and " << extreme.name << ":\n"
+                      << entriesFailed.join(QLatin1Char('\n')).toStdString();
+        while (failing.size() > 1)
+        {
+            const auto middle = failing.begin() + static_cast<std::ptrdiff_t>(failing.size() / 2);
+            std::vector<std::string> next;
+            for (const std::vector<std::string>& half : {std::vector<std::string>(failing.begin(), middle), std::vector<std::string>(middle, failing.end())})
+            {
+                if (entriesFaults(half, value.name + "-entries-part").isEmpty()) continue;
+                next = half;
+                break;
+            }
+            if (next.empty()) break;
+            failing = next;
+        }
+        if (failing.size() == 1) ADD_FAILURE() << "it fails alone: " << failing.front() << " = " << extreme.name;
     }
     std::cout << "[ sweep    ] " << fields.size() << " fields, " << files << " files" << std::endl;
 }
