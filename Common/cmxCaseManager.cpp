@@ -31,6 +31,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <new>
+#include <utility>
 
 namespace cmx {
 
@@ -246,7 +248,7 @@ bool CaseManager::open(const orv::Str& path, const orv::Str& password, Error* er
     releaseCases();
     m_fileCollection->clear();
     m_fileCollection = collection;
-    m_caseInfos = infos;
+    m_caseInfos = std::move(infos);
     if (fileId) *fileId = id;
     return true;
 }
@@ -255,7 +257,16 @@ bool CaseManager::add(const orv::Str& path, const orv::Str& password, Error* err
 {
     uint64_t id = 0;
     if (!m_fileCollection->add(path, password, error, &id)) return false;
-    for (size_t i = 0; i < m_fileCollection->numCases(id); ++i) m_caseInfos.push_back(m_fileCollection->caseInfo(i, id));
+    try
+    {
+        for (size_t i = 0; i < m_fileCollection->numCases(id); ++i) m_caseInfos.push_back(m_fileCollection->caseInfo(i, id));
+    }
+    catch (std::bad_alloc const&)
+    {
+        // Not half added: the file and the cases listed so far go.
+        removeFile(id);
+        throw;
+    }
     if (fileId) *fileId = id;
     return true;
 }
@@ -306,6 +317,30 @@ orv::PtrRef<Case> CaseManager::buildCaseKeepingProperties(uint64_t fileId, size_
 {
     m_refusal = orv::Str();
     CMX_REQUIRE(view != nullptr, nullptr);
+    // Cases are stored by increasing id: those stored after this one are the build's.
+    const uint64_t lastBuilt = m_idCaseMap.empty() ? 0 : m_idCaseMap.rbegin()->first;
+    Error error;
+    orv::PtrRef<Case> built = Error::openWithinMemory(m_fileCollection->fileName(fileId), &error, ORV_CODE_LOCATION, orv::PtrRef<Case>(), [&] {
+        try
+        {
+            return buildCaseWithin(fileId, caseIndex, view, keptProperties, keptImages);
+        }
+        catch (std::bad_alloc const&)
+        {
+            m_idCaseMap.erase(m_idCaseMap.upper_bound(lastBuilt), m_idCaseMap.end());
+            *keptProperties = nullptr;
+            *keptImages = nullptr;
+            throw;
+        }
+    });
+    if (built.isNull() && error.hasError()) m_refusal = error.message();
+    return built;
+}
+
+orv::PtrRef<Case> CaseManager::buildCaseWithin(uint64_t fileId, size_t caseIndex, View* view,
+                                               orv::PtrRef<orv::PropertySetCollection>* keptProperties,
+                                               orv::PtrRef<orv::ImageResources>* keptImages)
+{
     orv::PtrRef<orv::ug::UnstructGridModel> model = m_fileCollection->caseModel(caseIndex, fileId);
     if (model.isNull()) return nullptr;
 

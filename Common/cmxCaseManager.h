@@ -83,9 +83,15 @@ private:
     void releaseCases();
     // buildCase(), handing on the case's properties and images as read from the file to build it, so that a
     // view set up from the new case does not read them again.
+    // A case that needs more memory than there is is not built: the refusal says so ("Not enough memory to open
+    // '<path>'"), and what the build made is gone.
     orv::PtrRef<Case> buildCaseKeepingProperties(uint64_t fileId, size_t caseIndex, View* view,
                                                  orv::PtrRef<orv::PropertySetCollection>* properties,
                                                  orv::PtrRef<orv::ImageResources>* images);
+    // The build itself; throws std::bad_alloc when memory runs out.
+    orv::PtrRef<Case> buildCaseWithin(uint64_t fileId, size_t caseIndex, View* view,
+                                      orv::PtrRef<orv::PropertySetCollection>* properties,
+                                      orv::PtrRef<orv::ImageResources>* images);
     // setupViewFromCase() from the case's properties and images as read from its file.
     void setupViewFromProperties(Case* caseObj, View* view, orv::PropertySetCollection* properties,
                                  orv::ImageResources* images);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <new>
 #include <vector>
 
 namespace cmx {
@@ -56,6 +57,7 @@ orv::Str Error::description() const
     case UNSUPPORTED_FILE_TYPE: return "Unsupported file type.";
     case INVALID_FILE_FORMAT: return "Invalid file format.";
     case WRONG_PASSWORD: return "Wrong XQFx password.";
+    case OUT_OF_MEMORY: return "Not enough memory.";
     default: return orv::Str();
     }
 }
@@ -68,6 +70,26 @@ const orv::Str& Error::message() const
 void Error::logError(const orv::Str& message, const orv::CodeLocation& location)
 {
     orv::CoreComponent::logManager()->logError("orv.viewer", message, location);
+}
+
+orv::Str Error::outOfMemoryText(const orv::Str& path)
+{
+    return orv::Str("Not enough memory to open '%1'").arg(path);
+}
+
+void Error::refuseForMemory(Error* holder, const orv::Str* message, const orv::Str& path, const orv::CodeLocation& location)
+{
+    if (holder) holder->setErrorCode(orv::ug::Error::FILE_OPEN_ERROR);
+    try
+    {
+        const orv::Str text = message ? *message : outOfMemoryText(path);
+        if (holder) holder->setError(text, orv::ug::Error::FILE_OPEN_ERROR);
+        logError(text, location);
+    }
+    catch (std::bad_alloc const&)
+    {
+        // No memory for the text or the log's record: the code at least tells that the open failed.
+    }
 }
 
 bool Error::refuse(const char* conditionText, const char* function, const char* file, int line)
@@ -90,10 +112,10 @@ LoggedErrorWatch::~LoggedErrorWatch()
     watches.erase(std::remove(watches.begin(), watches.end(), this), watches.end());
 }
 
-orv::Str LoggedErrorWatch::firstError() const
+void LoggedErrorWatch::swapFirstError(orv::Str* target)
 {
     std::lock_guard<std::mutex> lock(errorWatchMutex());
-    return m_firstError;
+    target->swap(m_firstError);
 }
 
 void LoggedErrorWatch::noteError(const orv::Str& message)

@@ -5,6 +5,8 @@
 #include "OrvCore/Str.h"
 #include "OrvUnstructGrid/Error.h"
 
+#include <new>
+
 namespace orv {
 class CodeLocation;
 }
@@ -31,6 +33,36 @@ public:
 
     // Writes an error on the case layer's logger "orv.viewer".
     static void logError(const orv::Str& message, const orv::CodeLocation& location);
+    // The refusal of an open that ran out of memory: "Not enough memory to open '<path>'".
+    static orv::Str outOfMemoryText(const orv::Str& path);
+    // Reports that refusal (message made by outOfMemoryText, or null when making it failed) as logError does and
+    // into the holder (may be null) with FILE_OPEN_ERROR; with memory still short the message is made again, and
+    // what cannot be had is lost rather than thrown.
+    static void refuseForMemory(Error* holder, const orv::Str* message, const orv::Str& path, const orv::CodeLocation& location);
+    // Runs work(), a step of the open of the file at path that may throw std::bad_alloc. When memory runs out
+    // there, the refusal is reported (refuseForMemory, its text made before work() began) and failed is
+    // returned; nothing is thrown. What work() made must go with its stack.
+    template <class Result, class Work>
+    static Result openWithinMemory(const orv::Str& path, Error* holder, const orv::CodeLocation& location, Result failed, Work work)
+    {
+        try
+        {
+            const orv::Str refusal = outOfMemoryText(path);
+            try
+            {
+                return work();
+            }
+            catch (std::bad_alloc const&)
+            {
+                refuseForMemory(holder, &refusal, path, location);
+            }
+        }
+        catch (std::bad_alloc const&)
+        {
+            refuseForMemory(holder, nullptr, path, location);
+        }
+        return failed;
+    }
     // A broken precondition: logged on "orv.viewer" with the condition's text and handed to the component
     // core's failed-assert action (which may throw); returns false when that action lets execution go on.
     // Used through CMX_REQUIRE.
@@ -53,8 +85,10 @@ public:
     LoggedErrorWatch(const LoggedErrorWatch&) = delete;
     LoggedErrorWatch& operator=(const LoggedErrorWatch&) = delete;
 
-    // The message of the first error logged while the watch lived; empty when there was none.
-    orv::Str firstError() const;
+    // Puts the message of the first error logged while the watch lived (empty when there was none) in target
+    // without a copy: nothing is allocated, as it comes after an open has kept its file and must not fail it. The
+    // watch is left with target's former text.
+    void swapFirstError(orv::Str* target);
 
     // Tells every live watch of an error with this message.
     static void noteError(const orv::Str& message);

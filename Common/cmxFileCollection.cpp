@@ -6,6 +6,8 @@
 
 #include "OrvCore/CodeLocation.h"
 
+#include <new>
+
 namespace cmx {
 
 FileCollection::FileCollection() {}
@@ -18,18 +20,22 @@ orv::PtrRef<FileInterface> FileCollection::openFile(const orv::Str& path, const 
     // password message survives the block-file test's code.
     Error ownError;
     Error* holder = error ? error : &ownError;
-    orv::PtrRef<FileInterface> file = FileInterfaceXQFx::create();
-    if (!file->open(path, password, holder))
-    {
-        file = FileInterfaceXQF::create();
+    // A file that needs more memory than there is is refused with that reason, in either format and at any
+    // point of its open: what the open made goes with it, and the files open before stay as they are.
+    return Error::openWithinMemory(path, holder, ORV_CODE_LOCATION, orv::PtrRef<FileInterface>(), [&]() -> orv::PtrRef<FileInterface> {
+        orv::PtrRef<FileInterface> file = FileInterfaceXQFx::create();
         if (!file->open(path, password, holder))
         {
-            Error::logError(orv::Str("Cannot open \"") + path + orv::Str("\": ") + holder->description(), ORV_CODE_LOCATION);
-            return nullptr;
+            file = FileInterfaceXQF::create();
+            if (!file->open(path, password, holder))
+            {
+                Error::logError(orv::Str("Cannot open \"") + path + orv::Str("\": ") + holder->description(), ORV_CODE_LOCATION);
+                return nullptr;
+            }
         }
-    }
-    if (fileId) *fileId = static_cast<uint64_t>(file->id());
-    return file;
+        if (fileId) *fileId = static_cast<uint64_t>(file->id());
+        return file;
+    });
 }
 
 bool FileCollection::open(const orv::Str& path, const orv::Str& password, Error* error, uint64_t* fileId)

@@ -34,14 +34,17 @@ public:
     // Whether the path names a file of this format.
     virtual bool isKnownFileType(const orv::Str& path) = 0;
     // Opens the file and reads its list of cases. On failure the error (may be null) tells why and the
-    // interface keeps what it held before.
+    // interface keeps what it held before. Throws std::bad_alloc when memory runs out, keeping what it held
+    // before all the same.
     virtual bool open(const orv::Str& path, const orv::Str& password, Error* error) = 0;
     // Does nothing: the data sources go with the interface.
     virtual void close() = 0;
     virtual size_t numCases() const = 0;
     // The stored case information itself (not a copy); null for an index not below numCases() (refused).
     virtual CaseInfo* caseInfo(size_t caseIndex) = 0;
-    // A new grid model of the case over a data source of its own; null when it cannot be built.
+    // A new grid model of the case over a data source of its own; null when it cannot be built. Throws
+    // std::bad_alloc when memory runs out (the data source's refusal for want of memory among it), with nothing of
+    // the case kept.
     virtual orv::PtrRef<orv::ug::UnstructGridModel> caseModel(size_t caseIndex) = 0;
     // Appends the case's property sets and fills the image resources, from the data source of the case's
     // latest model; nothing before a model was built.

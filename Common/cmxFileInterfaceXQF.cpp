@@ -6,6 +6,8 @@
 
 #include "OrvCore/Image.h"
 
+#include <new>
+
 namespace cmx {
 
 orv::PtrRef<FileInterfaceXQF> FileInterfaceXQF::create()
@@ -26,8 +28,11 @@ bool FileInterfaceXQF::open(const orv::Str& path, const orv::Str& /*password*/, 
 {
     if (!acceptsFileType(path, error)) return false;
     orv::PtrRef<orv::ug::DataSourceXQF> source = new orv::ug::DataSourceXQF(nextDataSourceId());
-    if (!source->open(path, nullptr))
+    orv::ug::Error sourceError;
+    if (!source->open(path, &sourceError))
     {
+        // The open's want of memory is the case layer's to tell (FileCollection::openFile).
+        if (sourceError.errorCode() == orv::ug::Error::OUT_OF_MEMORY) throw std::bad_alloc();
         orv::ug::Error::safeSetErrorCode(error, orv::ug::Error::FILE_OPEN_ERROR);
         return false;
     }

@@ -6,6 +6,8 @@
 
 #include "OrvCore/Image.h"
 
+#include <new>
+
 namespace cmx {
 
 orv::PtrRef<FileInterfaceXQFx> FileInterfaceXQFx::create()
@@ -21,7 +23,15 @@ bool FileInterfaceXQFx::isEncrypted(const orv::Str& path)
 {
     // Only a container can be protected. The container test goes first and quietly: opening a block file as
     // an archive would log the archive reader's refusal as an error.
-    return orv::ug::XQFxFileBrowser::isXQFxFile(path) && orv::ug::XQFxFileBrowser::isEncrypted(path);
+    try
+    {
+        return orv::ug::XQFxFileBrowser::isXQFxFile(path) && orv::ug::XQFxFileBrowser::isEncrypted(path);
+    }
+    catch (std::bad_alloc const&)
+    {
+        // Without memory to read the file nothing is known of it: its open tells why it cannot be had.
+        return false;
+    }
 }
 
 bool FileInterfaceXQFx::isKnownFileType(const orv::Str& path)
@@ -81,9 +91,17 @@ orv::PtrRef<orv::ug::UnstructGridModel> FileInterfaceXQFx::caseModel(size_t case
     CMX_REQUIRE(caseIndex < numCases(), nullptr);
     orv::PtrRef<orv::ug::DataSourceXQFx> source = new orv::ug::DataSourceXQFx(nextDataSourceId());
     source->setPassword(password());
-    if (!source->openCase(fileName(), caseIndex, nullptr)) return nullptr;
+    orv::ug::Error sourceError;
+    if (!source->openCase(fileName(), caseIndex, &sourceError))
+    {
+        // The open's want of memory is the case layer's to tell (CaseManager's build of the case).
+        if (sourceError.errorCode() == orv::ug::Error::OUT_OF_MEMORY) throw std::bad_alloc();
+        return nullptr;
+    }
+    // Remembered once the model is built: a build that runs out of memory leaves nothing of the case behind.
+    orv::PtrRef<orv::ug::UnstructGridModel> model = ModelBuilder().buildModel(source.get());
     m_caseDataSources[caseIndex] = source;
-    return ModelBuilder().buildModel(source.get());
+    return model;
 }
 
 void FileInterfaceXQFx::casePropertiesXQFx(size_t caseIndex, orv::PropertySetCollection* properties, orv::ImageResources* images)

@@ -22,7 +22,8 @@ public:
     static orv::PtrRef<FileInterfaceXQFx> create();
     ~FileInterfaceXQFx() override;
 
-    // Whether the container at the path is password-protected; false when it cannot be opened.
+    // Whether the container at the path is password-protected; false when it cannot be opened (also for want of
+    // memory: its open then says so).
     static bool isEncrypted(const orv::Str& path);
 
     bool isKnownFileType(const orv::Str& path) override;

@@ -5,6 +5,7 @@
 #include "OrvCore/PtrRef.h"
 #include "OrvUnstructGrid/UnstructGridModel.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace orv {
@@ -38,20 +39,45 @@ public:
     bool buildSingleState(orv::ug::UnstructGridModel* model, int stateId, orv::ug::Progress* progress);
 
     // Makes the model show the states. One state: a full update with the progress. More: the frames are
-    // built one by one; whenever the per cent done grows the view (may be null) is asked for an immediate
-    // redraw and the progress gets it. A state whose frame fails to build (it does not load) is left out,
-    // logged, and the frames are built again from the states that loaded. False for an empty list (nothing
+    // built one by one, nothing else running meanwhile; whenever the per cent done grows the view (may be null)
+    // is asked for an immediate redraw and the progress gets it. A state whose frame fails to build (it does not
+    // load) is left out, logged, and the frames are built again from the states that loaded. A frame that
+    // cannot be had (the process cannot have as much again as the largest frame before it took, twice over, or
+    // memory runs short while it is built) ends the build, with an error of code OUT_OF_MEMORY whose message
+    // names the frame and is logged: the frames built before it are kept (built again, true), or, with fewer
+    // than two, the model shows the states it showed and false is returned. False for an empty list (nothing
     // changed), a null model (refused), when no state loads, or when the list asks for more frames than the
     // model can hold (refused with an error that names the count; the model keeps the states it showed).
     bool buildFrames(orv::ug::UnstructGridModel* model, orv::vis::View* view, const std::vector<int>& stateIds,
                      orv::ug::Progress* progress);
 
+protected:
+    // The bytes the process can still have now (zrf::MemoryAvailable::figure()).
+    virtual int64_t bytesAvailable() const;
+
 private:
-    // One pass of the per-frame road over the model's states; the states whose frames built go to loaded.
-    // True when every frame built; started: false when the road was refused before any frame (a count of frames
-    // the model cannot hold).
+    // What one pass of the per-frame road made.
+    struct FramesBuilt
+    {
+        // False when the road was refused before any frame (a count of frames the model cannot hold).
+        bool started = false;
+        // The states whose frames built, in order.
+        std::vector<int> loaded;
+        // The index of the frame that could not be had, where the pass stopped; the largest value when none.
+        size_t shortAt = static_cast<size_t>(-1);
+        // The bytes that frame asked for and those the process could have, when it was not built for them; both
+        // -1 when memory ran short while it was built.
+        int64_t asked = -1;
+        int64_t available = -1;
+    };
+
+    // Logs the frame that could not be had, and keeps its message with code OUT_OF_MEMORY; refused: no
+    // animation is played, else the frames before it are.
+    void reportShortfall(const FramesBuilt& built, size_t frameCount, bool refused);
+
+    // One pass of the per-frame road over the model's states. True when every frame built.
     bool buildEachFrame(orv::ug::UnstructGridModel* model, orv::vis::View* view, const std::vector<int>& stateIds,
-                        orv::ug::Progress* progress, std::vector<int>* loaded, bool* started);
+                        orv::ug::Progress* progress, FramesBuilt* built);
 };
 
 } // namespace cmx

@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <limits>
+#include <new>
 
 namespace cmx {
 
@@ -37,6 +38,19 @@ double traceStepTime(double t0, double t1, int steps, size_t frameIndex)
     return time > t1 ? t1 : time;
 }
 
+// Marks the instance's frames as being built while it lives.
+class ViewerInstanceBuildScope
+{
+public:
+    explicit ViewerInstanceBuildScope(bool* building) : m_building(building) { *m_building = true; }
+    ~ViewerInstanceBuildScope() { *m_building = false; }
+    ViewerInstanceBuildScope(const ViewerInstanceBuildScope&) = delete;
+    ViewerInstanceBuildScope& operator=(const ViewerInstanceBuildScope&) = delete;
+
+private:
+    bool* m_building;
+};
+
 } // namespace
 
 ViewerInstance::ViewerInstance() : m_caseManager(new CaseManager), m_viewManager(new ViewManager) {}
@@ -50,13 +64,55 @@ ViewerInstance::~ViewerInstance()
 CaseManager* ViewerInstance::caseManager() { return m_caseManager.get(); }
 ViewManager* ViewerInstance::viewManager() { return m_viewManager.get(); }
 
+template <class Work>
+Case* ViewerInstance::openWithinMemory(const orv::Str& path, orv::Str* errorText, Work work)
+{
+    try
+    {
+        const orv::Str refusal = Error::outOfMemoryText(path);
+        try
+        {
+            return work();
+        }
+        catch (std::bad_alloc const&)
+        {
+            refuseForMemory(&refusal, path, errorText);
+        }
+    }
+    catch (std::bad_alloc const&)
+    {
+        refuseForMemory(nullptr, path, errorText);
+    }
+    return nullptr;
+}
+
+void ViewerInstance::refuseForMemory(const orv::Str* refusal, const orv::Str& path, orv::Str* errorText)
+{
+    try
+    {
+        Error error;
+        Error::refuseForMemory(&error, refusal, path, ORV_CODE_LOCATION);
+        if (errorText) *errorText = error.message();
+        m_lastLoggedError = orv::Str();
+        return;
+    }
+    catch (std::bad_alloc const&)
+    {
+    }
+    // No memory for an error holder: the refusal is only logged, when it can be.
+    Error::refuseForMemory(nullptr, refusal, path, ORV_CODE_LOCATION);
+}
+
 Case* ViewerInstance::open(const orv::Str& path, const orv::Str& password, orv::Str* errorText, uint64_t* fileId,
                            orv::ug::Progress* progress)
 {
-    LoggedErrorWatch watch;
-    Case* opened = openFile(path, password, errorText, fileId, progress);
-    m_lastLoggedError = watch.firstError();
-    return opened;
+    // A file that needs more memory than there is, at any point of its open, is refused with that reason.
+    return openWithinMemory(path, errorText, [&] {
+        LoggedErrorWatch watch;
+        Case* opened = openFile(path, password, errorText, fileId, progress);
+        watch.swapFirstError(&m_lastLoggedError);
+        return opened;
+    });
 }
 
 Case* ViewerInstance::openFile(const orv::Str& path, const orv::Str& password, orv::Str* errorText, uint64_t* fileId,
@@ -79,7 +135,18 @@ Case* ViewerInstance::openFile(const orv::Str& path, const orv::Str& password, o
     View* view = m_viewManager->activeView();
     CMX_REQUIRE(view != nullptr, nullptr);
     CMX_REQUIRE(view->id() == 1, nullptr);
-    orv::PtrRef<Case> caseObj = holdsFirstCase(id) ? m_caseManager->assignCase(id, 0, view, progress) : nullptr;
+    orv::PtrRef<Case> caseObj;
+    try
+    {
+        caseObj = holdsFirstCase(id) ? m_caseManager->assignCase(id, 0, view, progress) : nullptr;
+    }
+    catch (std::bad_alloc const&)
+    {
+        // The files open before are gone already; the one that could not be shown goes too.
+        m_viewManager->removeCases();
+        m_caseManager->clear();
+        throw;
+    }
     if (caseObj.isNull())
     {
         if (errorText) *errorText = m_caseManager->refusal();
@@ -95,10 +162,14 @@ Case* ViewerInstance::openFile(const orv::Str& path, const orv::Str& password, o
 Case* ViewerInstance::add(const orv::Str& path, const orv::Str& password, orv::Str* errorText, uint64_t* fileId,
                           bool useActiveView, orv::ug::Progress* progress)
 {
-    LoggedErrorWatch watch;
-    Case* added = addFile(path, password, errorText, fileId, useActiveView, progress);
-    m_lastLoggedError = watch.firstError();
-    return added;
+    // As open: a file that needs more memory than there is is refused with that reason, and the files and
+    // cases open before stay as they were.
+    return openWithinMemory(path, errorText, [&] {
+        LoggedErrorWatch watch;
+        Case* added = addFile(path, password, errorText, fileId, useActiveView, progress);
+        watch.swapFirstError(&m_lastLoggedError);
+        return added;
+    });
 }
 
 Case* ViewerInstance::addFile(const orv::Str& path, const orv::Str& password, orv::Str* errorText, uint64_t* fileId,
@@ -113,7 +184,19 @@ Case* ViewerInstance::addFile(const orv::Str& path, const orv::Str& password, or
     }
     View* freeView = m_viewManager->firstAvailableView();
     View* view = !useActiveView && freeView ? freeView : m_viewManager->activeView();
-    orv::PtrRef<Case> caseObj = holdsFirstCase(id) && view ? m_caseManager->assignCase(id, 0, view, progress) : nullptr;
+    orv::PtrRef<Case> caseObj;
+    const orv::PtrRef<Case> shown = view ? view->assignedCase() : nullptr;
+    try
+    {
+        caseObj = holdsFirstCase(id) && view ? m_caseManager->assignCase(id, 0, view, progress) : nullptr;
+    }
+    catch (std::bad_alloc const&)
+    {
+        // The file goes, and the view shows again what it showed.
+        m_caseManager->removeFile(id);
+        restoreView(view, shown.get());
+        throw;
+    }
     if (caseObj.isNull())
     {
         if (errorText) *errorText = m_caseManager->refusal();
@@ -125,6 +208,23 @@ Case* ViewerInstance::addFile(const orv::Str& path, const orv::Str& password, or
     if (fileId) *fileId = id;
     if (view == freeView) m_viewManager->setActiveView(freeView);
     return caseObj.get();
+}
+
+void ViewerInstance::restoreView(View* view, Case* shown)
+{
+    if (!view || view->assignedCase() == shown) return;
+    view->clear();
+    if (!shown) return;
+    try
+    {
+        view->assignCase(shown, false, false, nullptr);
+        m_caseManager->setupViewFromCase(shown, view);
+    }
+    catch (std::bad_alloc const&)
+    {
+        // Still without memory: the view is left empty; the case stays open and can be shown again.
+        view->clear();
+    }
 }
 
 const orv::Str& ViewerInstance::lastLoggedError() const
@@ -178,10 +278,27 @@ void ViewerInstance::takeParticleTraceTimeRange(Case* caseObj)
     }
 }
 
+bool ViewerInstance::refuseWhileBuilding(const char* what)
+{
+    if (!m_buildingFrames) return false;
+    Error::logError(orv::Str("The frames of the animation are being built: ") + orv::Str(what) +
+                        orv::Str(" waits until they are."),
+                    ORV_CODE_LOCATION);
+    return true;
+}
+
+bool ViewerInstance::buildingFrames() const { return m_buildingFrames; }
+
+const orv::Str& ViewerInstance::animationRefusal() const { return m_animationRefusal; }
+
 bool ViewerInstance::startAnimation(Case* caseObj, orv::ug::Progress* progress)
 {
     CMX_REQUIRE(caseObj != nullptr, false);
+    // Nothing builds frames while others are built (a second Play, a click that reached the instance).
+    if (refuseWhileBuilding("Play")) return false;
+    m_animationRefusal = orv::Str();
     if (!caseObj->canBeAnimated()) return false;
+    ViewerInstanceBuildScope building(&m_buildingFrames);
     orv::ug::UnstructGridModel* model = caseObj->model();
     CMX_REQUIRE(model != nullptr, false);
     const orv::PtrRef<AnimationSettings> settings = caseObj->info()->animationSettings();
@@ -226,8 +343,12 @@ bool ViewerInstance::startAnimation(Case* caseObj, orv::ug::Progress* progress)
     const std::vector<int> stateIds = settings->animationStateIds();
     if (model->frameCount() < stateIds.size())
     {
+        // A frame that cannot be had ends the build: the frames before it play, or Play is refused; either way
+        // the builder's message says why.
         ModelBuilder builder;
-        if (!builder.buildFrames(model, view->view(), stateIds, progress)) return false;
+        const bool built = builder.buildFrames(model, view->view(), stateIds, progress);
+        if (builder.errorCode() == orv::ug::Error::OUT_OF_MEMORY) m_animationRefusal = builder.description();
+        if (!built) return false;
     }
     if (Case* superImposed = view->superImposedCase())
     {
@@ -237,7 +358,9 @@ bool ViewerInstance::startAnimation(Case* caseObj, orv::ug::Progress* progress)
         if (superModel && superModel->frameCount() < superStateIds.size())
         {
             ModelBuilder builder;
-            if (!builder.buildFrames(superModel, view->view(), superStateIds, progress)) return false;
+            const bool built = builder.buildFrames(superModel, view->view(), superStateIds, progress);
+            if (builder.errorCode() == orv::ug::Error::OUT_OF_MEMORY) m_animationRefusal = builder.description();
+            if (!built) return false;
         }
     }
     return true;
@@ -251,6 +374,8 @@ void ViewerInstance::pauseAnimation(Case* caseObj)
 void ViewerInstance::stopAnimation(Case* caseObj, orv::ug::Progress* progress)
 {
     CMX_REQUIRE(caseObj != nullptr);
+    if (refuseWhileBuilding("the end of the animation")) return;
+    ViewerInstanceBuildScope building(&m_buildingFrames);
     orv::ug::UnstructGridModel* model = caseObj->model();
     const orv::PtrRef<AnimationSettings> settings = caseObj->info()->animationSettings();
     if (model && settings.notNull() && !settings->particleTraceAnimation())
@@ -305,6 +430,8 @@ bool ViewerInstance::setAnimationFrame(Case* caseObj, size_t frameIndex)
 bool ViewerInstance::setState(Case* caseObj, size_t index, orv::ug::Progress* progress)
 {
     CMX_REQUIRE(caseObj != nullptr, false);
+    if (refuseWhileBuilding("a change of state")) return false;
+    ViewerInstanceBuildScope building(&m_buildingFrames);
     orv::ug::UnstructGridModel* model = caseObj->model();
     CMX_REQUIRE(model != nullptr, false);
     const orv::PtrRef<AnimationSettings> settings = caseObj->info()->animationSettings();

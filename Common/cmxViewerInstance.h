@@ -42,6 +42,9 @@ public:
                orv::ug::Progress* progress);
     // The file's first case shows in the first empty view (useActiveView false) or in the active view. On
     // failure the open files and their cases are as they were before; errorText as for open().
+    // Either refuses a file that needs more memory than there is, at any point of its open: errorText is then
+    // "Not enough memory to open '<path>'" (logged as an error), or the open's error when the data source
+    // refused it so (its log says why); nothing is thrown.
     Case* add(const orv::Str& path, const orv::Str& password, orv::Str* errorText, uint64_t* fileId, bool useActiveView,
               orv::ug::Progress* progress);
     // The first error logged while the last open or add ran (a damaged file's reader tells of it only there);
@@ -54,15 +57,26 @@ public:
     View* activeView();
     Case* activeCase();
 
+    // Builds what the case's animation shows. A frame of a state animation that cannot be had ends the build
+    // (ModelBuilder::buildFrames): the frames before it play, or Play is refused (false); animationRefusal()
+    // then says why. False, logged and nothing done, while frames are being built (a second Play).
     bool startAnimation(Case* caseObj, orv::ug::Progress* progress);
     void pauseAnimation(Case* caseObj);
+    // Back to the default state. Nothing done (logged) while frames are being built.
     void stopAnimation(Case* caseObj, orv::ug::Progress* progress);
     Case* animationCase();
     bool setAnimationFrame(Case* caseObj, size_t frameIndex);
+    // The state at the index of the animation's states. False (logged, nothing done) while frames are built.
     bool setState(Case* caseObj, size_t index, orv::ug::Progress* progress);
+    // True while startAnimation(), stopAnimation() or setState() builds frames.
+    bool buildingFrames() const;
+    // Why the last startAnimation() built fewer frames than the animation lists, or was refused, for want of
+    // memory; empty when it did not.
+    const orv::Str& animationRefusal() const;
 
 private:
-    // open() and add() without the watch on the log.
+    // open() and add() without the watch on the log; they throw std::bad_alloc when memory runs out, the case
+    // layer left as a refused open leaves it.
     Case* openFile(const orv::Str& path, const orv::Str& password, orv::Str* errorText, uint64_t* fileId,
                    orv::ug::Progress* progress);
     Case* addFile(const orv::Str& path, const orv::Str& password, orv::Str* errorText, uint64_t* fileId, bool useActiveView,
@@ -70,11 +84,24 @@ private:
     void takeParticleTraceTimeRange(Case* caseObj);
     // Whether an opened file holds a case to show; logs the error when it holds none.
     bool holdsFirstCase(uint64_t fileId) const;
+    // Runs work(), an open or add of the file at path; when memory runs out there, the refusal is logged and
+    // given as the error text, and null is returned. Nothing is thrown.
+    template <class Work>
+    Case* openWithinMemory(const orv::Str& path, orv::Str* errorText, Work work);
+    // The refusal of an open that ran out of memory (its text made before it, or null), logged and given as the
+    // error text; nothing is thrown.
+    void refuseForMemory(const orv::Str* refusal, const orv::Str& path, orv::Str* errorText);
+    // Shows the case again in the view that a failed add took (nothing when it still shows it; empty for none).
+    void restoreView(View* view, Case* shown);
+    // True, with the refusal of what logged, while frames are being built.
+    bool refuseWhileBuilding(const char* what);
 
     orv::PtrRef<CaseManager> m_caseManager;
     orv::PtrRef<ViewManager> m_viewManager;
     orv::PtrRef<Case> m_animationCase;
     orv::Str m_lastLoggedError;
+    orv::Str m_animationRefusal;
+    bool m_buildingFrames = false;
 };
 
 } // namespace cmx

@@ -43,6 +43,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QStatusBar>
 #include <QStandardPaths>
 #include <QTime>
 
@@ -68,7 +69,7 @@ bool sxBareFailureText(const QString& text)
 {
     static const QStringList bareTexts = [] {
         QStringList texts;
-        for (int code = orv::ug::Error::NO_ERROR + 1; code <= orv::ug::Error::WRONG_PASSWORD; ++code)
+        for (int code = orv::ug::Error::NO_ERROR + 1; code <= orv::ug::Error::OUT_OF_MEMORY; ++code)
         {
             cmx::Error error;
             error.setError(orv::Str(), static_cast<orv::ug::Error::Code>(code));
@@ -606,14 +607,40 @@ void SXApplication::takeAnimationFrameCount(cmx::Case* caseObj)
         m_animationControl->setNumFrames(animationFrameCount(caseObj, 0));
 }
 
+void SXApplication::takeStateFrameCount(cmx::Case* caseObj, bool builtShort)
+{
+    const orv::PtrRef<cmx::AnimationSettings> settings = caseObj->info()->animationSettings();
+    if (settings.isNull() || settings->particleTraceAnimation() || settings->modeShapeAnimation() ||
+        settings->cuttingPlaneAnimation())
+        return;
+    const size_t listed = settings->animationStateIds().size();
+    const size_t frames = caseObj->model() ? caseObj->model()->frameCount() : 0;
+    const size_t count = builtShort && frames > 1 && frames < listed ? frames : listed;
+    const int shown = static_cast<int>(std::min<size_t>(count, static_cast<size_t>(std::numeric_limits<int>::max())));
+    if (shown != m_animationControl->numFrames()) m_animationControl->setNumFrames(shown);
+}
+
 void SXApplication::slotStartAnimation()
 {
     cmx::Case* caseObj = activeCase();
-    if (!caseObj) return;
+    // The frames are built with no event let in; a Play that reached here all the same waits for them.
+    if (!caseObj || m_viewerInstance->buildingFrames()) return;
+    bool started = false;
     {
         SXWaitCursor waitCursor;
         SXProgressScope progress(m_progressControl, "Setting up animation...");
-        m_viewerInstance->startAnimation(caseObj, m_progressControl);
+        started = m_viewerInstance->startAnimation(caseObj, m_progressControl);
+    }
+    // A frame that could not be had: the frames before it play, or Play is refused, and the user is told why
+    // (the log has it too).
+    const QString refusal = sxFromStr(m_viewerInstance->animationRefusal());
+    if (!refusal.isEmpty())
+    {
+        if (SXMainWindow* window = SXMainWindow::instance()) window->statusBar()->showMessage(refusal, 15000);
+        // The control starts its timer once this slot returns: the pause comes after it.
+        if (!started) QMetaObject::invokeMethod(m_animationControl, &apx::FrameAnimationControl::pauseIfActive, Qt::QueuedConnection);
+        // The frames built before the one that could not be had are the ones that play.
+        else takeStateFrameCount(caseObj, true);
     }
     takeAnimationFrameCount(caseObj);
     clearStateLocalSelection(caseObj);
@@ -627,7 +654,7 @@ void SXApplication::slotPauseAnimation()
 void SXApplication::slotEndAnimation()
 {
     cmx::Case* caseObj = activeCase();
-    if (!caseObj || !caseObj->model()) return;
+    if (!caseObj || !caseObj->model() || m_viewerInstance->buildingFrames()) return;
     const orv::ug::UnstructGridModel* model = caseObj->model();
     const std::vector<int> stateIds = model->modelSpec().stateIds();
     const std::size_t frame = model->currentFrameIndex();
@@ -638,12 +665,14 @@ void SXApplication::slotEndAnimation()
     SXProgressScope progress(m_progressControl, "Generating display model");
     m_viewerInstance->stopAnimation(caseObj, m_progressControl);
     takeAnimationFrameCount(caseObj);
+    // After an animation that played fewer frames, the tool bar steps through every state listed again.
+    takeStateFrameCount(caseObj, false);
 }
 
 void SXApplication::slotSetAnimationFrame(int index)
 {
     cmx::Case* caseObj = activeCase();
-    if (!caseObj || index < 0) return;
+    if (!caseObj || index < 0 || m_viewerInstance->buildingFrames()) return;
     const std::size_t frame = static_cast<std::size_t>(index);
     cmx::Case* superimposed = superimposedCaseOfActiveView();
     if (m_animationControl->isActive() || caseObj->hasAnimationFrames())
@@ -662,5 +691,6 @@ void SXApplication::slotSetAnimationFrame(int index)
     }
     clearStateLocalSelection(caseObj);
     viewManager()->requestRedraw(*caseObj);
-    QCoreApplication::processEvents();
+    // The frame is drawn now; a click waits for the event loop, so that none starts work inside this one.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }

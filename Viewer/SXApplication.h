@@ -152,6 +152,9 @@ private:
     // Sets the animation control's frame count to the frames of the case's mode-shape or cutting-plane
     // animation that its model holds now.
     void takeAnimationFrameCount(cmx::Case* caseObj);
+    // The control of a state animation counts the frames that play when builtShort (the build stopped at a frame
+    // it could not have), otherwise every state listed.
+    void takeStateFrameCount(cmx::Case* caseObj, bool builtShort);
     // The message of a failed open or add: the user's part of the case layer's text, else the text that points
     // to the log, with the first error the log got meanwhile.
     QString failureText(const orv::Str& errorText) const;

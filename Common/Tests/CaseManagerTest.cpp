@@ -35,6 +35,7 @@
 #include "LibCore/Tests/Support/zrfAllocationHook.h"
 #include "LibCore/zrfLogCaptureScope.h"
 #include "LibUnstructDisplay/Tests/Support/XQOFirstPictureFixture.h"
+#include "LibUnstructGrid/Tests/XqfTestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -61,13 +62,13 @@ int caseManagerLogoCorner(cmx::View* view)
     return -1;
 }
 
-// The picture of the first overlay image among the view's overlay items, or null.
-const orv::Image* caseManagerLogoImage(cmx::View* view)
+// The first overlay image among the view's overlay items, or null.
+orv::vis::OverlayImage* caseManagerLogo(cmx::View* view)
 {
     orv::vis::Overlay* overlay = view->view()->overlay();
     for (size_t i = 0; i < overlay->itemCount(); ++i)
     {
-        if (auto* image = dynamic_cast<orv::vis::OverlayImage*>(overlay->item(i))) return image->image();
+        if (auto* image = dynamic_cast<orv::vis::OverlayImage*>(overlay->item(i))) return image;
     }
     return nullptr;
 }
@@ -259,13 +260,21 @@ TEST(CaseManagerTest, ContainerCaseCarriesItsStoredViewAndAnimationSettings)
     EXPECT_TRUE(view->hasOverlayPlots());
     view->updateFromCase();
     EXPECT_EQ(static_cast<int>(orv::vis::OverlayItem::BOTTOM_LEFT), caseManagerLogoCorner(view));
-    // A click on the case sets the view up from what the case was built with: the logo made then, not read again.
-    const orv::Image* logo = caseManagerLogoImage(view);
-    ASSERT_NE(nullptr, logo);
-    ASSERT_EQ(shown, scene.instance().selectCase(info->fileId(), info->fileCaseIndex(), view, nullptr));
-    view->updateFromCase();
-    EXPECT_EQ(logo, caseManagerLogoImage(view));
-    EXPECT_EQ(static_cast<int>(orv::vis::OverlayItem::BOTTOM_LEFT), caseManagerLogoCorner(view));
+    // A click on the case sets the view up from what the case was built with: the logo overlay made then (held
+    // here, so that a new one cannot take its place in memory) and its picture, neither read nor made again.
+    const orv::PtrRef<orv::vis::OverlayImage> logo = caseManagerLogo(view);
+    ASSERT_TRUE(logo.notNull());
+    const orv::Image* picture = logo->image();
+    ASSERT_NE(nullptr, picture);
+    for (int click = 0; click < 2; ++click)
+    {
+        SCOPED_TRACE(click);
+        ASSERT_EQ(shown, scene.instance().selectCase(info->fileId(), info->fileCaseIndex(), view, nullptr));
+        view->updateFromCase();
+        EXPECT_EQ(logo.get(), caseManagerLogo(view));
+        EXPECT_EQ(picture, logo->image());
+        EXPECT_EQ(static_cast<int>(orv::vis::OverlayItem::BOTTOM_LEFT), caseManagerLogoCorner(view));
+    }
 
     ASSERT_TRUE(scene.instance().startAnimation(shown, nullptr));
     EXPECT_EQ(10u, shown->model()->frameCount());
@@ -387,6 +396,64 @@ TEST(CaseManagerTest, DerivedObjectsBeyondTheModelsAccountAreRefused)
             scene.instance().stopAnimation(shown, nullptr);
         }
         EXPECT_TRUE(scene.view(1)->view()->boundingBox().isValid());
+    }
+}
+
+// Each cutting plane, isosurface and isovolume is computed part by part: the account prices it by the parts of the
+// model a case is over, known before the case's first frame is made. A container of a thousand parts of one
+// hexahedron whose case stores 150 isosurfaces or isovolumes takes what the account holds and refuses the rest with
+// an error that names the parts; a container of one part of the same thousand hexahedra takes them all. The case is
+// shown either way.
+TEST(CaseManagerTest, DerivedObjectsArePricedByThePartsOfTheCasesModel)
+{
+    const std::string manyParts = XqfTestFiles::TempPath("cmx-thousand-parts");
+    const std::string onePart = XqfTestFiles::TempPath("cmx-one-part");
+    ASSERT_TRUE(XqfTestFiles::WriteHexParts(manyParts, 10, 1));
+    ASSERT_TRUE(XqfTestFiles::WriteHexParts(onePart, 1, 10));
+    struct Row
+    {
+        const char* classType;
+        cmxtest::InstanceTestValues values;
+        size_t (orv::ug::UnstructGridModel::*count)() const;
+        const char* refusal;
+    };
+    const Row rows[] = {
+        {"isosurface", {{"iso_value", Variant(0.5)}}, &orv::ug::UnstructGridModel::isosurfaceCount,
+         "The case asks for 150 isosurfaces; "},
+        {"isovolume", {{"min_iso_value", Variant(0.5)}}, &orv::ug::UnstructGridModel::isovolumeCount,
+         "The case asks for 150 isovolumes; "},
+    };
+    InstanceScene scene;
+    ASSERT_TRUE(scene.valid());
+    for (const std::string& modelFile : {manyParts, onePart})
+    {
+        const bool many = modelFile == manyParts;
+        SCOPED_TRACE(many ? "1,000 parts" : "1 part");
+        for (const Row& row : rows)
+        {
+            SCOPED_TRACE(row.classType);
+            cmxtest::InstanceContainerContent content;
+            content.modelFile = modelFile;
+            for (int i = 0; i < 150; ++i) content.sets.push_back(instanceTestSet(row.classType, row.values));
+            zrf::LogCaptureScope capture;
+            cmx::Case* shown = caseManagerOpen(scene, std::string("cmx-priced-") + row.classType, content);
+            ASSERT_NE(nullptr, shown);
+            const size_t taken = (shown->model()->*row.count)();
+            if (many)
+            {
+                EXPECT_LT(taken, 150u);
+                EXPECT_TRUE(ugErrorLogged(capture, row.refusal));
+                EXPECT_TRUE(ugErrorLogged(capture, "a model of 1000 parts"));
+            }
+            else
+            {
+                EXPECT_EQ(150u, taken);
+                EXPECT_FALSE(ugErrorLogged(capture, "The case asks for"));
+            }
+            scene.view(1)->updateFromCase();
+            EXPECT_TRUE(scene.render(1).notNull());
+            EXPECT_TRUE(scene.view(1)->view()->boundingBox().isValid());
+        }
     }
 }
 

@@ -112,12 +112,20 @@ std::string instanceTestContainer(const std::string& name, const InstanceContain
 
     orv::PtrRef<cmx::FileCollection> files = new cmx::FileCollection;
     uint64_t fileId = 0;
-    if (!files->open(orv::Str(casefiles::blockFile()), orv::Str(), nullptr, &fileId)) return std::string();
+    const std::string& modelFile = content.modelFile.empty() ? casefiles::blockFile() : content.modelFile;
+    if (!files->open(orv::Str(modelFile), orv::Str(), nullptr, &fileId)) return std::string();
     orv::PtrRef<orv::ug::UnstructGridModel> model = files->caseModel(0, fileId);
     if (model.isNull()) return std::string();
-    model->modelSpec().setStateIds({1, 2});
-    model->modelSpec().setFringesResultId(first_picture::NODE_SCALAR);
-    model->modelSpec().setDisplacementResultId(first_picture::DISPLACEMENT);
+    if (content.modelFile.empty())
+    {
+        model->modelSpec().setStateIds({1, 2});
+        model->modelSpec().setFringesResultId(first_picture::NODE_SCALAR);
+        model->modelSpec().setDisplacementResultId(first_picture::DISPLACEMENT);
+    }
+    else
+    {
+        model->modelSpec().setStateIds({1});
+    }
     if (content.cuttingPlane)
     {
         orv::PtrRef<orv::ug::CuttingPlane> plane = new orv::ug::CuttingPlane;

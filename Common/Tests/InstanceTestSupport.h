@@ -59,6 +59,8 @@ struct InstanceContainerContent
     bool plotData = false;
     // A cutting plane across the block in the written model, so that its cut is stored with the case.
     bool cuttingPlane = false;
+    // Another block file the case is over, its state 1 shown without results (empty: the first picture's).
+    std::string modelFile;
 };
 std::string instanceTestContainer(const std::string& name, const InstanceContainerContent& content);
 

@@ -16,10 +16,17 @@
 
 #include "OrvVisualization/Tests/Support/CountingViewer.h"
 
+#include "LibUnstructDisplay/XQOFrame.h"
+#include "LibUnstructDisplay/XQOFrameSet.h"
+#include "LibUnstructDisplay/XQOPart.h"
+#include "LibUnstructGrid/Tests/XQHeapCounter.h"
 #include "LibUnstructGrid/Tests/XqfTestFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -87,6 +94,58 @@ public:
 
 private:
     int m_failingState;
+};
+
+// A model that records the frames it is asked to build, and builds one frame of its first pass with an allocation
+// failing, as when the system runs out halfway through Play: the failAt-th allocation of that build, with the
+// memory back at once after it or out for the rest of the build. failAt 0 fails none and counts them.
+class CmxMbShortModel : public orv::ug::UnstructGridModel
+{
+public:
+    CmxMbShortModel(size_t shortFrame, int64_t failAt, bool memoryStaysOut)
+        : m_shortFrame(shortFrame), m_failAt(failAt), m_memoryStaysOut(memoryStaysOut)
+    {
+    }
+    bool updateVisualizationForFrame(size_t frameIndex, orv::ug::Error* error) override
+    {
+        asked.push_back(frameIndex);
+        if (frameIndex != m_shortFrame || m_shortDone) return orv::ug::UnstructGridModel::updateVisualizationForFrame(frameIndex, error);
+        m_shortDone = true;
+        XQHeapCounter::FailAt fail(m_failAt, m_memoryStaysOut ? XQHeapCounter::FailAt::Then::FailToo
+                                                              : XQHeapCounter::FailAt::Then::Succeed);
+        const bool built = orv::ug::UnstructGridModel::updateVisualizationForFrame(frameIndex, error);
+        failed = fail.Failed();
+        allocations = fail.Allocations();
+        return built;
+    }
+
+    std::vector<size_t> asked;
+    bool failed = false;
+    int64_t allocations = 0;
+
+private:
+    size_t m_shortFrame;
+    int64_t m_failAt;
+    bool m_memoryStaysOut;
+    bool m_shortDone = false;
+};
+
+// A builder for which the process can have no byte more at its noMemoryAt-th check of memory (the first is made
+// before the second frame), and any amount at the others.
+class CmxMbShortBuilder : public cmx::ModelBuilder
+{
+public:
+    explicit CmxMbShortBuilder(int noMemoryAt) : m_noMemoryAt(noMemoryAt) {}
+
+protected:
+    int64_t bytesAvailable() const override
+    {
+        return ++m_checks == m_noMemoryAt ? 0 : std::numeric_limits<int64_t>::max();
+    }
+
+private:
+    int m_noMemoryAt;
+    mutable int m_checks = 0;
 };
 
 orv::PtrRef<orv::ug::DataSourceXQF> cmxMbOpen(const std::string& path)
@@ -179,4 +238,106 @@ TEST_F(CmxModelBuilderTest, OneStateIsOneFullUpdate)
     ASSERT_TRUE(cmx::ModelBuilder().buildSingleState(model.get(), 1, nullptr));
     EXPECT_EQ(1u, model->frameCount());
     EXPECT_EQ(1, model->currentStateId());
+}
+
+// Play over six frames of the block file's two states, a frame of which cannot be had: memory runs out while it is
+// built (for the rest of its build, or for one allocation in the middle of it), or the process cannot have what a
+// frame takes before it is begun. The build stops there with a message that names the frame, logged: no frame after
+// it is built, the frames before it play (each showing its state), or with fewer than two Play is refused and the
+// model shows its state again. With memory back the next Play builds all six.
+TEST_F(CmxModelBuilderTest, AFrameThatCannotBeHadStopsTheBuildAndTheFramesBeforeItPlay)
+{
+    const std::vector<int> listed = {1, 2, 1, 2, 1, 2};
+    // The allocations of the fourth frame's build, for a failure in the middle of it.
+    int64_t fourthFrameAllocations = 0;
+    {
+        orv::PtrRef<orv::ug::DataSourceXQF> source = cmxMbOpen(casefiles::blockFile());
+        ASSERT_TRUE(source.notNull());
+        orv::PtrRef<CmxMbShortModel> counted = new CmxMbShortModel(3, 0, false);
+        counted->setDataSource(source.get());
+        ASSERT_TRUE(cmx::ModelBuilder().buildSingleState(counted.get(), 1, nullptr));
+        ASSERT_TRUE(cmx::ModelBuilder().buildFrames(counted.get(), nullptr, listed, nullptr));
+        fourthFrameAllocations = counted->allocations;
+        ASSERT_GT(fourthFrameAllocations, 10);
+    }
+
+    enum class Road
+    {
+        MEMORY_OUT,        // from the first allocation of the frame's build on
+        ONE_ALLOCATION,    // one allocation in the middle of the frame's build, memory back at once after it
+        NOTHING_AVAILABLE  // the check before the frame finds no memory for it
+    };
+    struct ShortCase
+    {
+        const char* name;
+        Road road;
+        size_t shortFrame;
+        std::vector<int> kept; // empty: Play refused
+    };
+    const ShortCase cases[] = {
+        {"memory out from the fourth frame on", Road::MEMORY_OUT, 3, {1, 2, 1}},
+        {"one allocation of the fourth frame", Road::ONE_ALLOCATION, 3, {1, 2, 1}},
+        {"no memory for the fourth frame", Road::NOTHING_AVAILABLE, 3, {1, 2, 1}},
+        {"memory out from the second frame on", Road::MEMORY_OUT, 1, {}},
+    };
+    for (const ShortCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        orv::PtrRef<orv::ug::DataSourceXQF> source = cmxMbOpen(casefiles::blockFile());
+        ASSERT_TRUE(source.notNull());
+        const bool checked = c.road == Road::NOTHING_AVAILABLE;
+        const int64_t failAt = c.road == Road::ONE_ALLOCATION ? fourthFrameAllocations / 2 : 1;
+        orv::PtrRef<CmxMbShortModel> model =
+            new CmxMbShortModel(checked ? std::numeric_limits<size_t>::max() : c.shortFrame, failAt, c.road == Road::MEMORY_OUT);
+        model->setDataSource(source.get());
+        ASSERT_TRUE(cmx::ModelBuilder().buildSingleState(model.get(), 1, nullptr));
+        CmxMbView shown(model.get());
+        model->asked.clear();
+
+        // The first check of memory is made before the second frame.
+        CmxMbShortBuilder builder(checked ? static_cast<int>(c.shortFrame) : std::numeric_limits<int>::max());
+        bool built = false;
+        const std::vector<std::string> logged =
+            cmxtest::viewerMessages([&] { built = builder.buildFrames(model.get(), shown.view.get(), listed, nullptr); });
+        EXPECT_EQ(!c.kept.empty(), built);
+        EXPECT_TRUE(checked || model->failed) << "no allocation failed";
+        EXPECT_EQ(orv::ug::Error::OUT_OF_MEMORY, builder.errorCode());
+        const std::string message = builder.message().toStdString();
+        const std::string frame = "frame " + std::to_string(c.shortFrame + 1) + " of the 6 of the animation";
+        EXPECT_NE(std::string::npos, message.find(frame)) << message;
+        EXPECT_NE(std::string::npos, message.find(c.kept.empty() ? std::string("the animation is not played")
+                                                                 : "shows the " + std::to_string(c.kept.size()) + " frames built before it"))
+            << message;
+        EXPECT_NE(logged.end(), std::find(logged.begin(), logged.end(), message)) << "the message is not logged";
+
+        // No frame after the one that could not be had was built: the pass stopped there, and the frames kept
+        // were built again (the ranges over all frames taken from them).
+        std::vector<size_t> expected;
+        for (size_t i = 0; i < c.shortFrame + (checked ? 0 : 1); ++i) expected.push_back(i);
+        for (size_t i = 0; i < c.kept.size(); ++i) expected.push_back(i);
+        EXPECT_EQ(expected, model->asked);
+
+        const std::vector<int> shownStates = c.kept.empty() ? std::vector<int>{1} : c.kept;
+        EXPECT_EQ(shownStates, model->modelSpec().stateIds());
+        ASSERT_EQ(shownStates.size(), model->frameCount());
+        const XQFrameSet* frameSet = model->internal_xqFrameSet();
+        for (size_t i = 0; i < shownStates.size(); ++i)
+        {
+            SCOPED_TRACE("frame " + std::to_string(i));
+            model->setCurrentFrameIndex(i);
+            EXPECT_EQ(shownStates[i], model->currentStateId());
+            const XQFrame* kept = frameSet->GetFrame(static_cast<int>(i));
+            ASSERT_NE(nullptr, kept);
+            ASSERT_GT(kept->GetNumParts(), 0);
+            for (int p = 0; p < kept->GetNumParts(); ++p)
+                EXPECT_NE(nullptr, kept->GetPart(p) ? kept->GetPart(p)->GetVizDataIFS() : nullptr) << "part " << p;
+        }
+
+        // The program goes on: with memory back, Play builds every frame.
+        cmx::ModelBuilder again;
+        EXPECT_TRUE(again.buildFrames(model.get(), shown.view.get(), listed, nullptr));
+        EXPECT_FALSE(again.hasError());
+        EXPECT_EQ(listed, model->modelSpec().stateIds());
+        EXPECT_EQ(listed.size(), model->frameCount());
+    }
 }

@@ -249,6 +249,60 @@ TEST(ViewerInstanceTest, StateListFramesDrawFromTheModelsAccount)
     }
 }
 
+// While Play builds its frames, nothing else builds any: a second Play, the end of the animation and a change of
+// state that reach the instance meanwhile (from the progress, as a click let in would) are refused and logged,
+// and the build goes on to every frame of the plate's three states.
+TEST(ViewerInstanceTest, NothingBuildsFramesWhileFramesAreBuilt)
+{
+    InstanceScene scene;
+    ASSERT_TRUE(scene.valid());
+    cmx::ViewerInstance& instance = scene.instance();
+    cmx::Case* shown =
+        viewerInstanceOpenFile(scene, platefile::plateFile(), platefile::NODE_SCALAR, platefile::DISPLACEMENT, nullptr);
+    ASSERT_NE(nullptr, shown);
+    orv::ug::UnstructGridModel* model = shown->model();
+
+    class ClickingProgress : public orv::ug::Progress
+    {
+    public:
+        ClickingProgress(cmx::ViewerInstance& instance, cmx::Case* shown) : m_instance(instance), m_shown(shown) {}
+        void update(int percent) override
+        {
+            if (percent >= 100 || clicked) return;
+            clicked = true;
+            building = m_instance.buildingFrames();
+            played = m_instance.startAnimation(m_shown, nullptr);
+            stateSet = m_instance.setState(m_shown, 0, nullptr);
+            m_instance.stopAnimation(m_shown, nullptr);
+        }
+        bool aborted() override { return false; }
+
+        bool clicked = false;
+        bool building = false;
+        bool played = true;
+        bool stateSet = true;
+
+    private:
+        cmx::ViewerInstance& m_instance;
+        cmx::Case* m_shown;
+    };
+    ClickingProgress progress(instance, shown);
+    zrf::LogCaptureScope capture;
+    ASSERT_TRUE(instance.startAnimation(shown, &progress));
+    ASSERT_TRUE(progress.clicked);
+    EXPECT_TRUE(progress.building);
+    EXPECT_FALSE(progress.played) << "a second Play was let in while the frames were built";
+    EXPECT_FALSE(progress.stateSet) << "a change of state was let in while the frames were built";
+    EXPECT_TRUE(ugErrorLogged(capture, "The frames of the animation are being built: Play waits until they are."));
+    EXPECT_TRUE(ugErrorLogged(capture, "The frames of the animation are being built: the end of the animation waits"));
+    EXPECT_FALSE(instance.buildingFrames());
+    EXPECT_EQ((std::vector<int>{1, 2, 3}), model->modelSpec().stateIds());
+    EXPECT_EQ(3u, model->frameCount());
+    EXPECT_TRUE(instance.animationRefusal().isEmpty());
+    ASSERT_TRUE(instance.setAnimationFrame(shown, 2));
+    EXPECT_EQ(3, model->currentStateId());
+}
+
 // A mode-shape animation builds its frames and goes back to one frame when stopped.
 TEST(ViewerInstanceTest, ModeShapeAnimationBuildsItsFramesUntilStopped)
 {

@@ -22,6 +22,7 @@
 
 #include <climits>
 #include <cstring>
+#include <new>
 
 namespace orv {
 namespace ug {
@@ -109,13 +110,26 @@ void Convert::toXQRGBImage(const Image& image, XQRGBImage* xqImage)
     image.getAsRgb(xqImage->GetImageDataPtr(), static_cast<size_t>(width) * height * 3);
 }
 
-void Convert::toImage(const XQRGBImage& xqImage, Image* image)
+bool Convert::toImage(const XQRGBImage& xqImage, Image* image, Str* reason)
 {
-    ZRF_ASSERT_RETURN(image);
+    ZRF_ASSERT_RETURN_VALUE(image, false);
     const int width = xqImage.GetSize().width;
     const int height = xqImage.GetSize().height;
-    if (width <= 0 || height <= 0 || !xqImage.GetImageDataPtr()) return;
-    if (xqImage.GetNumComponents() == 3)
+    const int components = xqImage.GetNumComponents();
+    if (width <= 0 || height <= 0 || !xqImage.GetImageDataPtr() || (components != 3 && components != 4))
+    {
+        if (reason) *reason = Str("it holds no pixels");
+        return false;
+    }
+    const uint64_t rgbaBytes = static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * 4;
+    if (rgbaBytes > 0xFFFFFFFFu)
+    {
+        if (reason) *reason = Str("its %1 bytes once converted are more than an image can hold").arg(static_cast<unsigned long>(rgbaBytes));
+        return false;
+    }
+    // Set only when the image took the new pixels: a failed allocation leaves it as it was (and logs why).
+    const unsigned int version = image->version();
+    if (components == 3)
     {
         image->setFromRgb(xqImage.GetImageDataPtr(), static_cast<unsigned int>(width), static_cast<unsigned int>(height));
     }
@@ -123,6 +137,16 @@ void Convert::toImage(const XQRGBImage& xqImage, Image* image)
     {
         image->setFromRgba(xqImage.GetImageDataPtr(), static_cast<unsigned int>(width), static_cast<unsigned int>(height));
     }
+    if (image->version() != version) return true;
+    try
+    {
+        if (reason) *reason = Str("there is no memory for its %1 bytes once converted").arg(static_cast<unsigned long>(rgbaBytes));
+    }
+    catch (std::bad_alloc const&)
+    {
+        // No memory for the reason either: it stays as it was.
+    }
+    return false;
 }
 
 void Convert::toXQVectorArray(const std::vector<Vec3d>& vectors, XQVectorArray* xqVectorArray)

@@ -53,7 +53,11 @@ public:
     // An empty image leaves the output untouched, and so does one the output refuses or has no memory for
     // (logged at error level).
     static void toXQRGBImage(const Image& image, XQRGBImage* xqImage);
-    static void toImage(const XQRGBImage& xqImage, Image* image);
+    // The picture as RGBA with alpha 255 (four bytes a pixel where the data library keeps three). True when image
+    // holds it; otherwise image is left untouched and false returned, with the reason in *reason when given: an
+    // empty picture, one of 2^32 bytes or more once converted, or one there is no memory for (logged at error
+    // level as well). An image that could not be made is never handed on empty.
+    static bool toImage(const XQRGBImage& xqImage, Image* image, Str* reason = nullptr);
 
     static void toXQVectorArray(const std::vector<Vec3d>& vectors, XQVectorArray* xqVectorArray);
     static void toStdVectorVec3d(const XQVectorArray& xqVectorArray, std::vector<Vec3d>* vectors);

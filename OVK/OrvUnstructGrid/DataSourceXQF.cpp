@@ -241,26 +241,29 @@ bool DataSourceXQF::open(const Str& path, Error* error)
         zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "!isOpen()", nullptr);
         return false;
     }
-    XQDataXQFSwiftelInterface* reader = new XQDataXQFSwiftelInterface;
-    // The database owns the reader from here on.
-    zrf::ref<XQDatabase> database = new XQDatabase(reader);
-    database->m_id = id();
-    database->SetFilename(Convert::toXQString(path));
-    XQError xqError;
-    if (!database->Open(nullptr, &xqError))
-    {
-        ZRF_LOG_ERROR(xqfSourceLogger(), zrf::String("Error opening XQF file. (UnstructError: %1) '%2'")
-                                             .arg(static_cast<int>(xqError.GetError()))
-                                             .arg(zrf::String(path.c_str())));
-        // A failure the reader gave no code for must not read as success.
-        const Error::Code code = XQErrorCodeToErrorCode(xqError);
-        Error::safeSetErrorCode(error, code != Error::NO_ERROR ? code : Error::FILE_OPEN_ERROR);
-        return false;
-    }
-    database->m_description = reader->GetXQFInfo();
-    internal_setDatabase(database.p());
-    updateDirectoryFromDatabase();
-    return true;
+    // A file that needs more memory than there is is refused as any other: what the open made is freed.
+    return DataSourcePrivate::openWithinMemory(this, &xqfSourceLogger, path, error, [&] {
+        XQDataXQFSwiftelInterface* reader = new XQDataXQFSwiftelInterface;
+        // The database owns the reader from here on.
+        zrf::ref<XQDatabase> database = new XQDatabase(reader);
+        database->m_id = id();
+        database->SetFilename(Convert::toXQString(path));
+        XQError xqError;
+        if (!database->Open(nullptr, &xqError))
+        {
+            ZRF_LOG_ERROR(xqfSourceLogger(), zrf::String("Error opening XQF file. (UnstructError: %1) '%2'")
+                                                 .arg(static_cast<int>(xqError.GetError()))
+                                                 .arg(zrf::String(path.c_str())));
+            // A failure the reader gave no code for must not read as success.
+            const Error::Code code = XQErrorCodeToErrorCode(xqError);
+            Error::safeSetErrorCode(error, code != Error::NO_ERROR ? code : Error::FILE_OPEN_ERROR);
+            return false;
+        }
+        database->m_description = reader->GetXQFInfo();
+        internal_setDatabase(database.p());
+        updateDirectoryFromDatabase();
+        return true;
+    });
 }
 
 void DataSourceXQF::close()
@@ -319,7 +322,7 @@ bool DataSourceXQF::fileProperties(PropertySetCollection* properties, ImageResou
             continue;
         }
         ZRF_ASSERT_RETURN_VALUE(images, false);
-        fileSourceAddImage(*xqImage, images);
+        fileSourceAddImage(*xqImage, images, xqfSourceLogger());
     }
     if (converted.isNull() || converted->count() == 0) return false;
     fileSourceAddPropertySets(*converted, properties);
@@ -342,8 +345,7 @@ bool DataSourceXQF::snapshotImage(const Str& path, Image* image)
     zrf::ref<XQRGBImage> xqImage = new XQRGBImage;
     if (!XQDataXQFInterface::GetSnapshotImage(Convert::toXQString(path), xqImage.p())) return false;
     if (xqImage->GetNumImageBytes() <= 0) return false;
-    Convert::toImage(*xqImage, image);
-    return true;
+    return Convert::toImage(*xqImage, image);
 }
 
 int DataSourceXQF::plotDataCount(const Str& path)

@@ -29,7 +29,9 @@ public:
 
     // Opens the file and builds the directory; description() then gives the reader's file summary. On
     // failure the error gets the converted reader code and the source stays closed (it may be opened
-    // again). Opening an open source (also after close()) is a failed assertion ("!isOpen()").
+    // again). Opening an open source (also after close()) is a failed assertion ("!isOpen()"). A file that
+    // needs more memory than there is fails alike ("Not enough memory to open '<path>'", OUT_OF_MEMORY),
+    // with what the open made freed; nothing is thrown.
     bool open(const Str& path, Error* error) override;
     // Closes the file; the database stays attached (isOpen() stays true).
     void close() override;

@@ -1,6 +1,7 @@
 #include "OrvUnstructGrid/DataSourceXQFx.h"
 
 #include "OrvUnstructGrid/Convert.h"
+#include "OrvUnstructGrid/DataSource_p.h"
 #include "OrvUnstructGrid/Error.h"
 #include "OrvUnstructGrid/FileSourceProperties_p.h"
 #include "OrvUnstructGrid/UnstructGridModel.h"
@@ -43,6 +44,7 @@
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <system_error>
 
 namespace orv {
@@ -54,6 +56,10 @@ public:
     // Creates, opens and attaches the database over a new container reader for the name ("path" or
     // "path | case id"); byIndex: the shells-only flag is applied and the description set.
     bool openDatabase(DataSourceXQFx* source, const Str& databaseName, bool byIndex, Error* error);
+    // The open of the case at the index of the container at the path (DataSourceXQFx::openCase).
+    bool openCase(DataSourceXQFx* source, const Str& path, size_t caseIndex, Error* error);
+    // The open of the case at the index of the memory file (DataSourceXQFx::openCase).
+    bool openCase(DataSourceXQFx* source, const XQFxMemoryFile* file, size_t caseIndex, Error* error);
     // The container reader of the source's database (asserted).
     static XQDataXQFxInterface* reader(const DataSourceXQFx* source);
 
@@ -149,8 +155,14 @@ bool DataSourceXQFx::openCase(const Str& path, size_t caseIndex, Error* error)
         zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "!isOpen()", nullptr);
         return false;
     }
-    ZRF_LOG_DEBUG(xqfxSourceLogger(), zrf::String("Opening file: '%1'").arg(xqfxSourceText(path)));
+    // A file that needs more memory than there is is refused as any other: what the open made is freed.
+    return DataSourcePrivate::openWithinMemory(this, &xqfxSourceLogger, path, error,
+                                               [&] { return m_pimpl->openCase(this, path, caseIndex, error); });
+}
 
+bool DataSourceXQFxPrivate::openCase(DataSourceXQFx* source, const Str& path, size_t caseIndex, Error* error)
+{
+    ZRF_LOG_DEBUG(xqfxSourceLogger(), zrf::String("Opening file: '%1'").arg(xqfxSourceText(path)));
     Str databaseName = path;
     if (caseIndex != 0)
     {
@@ -166,7 +178,7 @@ bool DataSourceXQFx::openCase(const Str& path, size_t caseIndex, Error* error)
         XQFxAccess access;
         if (!access.Open(xqPath, XQ_ZIP_READ_ONLY))
             return xqfxSourceFail(error, Error::FILE_OPEN_ERROR, "Error opening file: '%1'", path);
-        access.SetPassword(Convert::toXQString(m_pimpl->password));
+        access.SetPassword(Convert::toXQString(password));
         int numCasesInFile = 0;
         const Error::Code countCode = xqfxSourceCaseCount(&access, &numCasesInFile);
         if (countCode != Error::NO_ERROR)
@@ -181,7 +193,7 @@ bool DataSourceXQFx::openCase(const Str& path, size_t caseIndex, Error* error)
                       zrf::String("XQFxAccess success. Path with case number: '%1'").arg(xqfxSourceText(databaseName)));
         access.Close();
     }
-    return m_pimpl->openDatabase(this, databaseName, true, error);
+    return openDatabase(source, databaseName, true, error);
 }
 
 bool DataSourceXQFx::openCaseById(const Str& path, int caseId, Error* error)
@@ -191,15 +203,20 @@ bool DataSourceXQFx::openCaseById(const Str& path, int caseId, Error* error)
         zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "!isOpen()", nullptr);
         return false;
     }
-    return m_pimpl->openDatabase(this, path + Str(" | ") + Str::number(caseId), false, error);
+    return DataSourcePrivate::openWithinMemory(this, &xqfxSourceLogger, path, error, [&] {
+        return m_pimpl->openDatabase(this, path + Str(" | ") + Str::number(caseId), false, error);
+    });
 }
 
 bool DataSourceXQFxPrivate::openDatabase(DataSourceXQFx* source, const Str& databaseName, bool byIndex, Error* error)
 {
-    auto* reader = new XQDataXQFxInterface;
+    std::unique_ptr<XQDataXQFxInterface> made(new XQDataXQFxInterface);
+    XQDataXQFxInterface* reader = made.get();
     reader->SetPassword(Convert::toXQString(password));
     if (byIndex) reader->SetReadShellsOnlyFlag(readShellsOnly);
+    // The database owns the reader from here on.
     zrf::ref<XQDatabase> database(new XQDatabase(reader));
+    made.release();
     database->m_id = source->id();
     database->SetFilename(Convert::toXQString(databaseName));
     database->SetResultCalculatorRegistry(DataSourceInterface::internal_resultCalculatorRegistryInstance());
@@ -231,6 +248,13 @@ bool DataSourceXQFx::openCase(const XQFxMemoryFile* file, size_t caseIndex, Erro
         Error::safeSetErrorCode(error, Error::INCONSISTENT_DATA);
         return false;
     }
+    // A file that needs more memory than there is is refused as any other: what the open made is freed.
+    return DataSourcePrivate::openWithinMemory(this, &xqfxSourceLogger, Str("memory XQFx file"), error,
+                                               [&] { return m_pimpl->openCase(this, file, caseIndex, error); });
+}
+
+bool DataSourceXQFxPrivate::openCase(DataSourceXQFx* source, const XQFxMemoryFile* file, size_t caseIndex, Error* error)
+{
     // Read only: the content is never written.
     auto* zipMemFile = const_cast<XQFxZipMemFile*>(file->internal_xqfxZipMemFile());
     XQFxInfoCase info;
@@ -244,7 +268,7 @@ bool DataSourceXQFx::openCase(const XQFxMemoryFile* file, size_t caseIndex, Erro
             return false;
         };
         if (!access.Open(zipMemFile, XQ_ZIP_READ_ONLY)) return fail(Error::FILE_OPEN_ERROR, "Error opening memory XQFx file");
-        access.SetPassword(Convert::toXQString(m_pimpl->password));
+        access.SetPassword(Convert::toXQString(password));
         int numCasesInFile = 0;
         const Error::Code countCode = xqfxSourceCaseCount(&access, &numCasesInFile);
         if (countCode != Error::NO_ERROR) return fail(countCode, "Error getting num cases from memory file");
@@ -252,12 +276,15 @@ bool DataSourceXQFx::openCase(const XQFxMemoryFile* file, size_t caseIndex, Erro
         if (!access.GetCase(static_cast<int>(caseIndex), &info, false)) return fail(Error::FILE_READ_ERROR, "Error getting case info from memory file");
     }
 
-    auto* reader = new XQDataXQFxInterface;
-    reader->SetPassword(Convert::toXQString(m_pimpl->password));
-    reader->SetReadShellsOnlyFlag(m_pimpl->readShellsOnly);
+    std::unique_ptr<XQDataXQFxInterface> made(new XQDataXQFxInterface);
+    XQDataXQFxInterface* reader = made.get();
+    reader->SetPassword(Convert::toXQString(password));
+    reader->SetReadShellsOnlyFlag(readShellsOnly);
+    // The database owns the reader from here on.
     zrf::ref<XQDatabase> database(new XQDatabase(reader));
-    database->m_id = id();
-    database->SetResultCalculatorRegistry(internal_resultCalculatorRegistryInstance());
+    made.release();
+    database->m_id = source->id();
+    database->SetResultCalculatorRegistry(DataSourceInterface::internal_resultCalculatorRegistryInstance());
     XQError xqError;
     if (!reader->Open(zipMemFile, info.m_id, nullptr, &xqError))
     {
@@ -273,8 +300,8 @@ bool DataSourceXQFx::openCase(const XQFxMemoryFile* file, size_t caseIndex, Erro
         Error::safeSetErrorCode(error, xqfxSourceErrorCode(xqError));
         return false;
     }
-    internal_setDatabase(database.p());
-    updateDirectoryFromDatabase();
+    source->internal_setDatabase(database.p());
+    source->updateDirectoryFromDatabase();
     return true;
 }
 
@@ -348,7 +375,7 @@ void xqfxSourceAddImages(const XQImageCollection& xqImages, ImageResources* imag
             continue;
         }
         if (!images) continue;
-        fileSourceAddImage(*pImage, images);
+        fileSourceAddImage(*pImage, images, xqfxSourceLogger());
     }
 }
 

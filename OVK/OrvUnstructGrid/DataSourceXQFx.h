@@ -43,7 +43,9 @@ public:
 
     // Opens the case at the index of the file's case list. An index above 0 gives the database the name
     // "<path> | <case id>". Fails (false, logged, code set) for a missing, unreadable or foreign file, a wrong
-    // password (code 8), an index not below the case count (asserted; code 2) or an unreadable case.
+    // password (code 8), an index not below the case count (asserted; code 2) or an unreadable case. Every
+    // open fails alike when memory runs out ("Not enough memory to open '<path>'", OUT_OF_MEMORY), with what it made
+    // freed and the source as before; nothing is thrown.
     bool openCase(const Str& path, size_t caseIndex, Error* error);
     // Opens the case with the id; the description stays empty and shells-only reading is not applied.
     bool openCaseById(const Str& path, int caseId, Error* error);

@@ -16,6 +16,7 @@
 #include "OrvUnstructGrid/DataSourceDirectory_p.h"
 #include "OrvUnstructGrid/DataState_p.h"
 #include "OrvUnstructGrid/CustomResultGenerator.h"
+#include "OrvUnstructGrid/Error.h"
 
 #include "OrvCore/Constants.h"
 #include "OrvCore/Vec3d.h"
@@ -23,6 +24,7 @@
 #include "LibCore/zrfAssert.h"
 #include "LibCore/zrfLogManager.h"
 #include "LibCore/zrfLogger.h"
+#include "LibCore/zrfOutOfMemoryLog.h"
 #include "LibCore/zrfString.h"
 #include "LibCore/zrfTimer.h"
 #include "LibUnstructGrid/Base/XQRealMinMax.h"
@@ -34,6 +36,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <new>
 #include <string>
 
 namespace orv {
@@ -76,9 +79,21 @@ DataSourcePrivate::~DataSourcePrivate()
 void DataSourcePrivate::setGeometryCount(size_t geometryCount)
 {
     ZRF_ASSERT_RETURN(m_database.notNull());
+    PtrRef<DataSourceDirectory> directory = new DataSourceDirectory;
+    DataSourceDirectoryPrivate::get(directory.get())->configure(m_database->GetMetaData(), geometryCount);
     m_geometryCount = geometryCount;
-    m_directory = new DataSourceDirectory;
-    DataSourceDirectoryPrivate::get(m_directory.get())->configure(m_database->GetMetaData(), geometryCount);
+    m_directory = directory;
+}
+
+zrf::String DataSourcePrivate::openMemoryMessage(const Str& path)
+{
+    return zrf::String("Not enough memory to open '%1'").arg(zrf::String(path.toStdWString()));
+}
+
+void DataSourcePrivate::refuseOpenForMemory(zrf::Logger* (*logger)(), const zrf::String& message, const Str& path, Error* error)
+{
+    zrf::OutOfMemoryLog::Error(logger, message, [&path] { return openMemoryMessage(path); });
+    Error::safeSetErrorCode(error, Error::OUT_OF_MEMORY);
 }
 
 void DataSourcePrivate::extendStateLookup() const

@@ -8,24 +8,32 @@
 #include "OrvUnstructGrid/ResultWrapperIndex.h"
 
 #include "OrvCore/PtrRef.h"
+#include "OrvCore/Str.h"
 
 #include "LibCore/zrfRef.h"
+#include "LibCore/zrfString.h"
 #include "LibUnstructGrid/Base/XQFirstIndexOfID.h"
 #include "LibUnstructGrid/Base/XQResultID.h"
 #include "LibUnstructGrid/Data/XQDatabase.h"
 #include "LibUnstructGrid/Data/XQDataTypes.h"
 
+#include <new>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 class XQDataFEMGeometry;
 
+namespace zrf {
+class Logger;
+}
+
 namespace orv {
 namespace ug {
 
 class DataGeometry;
 class DataSource;
+class Error;
 
 // Private part of DataSource: the state and element-set wrappers over the results database.
 class DataSourcePrivate
@@ -36,8 +44,41 @@ public:
 
     int dataSourceId() const { return m_dataSourceId; }
     size_t geometryCount() const { return m_geometryCount; }
-    // Stores the count and makes a new directory over the database's metadata.
+    // Stores the count and makes a new directory over the database's metadata (made aside: out of memory,
+    // std::bad_alloc, leaves the count and the directory as they were).
     void setGeometryCount(size_t geometryCount);
+    // Runs the open of a file-backed source of the file at path; open() makes the database aside and hands it
+    // to the source when whole. When memory runs out on the way (std::bad_alloc), the source keeps the database,
+    // count and directory it had before, the error "Not enough memory to open '<path>'" is logged on the
+    // logger, the holder receives OUT_OF_MEMORY and false is returned. Nothing is thrown.
+    // The logger is given as the function that finds it. Nothing is allocated outside the open's own work.
+    template <class Open>
+    static bool openWithinMemory(DataSource* source, zrf::Logger* (*logger)(), const Str& path, Error* error, Open open)
+    {
+        DataSourcePrivate* d = get(source);
+        const zrf::ref<XQDatabase> database = d->m_database;
+        const size_t geometryCount = d->m_geometryCount;
+        const PtrRef<DataSourceDirectory> directory = d->m_directory;
+        zrf::String message;
+        try
+        {
+            message = openMemoryMessage(path);
+            return open();
+        }
+        catch (std::bad_alloc const&)
+        {
+            // What the open made went with its stack; the source is given back what it had.
+            d->setDatabase(database.p());
+            d->m_geometryCount = geometryCount;
+            d->m_directory = directory;
+        }
+        refuseOpenForMemory(logger, message, path, error);
+        return false;
+    }
+    // "Not enough memory to open '<path>'".
+    static zrf::String openMemoryMessage(const Str& path);
+    // Logs the message (made again when it is empty; lost when there is no memory for it) and sets the code.
+    static void refuseOpenForMemory(zrf::Logger* (*logger)(), const zrf::String& message, const Str& path, Error* error);
     DataSourceDirectory* directory() const { return m_directory.get(); }
     XQDatabase* database() { return m_database.p(); }
     const XQDatabase* database() const { return m_database.p(); }

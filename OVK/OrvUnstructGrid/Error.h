@@ -19,7 +19,10 @@ public:
         FILE_READ_ERROR = 5,
         UNSUPPORTED_FILE_TYPE = 6,
         INVALID_FILE_FORMAT = 7,
-        WRONG_PASSWORD = 8
+        WRONG_PASSWORD = 8,
+        // Memory ran short: an open is refused (nothing is told of the file's format), other work is not whole
+        // (a frame not built, say).
+        OUT_OF_MEMORY = 9
     };
 
     Error();

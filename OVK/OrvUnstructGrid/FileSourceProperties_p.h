@@ -14,8 +14,12 @@
 #include "OrvCore/Str.h"
 
 #include "LibCore/zrfAssert.h"
+#include "LibCore/zrfLogger.h"
+#include "LibCore/zrfOutOfMemoryLog.h"
 #include "LibCore/zrfPropertySetCollection.h"
 #include "LibUnstructGrid/Base/XQRGBImage.h"
+
+#include <new>
 
 namespace orv {
 namespace ug {
@@ -52,12 +56,31 @@ inline void fileSourceAddPropertySets(const zrf::PropertySetCollection& collecti
     }
 }
 
-// Adds the image to images under its own name.
-inline void fileSourceAddImage(const XQRGBImage& xqImage, ImageResources* images)
+// Adds the image to images under its own name, converted in one step. An image that cannot be converted is
+// left out alone, logged at error level with its reason through logger (as far as memory lets the message be
+// made); false then. Nothing is thrown.
+inline bool fileSourceAddImage(const XQRGBImage& xqImage, ImageResources* images, zrf::Logger* logger)
 {
-    PtrRef<Image> image = new Image;
-    Convert::toImage(xqImage, image.get());
-    images->addImageResource(Convert::toStr(xqImage.GetName()), image.get());
+    Str reason;
+    try
+    {
+        PtrRef<Image> image = new Image;
+        if (Convert::toImage(xqImage, image.get(), &reason))
+        {
+            images->addImageResource(Convert::toStr(xqImage.GetName()), image.get());
+            return true;
+        }
+    }
+    catch (std::bad_alloc const&)
+    {
+        // Refused below, as far as memory lets its message be made.
+    }
+    zrf::OutOfMemoryLog::Error(logger, zrf::String(), [&] {
+        return zrf::String("The image '%1' is left out: %2")
+            .arg(zrf::String::fromUtf8(Convert::toStr(xqImage.GetName()).toUtf8().c_str()))
+            .arg(reason.isEmpty() ? zrf::String("there is no memory for it once converted") : zrf::String::fromUtf8(reason.toUtf8().c_str()));
+    });
+    return false;
 }
 
 } // namespace ug

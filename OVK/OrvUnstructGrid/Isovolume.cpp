@@ -106,7 +106,8 @@ const Image* Isovolume::textureImage() const
     if (!xqImage) return nullptr;
     // A texture the reader gave a precomputed isovolume: its public copy is made once and kept.
     PtrRef<Image> image = new Image;
-    Convert::toImage(*xqImage, image.get());
+    // A picture that cannot be converted is no image (its allocation logs why), never an empty one.
+    if (!Convert::toImage(*xqImage, image.get())) return nullptr;
     m_pimpl->m_textureImage = image;
     return image.get();
 }

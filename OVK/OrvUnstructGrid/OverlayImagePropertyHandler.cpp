@@ -140,7 +140,26 @@ void OverlayImagePropertyHandler::applyToOverlayImage(vis::OverlayImage* overlay
     const Private::KeyTable& keys = m_pimpl->keys();
     PropertyHandlerReader reader(m_pimpl->propertySet());
 
-    if (Image* image = reader.readImageName(keys[IMAGE_NAME], m_pimpl->m_imageResources.get())) overlayImage->setImage(image);
+    // The size it is drawn at is known before the image is copied for drawing: a picture drawn smaller is made
+    // smaller as it is copied, never copied whole first.
+    double scaleWidth = 0.0;
+    double scaleHeight = 0.0;
+    const bool hasScaleWidth = reader.readDouble(keys[IMAGE_SCALE_WIDTH], &scaleWidth);
+    const bool hasScaleHeight = reader.readDouble(keys[IMAGE_SCALE_HEIGHT], &scaleHeight);
+    if (Image* image = reader.readImageName(keys[IMAGE_NAME], m_pimpl->m_imageResources.get()))
+    {
+        unsigned int drawnWidth = 0;
+        unsigned int drawnHeight = 0;
+        if (hasScaleWidth && hasScaleHeight && Private::scaledSize(scaleWidth, image->width(), &drawnWidth) &&
+            Private::scaledSize(scaleHeight, image->height(), &drawnHeight))
+        {
+            overlayImage->setImage(image, drawnWidth, drawnHeight);
+        }
+        else
+        {
+            overlayImage->setImage(image);
+        }
+    }
 
     Str text;
 
@@ -170,19 +189,16 @@ void OverlayImagePropertyHandler::applyToOverlayImage(vis::OverlayImage* overlay
         ORV_UG_PROPERTY_HANDLER_WARNING("Unknown value for LAYOUT_DIRECTION.");
     }
 
-    double scaleWidth = 0.0;
-    double scaleHeight = 0.0;
-    const bool hasScaleWidth = reader.readDouble(keys[IMAGE_SCALE_WIDTH], &scaleWidth);
-    const bool hasScaleHeight = reader.readDouble(keys[IMAGE_SCALE_HEIGHT], &scaleHeight);
-    if (!hasScaleWidth || !hasScaleHeight || !overlayImage->image()) return;
+    const Image* shown = overlayImage->image();
+    if (!hasScaleWidth || !hasScaleHeight || !shown) return;
     unsigned int width = 0;
     unsigned int height = 0;
-    if (!Private::scaledSize(scaleWidth, overlayImage->width(), &width))
+    if (!Private::scaledSize(scaleWidth, shown->width(), &width))
     {
         reader.refuse(keys[IMAGE_SCALE_WIDTH]);
         return;
     }
-    if (!Private::scaledSize(scaleHeight, overlayImage->height(), &height))
+    if (!Private::scaledSize(scaleHeight, shown->height(), &height))
     {
         reader.refuse(keys[IMAGE_SCALE_HEIGHT]);
         return;

@@ -32,7 +32,8 @@ Image* PartSettingsTexture::image()
     const XQRGBImage* xqImage = record->GetTextureAttributes().GetImage();
     if (!xqImage) return nullptr;
     PtrRef<Image> image(new Image);
-    Convert::toImage(*xqImage, image.get());
+    // A picture that cannot be converted is no image (its allocation logs why), never an empty one.
+    if (!Convert::toImage(*xqImage, image.get())) return nullptr;
     m_pimpl->m_image = image;
     return image.get();
 }

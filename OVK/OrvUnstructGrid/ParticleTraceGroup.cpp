@@ -7,9 +7,13 @@
 #include "OrvCore/Color3f.h"
 
 #include "LibCore/zrfAssert.h"
+#include "LibUnstructDisplay/XQOWorkBudget.h"
 #include "LibUnstructGrid/Base/XQVectorArray.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <limits>
+#include <string>
 
 namespace orv {
 namespace ug {
@@ -92,7 +96,10 @@ bool ParticleTraceGroup::computeForward() const
 
 void ParticleTraceGroup::setComputeForward(bool forward)
 {
-    m_pimpl->xqGroup()->SetForward(forward);
+    XQParticleTraceGroup* group = m_pimpl->xqGroup();
+    const int64_t steps = ((forward ? 1 : 0) + (group->GetBackward() ? 1 : 0)) * std::max(0, group->GetMaxNumPoints());
+    m_pimpl->changeWithinAccount(group->GetSeedPoints().GetNumItems(), steps, "traces forward",
+                                 [group, forward] { group->SetForward(forward); });
 }
 
 bool ParticleTraceGroup::computeBackward() const
@@ -102,7 +109,10 @@ bool ParticleTraceGroup::computeBackward() const
 
 void ParticleTraceGroup::setComputeBackward(bool backward)
 {
-    m_pimpl->xqGroup()->SetBackward(backward);
+    XQParticleTraceGroup* group = m_pimpl->xqGroup();
+    const int64_t steps = ((group->GetForward() ? 1 : 0) + (backward ? 1 : 0)) * std::max(0, group->GetMaxNumPoints());
+    m_pimpl->changeWithinAccount(group->GetSeedPoints().GetNumItems(), steps, "traces backward",
+                                 [group, backward] { group->SetBackward(backward); });
 }
 
 int ParticleTraceGroup::maximumNumberOfPointsToCompute() const
@@ -112,7 +122,11 @@ int ParticleTraceGroup::maximumNumberOfPointsToCompute() const
 
 void ParticleTraceGroup::setMaximumNumberOfPointsToCompute(int count)
 {
-    m_pimpl->xqGroup()->SetMaxNumPoints(count);
+    XQParticleTraceGroup* group = m_pimpl->xqGroup();
+    const int64_t directions = (group->GetForward() ? 1 : 0) + (group->GetBackward() ? 1 : 0);
+    const std::string what = std::to_string(count) + " points to compute";
+    m_pimpl->changeWithinAccount(group->GetSeedPoints().GetNumItems(), directions * std::max(0, count), what.c_str(),
+                                 [group, count] { group->SetMaxNumPoints(count); });
 }
 
 double ParticleTraceGroup::extrapolateRatioLength() const
@@ -134,9 +148,14 @@ std::vector<Vec3d> ParticleTraceGroup::seedPoints() const
 
 void ParticleTraceGroup::setSeedPoints(const std::vector<Vec3d>& seedPoints)
 {
-    XQVectorArray points;
-    Convert::toXQVectorArray(seedPoints, &points);
-    m_pimpl->xqGroup()->SetSeedPoints(points);
+    XQParticleTraceGroup* group = m_pimpl->xqGroup();
+    const std::string what = std::to_string(seedPoints.size()) + " seed points";
+    m_pimpl->changeWithinAccount(static_cast<int64_t>(seedPoints.size()), XQWorkBudget::TraceSteps(*group), what.c_str(),
+                                 [group, &seedPoints] {
+                                     XQVectorArray points;
+                                     Convert::toXQVectorArray(seedPoints, &points);
+                                     group->SetSeedPoints(points);
+                                 });
 }
 
 ParticleTraceGroup::VisualizationStyle ParticleTraceGroup::visualizationStyle() const

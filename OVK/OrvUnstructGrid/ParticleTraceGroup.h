@@ -74,6 +74,8 @@ public:
     void setExtrapolateRatioLength(double ratio);
 
     // One trace per seed point; none by default.
+    // In a model, the seed points, the limit of points and the directions draw from the model's work account: a
+    // change beyond what it leaves is refused with an error, and the group keeps its settings.
     std::vector<Vec3d> seedPoints() const;
     void setSeedPoints(const std::vector<Vec3d>& seedPoints);
 

@@ -1,8 +1,10 @@
 #include "OrvUnstructGrid/ParticleTraceGroup_p.h"
 
 #include "OrvUnstructGrid/Convert.h"
+#include "OrvUnstructGrid/FrameSet.h"
 #include "OrvUnstructGrid/ParticleTraceData.h"
 #include "OrvUnstructGrid/ParticleTraceData_p.h"
+#include "OrvUnstructGrid/UnstructGridModel_p.h"
 
 #include "LibCore/zrfAssert.h"
 #include "LibCore/zrfLogManager.h"
@@ -211,6 +213,17 @@ bool ParticleTraceGroupPrivate::traceTimeRange(size_t frameIndex, double* minimu
     const XQRealRange range = frame->GetParticleTraceTimeRange();
     *minimumTime = range.GetMin();
     *maximumTime = range.GetMax();
+    return true;
+}
+
+bool ParticleTraceGroupPrivate::changeWithinAccount(int64_t seeds, int64_t steps, const char* what,
+                                                    const std::function<void()>& change)
+{
+    auto* frameSet = dynamic_cast<FrameSet*>(m_frameSet.p());
+    UnstructGridModelPrivate* model = frameSet ? frameSet->model() : nullptr;
+    if (model && !model->derivedTraceGroupChangeFits(*xqGroup(), seeds, steps, what)) return false;
+    change();
+    if (model) model->chargeDerivedObjects();
     return true;
 }
 

@@ -7,6 +7,8 @@
 #include "LibUnstructDisplay/XQOParticleTrace.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <vector>
 
 class XQFrame;
@@ -39,6 +41,10 @@ public:
     // Time range of all traces of the frame; false (outputs untouched) when the group is in no model or
     // the frame does not exist.
     bool traceTimeRange(size_t frameIndex, double* minimumTime, double* maximumTime) const;
+    // Changes the group by change when it is in no model, or when its model's account holds the group with seeds
+    // seed points whose traces take steps steps at the most, and then charges the model's objects again; false,
+    // with an error naming what (text of the refused change) and the group unchanged, when it does not.
+    bool changeWithinAccount(int64_t seeds, int64_t steps, const char* what, const std::function<void()>& change);
 
     // Members, in construction order.
     zrf::ref<XQFrameSet> m_frameSet;

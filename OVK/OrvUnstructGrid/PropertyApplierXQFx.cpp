@@ -49,6 +49,7 @@
 #include "LibCore/zrfLogManager.h"
 #include "LibCore/zrfLogger.h"
 #include "LibCore/zrfString.h"
+#include "LibUnstructDisplay/XQOWorkBudget.h"
 
 #include <limits>
 
@@ -313,13 +314,16 @@ void PropertyApplierXQFx::applyToModel(UnstructGridModel* model)
     {
         if (kind->refused == 0) continue;
         d.error(location, [&] {
-            return zrf::String("The case asks for %1 %2; %3 of them are left out: a model of this size has no more "
-                               "work units for its cutting planes, isosurfaces, isovolumes and particle traces "
-                               "(%4 units are left).")
+            const XQFrameWork work = derived->derivedWork();
+            return zrf::String("The case asks for %1 %2; %3 of them are left out: a model of %5 parts and %6 "
+                               "elements has no more work units for its cutting planes, isosurfaces, isovolumes and "
+                               "particle traces (%4 units are left).")
                 .arg(static_cast<unsigned long>(kind->asked))
                 .arg(zrf::String(kind->name))
                 .arg(static_cast<unsigned long>(kind->refused))
-                .arg(static_cast<long>(derived->derivedUnitsLeft() - derived->derivedUnits(0, 0, 0)));
+                .arg(static_cast<long>(derived->derivedUnitsLeft() - derived->derivedUnits(0, nullptr)))
+                .arg(static_cast<long>(work.parts))
+                .arg(static_cast<long>(work.elements));
         });
     }
 }

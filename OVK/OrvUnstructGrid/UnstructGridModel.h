@@ -172,7 +172,8 @@ public:
     // Prepares building the frames one at a time; the number of frames to build, 0 on failure. Loads
     // nothing, builds nothing and notifies no view.
     virtual size_t startUpdateVisualizationPerFrame(Error* error);
-    // Builds and shows one frame; frames are built in ascending order from 0. Notifies the views.
+    // Builds and shows one frame; frames are built in ascending order from 0. Notifies the views. False with
+    // Error::OUT_OF_MEMORY when memory ran short while the frame was built (it is not whole).
     virtual bool updateVisualizationForFrame(size_t frameIndex, Error* error);
 
     // No frames afterwards; the data source and the settings stay. Notifies the views.

@@ -137,18 +137,57 @@ void derivedUnbindAll(std::vector<DerivedObjectRef<T>>* list)
     list->clear();
 }
 
-// Wraps every entry of the manager into a new public object sharing the entry's parameters and attributes.
-template <typename T, typename Manager>
-void derivedWrapPrecomputed(std::vector<DerivedObjectRef<T>>* list, Manager* manager, int managerLength,
-                            FrameSet* frameSet, const char* emptyText, const char* lengthText)
+// True when the model's account holds the objects it has and sections and group more; asked and left, when given,
+// take what they would take and what the account leaves them. Otherwise, with a name, an error names what is
+// refused.
+bool derivedFits(const UnstructGridModelPrivate& model, const char* name, int64_t sections,
+                 const XQParticleTraceGroup* group, int64_t* asked = nullptr, int64_t* left = nullptr)
+{
+    const int64_t units = model.derivedUnits(sections, group);
+    const int64_t unitsLeft = model.derivedUnitsLeft();
+    if (asked) *asked = units;
+    if (left) *left = unitsLeft;
+    if (units <= unitsLeft) return true;
+    if (name)
+    {
+        const XQFrameWork work = model.derivedWork();
+        ZRF_LOG_ERROR(model.logger(), zrf::String("The %1 is not added: with it the model's cutting planes, isosurfaces, "
+                                                  "isovolumes and particle traces take %2 work units, and a model of "
+                                                  "%3 parts and %4 elements has %5 left for them.")
+                                          .arg(zrf::String(name))
+                                          .arg(static_cast<long>(units))
+                                          .arg(static_cast<long>(work.parts))
+                                          .arg(static_cast<long>(work.elements))
+                                          .arg(static_cast<long>(unitsLeft)));
+    }
+    return false;
+}
+
+// Wraps every entry of the manager into a new public object sharing the entry's parameters and attributes. An
+// entry beyond what the model's account leaves is taken out of the manager, and one warning names the entries left
+// out and why; the rest are wrapped and charged.
+template <typename T, typename Manager, typename Count>
+void derivedWrapPrecomputed(UnstructGridModelPrivate* model, const char* names, std::vector<DerivedObjectRef<T>>* list,
+                            Manager* manager, Count managerLength, const char* emptyText, const char* lengthText)
 {
     if (!list->empty())
     {
         zrf::Assert::handleFailedAssert(__FILE__, __LINE__, emptyText, nullptr);
         return;
     }
-    for (int i = 0; i < managerLength; ++i)
+    const int stored = managerLength();
+    zrf::String refusedIds;
+    int refused = 0;
+    int64_t asked = 0;
+    int64_t left = 0;
+    for (int i = 0; i < managerLength();)
     {
+        if (!derivedFits(*model, nullptr, 1, nullptr, &asked, &left))
+        {
+            refusedIds += zrf::String(refused++ > 0 ? ", %1" : "%1").arg(manager->GetID(i));
+            manager->Remove(i);
+            continue;
+        }
         PtrRef<T> object = new T;
         auto* d = object->internal_private();
         d->m_xqParameters = manager->GetParameters(i);
@@ -159,9 +198,27 @@ void derivedWrapPrecomputed(std::vector<DerivedObjectRef<T>>* list, Manager* man
         }
         // Listed either way, so that the list stays in step with the manager.
         list->emplace_back(object.get());
-        d->m_frameSet = frameSet;
+        d->m_frameSet = model->xqFrameSet();
+        model->chargeDerivedObjects();
+        ++i;
     }
-    derivedSameLength(list->size(), managerLength, lengthText);
+    derivedSameLength(list->size(), managerLength(), lengthText);
+    if (refused > 0)
+    {
+        const XQFrameWork work = model->derivedWork();
+        ZRF_LOG_WARNING(model->logger(),
+                        zrf::String("%1 of the %2 stored %3 are left out (ids %4): with each of them the model's "
+                                    "cutting planes, isosurfaces, isovolumes and particle traces would take %5 work "
+                                    "units, and a model of %6 parts and %7 elements has %8 left for them.")
+                            .arg(refused)
+                            .arg(stored)
+                            .arg(zrf::String(names))
+                            .arg(refusedIds)
+                            .arg(static_cast<long>(asked))
+                            .arg(static_cast<long>(work.parts))
+                            .arg(static_cast<long>(work.elements))
+                            .arg(static_cast<long>(left)));
+    }
 }
 
 // An id completed with the first section the model's database lists for it; no result without a data
@@ -188,13 +245,6 @@ XQIntArray derivedStoredTraceIds(DataSource* source)
         return xqfx->GetPrecomputedParticleTraceIDs();
     }
     return XQIntArray();
-}
-
-// The work of the model as its first frame stands (no frame yet: an empty model, whose account is the floor).
-XQFrameWork derivedModelWork(const FrameSet* frameSet)
-{
-    const XQFrame* frame = frameSet->GetNumFrames() > 0 ? frameSet->GetFrame(0) : nullptr;
-    return frame ? XQWorkBudget::ModelWork(*frame) : XQFrameWork();
 }
 
 void derivedAppendId(const XQResultID& id, std::vector<int>* ids)
@@ -234,49 +284,56 @@ ParticleTraceGroup* UnstructGridModelPrivate::particleTraceGroup(size_t index) c
 
 // ---- The work account ----
 
+XQFrameWork UnstructGridModelPrivate::derivedWork() const
+{
+    return XQWorkBudget::ModelWork(*m_xqFrameSet.p());
+}
+
 int64_t UnstructGridModelPrivate::derivedUnitsLeft() const
 {
     const XQWorkCharge* charge = m_xqFrameSet->GetOwnWorkCharge(XQWorkBudget::DERIVED_OBJECTS);
-    return charge->Left(m_xqFrameSet->GetWorkBudget(), derivedModelWork(m_xqFrameSet.p()));
+    return charge->Left(m_xqFrameSet->GetWorkBudget(), derivedWork());
 }
 
-int64_t UnstructGridModelPrivate::derivedUnits(int64_t sections, int64_t groups, int64_t seeds) const
+int64_t UnstructGridModelPrivate::derivedUnits(int64_t sections, const XQParticleTraceGroup* group) const
 {
+    std::vector<const XQParticleTraceGroup*> groups;
+    groups.reserve(m_particleTraceGroups.size() + 1);
     for (const DerivedObjectRef<ParticleTraceGroup>& entry : m_particleTraceGroups)
     {
-        seeds += entry.get()->internal_private()->xqGroup()->GetSeedPoints().GetNumItems();
+        groups.push_back(entry.get()->internal_private()->xqGroup());
     }
+    groups.push_back(group);
     sections += static_cast<int64_t>(m_cuttingPlanes.size() + m_isoSurfaces.size() + m_isoVolumes.size());
-    groups += static_cast<int64_t>(m_particleTraceGroups.size());
-    return XQWorkBudget::DerivedObjectUnits(sections, groups, seeds, derivedModelWork(m_xqFrameSet.p()));
+    return XQWorkBudget::DerivedObjectUnits(sections, groups, derivedWork());
+}
+
+bool UnstructGridModelPrivate::derivedTraceGroupChangeFits(const XQParticleTraceGroup& group, int64_t seeds,
+                                                           int64_t steps, const char* change) const
+{
+    const XQFrameWork work = derivedWork();
+    const int64_t units = derivedUnits(0, nullptr) - XQWorkBudget::TraceGroupUnits(group, work) +
+                          XQWorkBudget::TraceGroupUnits(seeds, steps, work);
+    const int64_t left = derivedUnitsLeft();
+    if (units <= left) return true;
+    ZRF_LOG_ERROR(logger(), zrf::String("The particle-trace group's %1 are refused: with them the model's cutting planes, "
+                                        "isosurfaces, isovolumes and particle traces take %2 work units, and a model of "
+                                        "%3 parts and %4 elements has %5 left for them. The group keeps its settings.")
+                                .arg(zrf::String(change))
+                                .arg(static_cast<long>(units))
+                                .arg(static_cast<long>(work.parts))
+                                .arg(static_cast<long>(work.elements))
+                                .arg(static_cast<long>(left)));
+    return false;
 }
 
 void UnstructGridModelPrivate::chargeDerivedObjects()
 {
     m_xqFrameSet->GetOwnWorkCharge(XQWorkBudget::DERIVED_OBJECTS)
-        ->Set(m_xqFrameSet->GetWorkBudget(), derivedUnits(0, 0, 0));
+        ->Set(m_xqFrameSet->GetWorkBudget(), derivedUnits(0, nullptr));
 }
 
 namespace {
-
-// True when the model's account holds that much more; else, with logRefusal, an error names what is refused.
-bool derivedFits(const UnstructGridModelPrivate& model, const char* name, int64_t sections, int64_t groups,
-                 int64_t seeds, bool logRefusal)
-{
-    const int64_t asked = model.derivedUnits(sections, groups, seeds);
-    const int64_t left = model.derivedUnitsLeft();
-    if (asked <= left) return true;
-    if (logRefusal)
-    {
-        ZRF_LOG_ERROR(model.logger(), zrf::String("The %1 is not added: with it the model's cutting planes, isosurfaces, "
-                                                  "isovolumes and particle traces take %2 work units, and a model of "
-                                                  "this size has %3 left for them.")
-                                          .arg(zrf::String(name))
-                                          .arg(static_cast<long>(asked))
-                                          .arg(static_cast<long>(left)));
-    }
-    return false;
-}
 
 // Adds a cutting plane, isosurface or isovolume (derivedAdd) when the account holds one more section, and charges
 // it; false when it was refused or not added.
@@ -285,7 +342,7 @@ bool derivedAddSection(UnstructGridModelPrivate* model, const char* name, bool l
                        std::vector<DerivedObjectRef<T>>* list, Manager* manager, int managerLength,
                        const char* inUseText, const char* inUseMessage, const char* lengthText)
 {
-    if (object && !derivedFits(*model, name, 1, 0, 0, logRefusal)) return false;
+    if (object && !derivedFits(*model, logRefusal ? name : nullptr, 1, nullptr)) return false;
     if (!derivedAdd(object, list, manager, managerLength, model->xqFrameSet(), inUseText, inUseMessage, lengthText))
         return false;
     model->chargeDerivedObjects();
@@ -342,8 +399,7 @@ bool UnstructGridModelPrivate::addParticleTraceGroup(ParticleTraceGroup* group, 
         return false;
     }
     XQParticleTraceGroup* xqGroup = d->xqGroup();
-    if (!derivedFits(*this, "particle-trace group", 0, 1, xqGroup->GetSeedPoints().GetNumItems(), logRefusal))
-        return false;
+    if (!derivedFits(*this, logRefusal ? "particle-trace group" : nullptr, 0, xqGroup)) return false;
     m_particleTraceGroups.emplace_back(group);
     d->m_frameSet = m_xqFrameSet.p();
     ptm->AddGroup(xqGroup);
@@ -453,7 +509,9 @@ void UnstructGridModelPrivate::releaseDerivedObjects()
     derivedUnbindAll(&m_isoSurfaces);
     derivedUnbindAll(&m_isoVolumes);
     derivedUnbindAll(&m_particleTraceGroups);
-    chargeDerivedObjects();
+    // Nothing is left to price: the charge is dropped without working the model out again, which takes memory,
+    // and this runs from the destructor.
+    m_xqFrameSet->GetOwnWorkCharge(XQWorkBudget::DERIVED_OBJECTS)->Set(m_xqFrameSet->GetWorkBudget(), 0);
 }
 
 // ---- Precomputed objects ----
@@ -461,24 +519,24 @@ void UnstructGridModelPrivate::releaseDerivedObjects()
 void UnstructGridModelPrivate::addPrecomputedCuttingPlanes()
 {
     XQCutPlaneManager* cpm = m_xqFrameSet->GetCutPlaneManager();
-    derivedWrapPrecomputed(&m_cuttingPlanes, cpm, cpm->GetNumPlanes(), m_xqFrameSet.p(), "m_cuttingPlanes.size() == 0",
-                           "(int)m_cuttingPlanes.size() == cpm->GetNumPlanes()");
+    derivedWrapPrecomputed(this, "cutting planes", &m_cuttingPlanes, cpm, [cpm] { return cpm->GetNumPlanes(); },
+                           "m_cuttingPlanes.size() == 0", "(int)m_cuttingPlanes.size() == cpm->GetNumPlanes()");
     chargeDerivedObjects();
 }
 
 void UnstructGridModelPrivate::addPrecomputedIsosurfaces()
 {
     XQIsoSurfaceManager* ism = m_xqFrameSet->GetIsoSurfaceManager();
-    derivedWrapPrecomputed(&m_isoSurfaces, ism, ism->GetNumSurfaces(), m_xqFrameSet.p(), "m_isoSurfaces.size() == 0",
-                           "(int)m_isoSurfaces.size() == ism->GetNumSurfaces()");
+    derivedWrapPrecomputed(this, "isosurfaces", &m_isoSurfaces, ism, [ism] { return ism->GetNumSurfaces(); },
+                           "m_isoSurfaces.size() == 0", "(int)m_isoSurfaces.size() == ism->GetNumSurfaces()");
     chargeDerivedObjects();
 }
 
 void UnstructGridModelPrivate::addPrecomputedIsovolumes()
 {
     XQIsoVolumeManager* ism = m_xqFrameSet->GetIsoVolumeManager();
-    derivedWrapPrecomputed(&m_isoVolumes, ism, ism->GetNumVolumes(), m_xqFrameSet.p(), "m_isoVolumes.size() == 0",
-                           "(int)m_isoVolumes.size() == ism->GetNumVolumes()");
+    derivedWrapPrecomputed(this, "isovolumes", &m_isoVolumes, ism, [ism] { return ism->GetNumVolumes(); },
+                           "m_isoVolumes.size() == 0", "(int)m_isoVolumes.size() == ism->GetNumVolumes()");
     chargeDerivedObjects();
 }
 

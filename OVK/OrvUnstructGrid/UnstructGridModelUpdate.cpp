@@ -177,6 +177,9 @@ size_t UnstructGridModel::startUpdateVisualizationPerFrame(Error* error)
 
 bool UnstructGridModel::updateVisualizationForFrame(size_t frameIndex, Error* error)
 {
+    // The steps of a frame that run short log it and go on with the rest (a part keeps no picture, a state is
+    // not loaded): a frame during which a shortfall was logged is not whole, and is reported so, never as built.
+    const uint64_t shortfalls = zrf::OutOfMemoryLog::Shortfalls().load();
     bool ok = false;
     try
     {
@@ -185,6 +188,11 @@ bool UnstructGridModel::updateVisualizationForFrame(size_t frameIndex, Error* er
     catch (std::bad_alloc const&)
     {
         gridUpdateOutOfMemory(*m_pimpl, false);
+    }
+    if (zrf::OutOfMemoryLog::Shortfalls().load() != shortfalls)
+    {
+        ok = false;
+        Error::safeSetErrorCode(error, Error::OUT_OF_MEMORY);
     }
     gridUpdateNotifyViews(this);
     return ok;

@@ -27,7 +27,9 @@
 #include <vector>
 
 class XQColorLegend;
+class XQParticleTraceGroup;
 class XQZrfFrameSetModel;
+struct XQFrameWork;
 
 namespace orv {
 
@@ -173,18 +175,27 @@ public:
     Isosurface* isosurface(size_t index) const;
     Isovolume* isovolume(size_t index) const;
     ParticleTraceGroup* particleTraceGroup(size_t index) const;
-    // The objects draw from the model's work account (XQWorkBudget::DERIVED_OBJECTS): each section walks every
-    // element of the model on every update, and each trace seed is followed and drawn. An object beyond what the
-    // account leaves besides every other charge is refused: false, nothing changes, and (logRefusal) an error
-    // names it.
+    // The objects draw from the model's work account (XQWorkBudget::DERIVED_OBJECTS), priced on the model itself
+    // (derivedWork), also before its first frame: each section is computed over every part and walks every
+    // element on every update, and each trace seed is drawn and followed step by step, each step searching the
+    // parts. An object beyond what the account leaves besides every other charge is refused: false, nothing
+    // changes, and (logRefusal) an error names it.
     bool addCuttingPlane(CuttingPlane* cuttingPlane, bool logRefusal = true);
     bool addIsosurface(Isosurface* isosurface, bool logRefusal = true);
     bool addIsovolume(Isovolume* isovolume, bool logRefusal = true);
     bool addParticleTraceGroup(ParticleTraceGroup* group, bool logRefusal = true);
+    // The parts, elements and vertices the derived objects are priced on (XQWorkBudget::ModelWork of the frame
+    // set): the first frame's, else what the database holds or lists of the model.
+    XQFrameWork derivedWork() const;
     // What the account leaves for cutting planes, isosurfaces, isovolumes and particle traces, and what those the
-    // model holds, with that many more, would take.
+    // model holds, with that many more sections and the group (null: none), would take.
     int64_t derivedUnitsLeft() const;
-    int64_t derivedUnits(int64_t sections, int64_t groups, int64_t seeds) const;
+    int64_t derivedUnits(int64_t sections, const XQParticleTraceGroup* group) const;
+    // Whether the account holds the model's objects with the group, one of them, changed to seeds seed points
+    // whose traces take steps steps at the most; otherwise an error names the change (the caller leaves the group
+    // as it is). After a change the caller charges the objects again (chargeDerivedObjects).
+    bool derivedTraceGroupChangeFits(const XQParticleTraceGroup& group, int64_t seeds, int64_t steps,
+                                     const char* change) const;
     // An object the model does not hold changes no list; the displayed objects of the kind are dropped
     // from every frame either way.
     void removeCuttingPlane(const CuttingPlane* cuttingPlane);
@@ -195,7 +206,9 @@ public:
     void removeAllIsosurfaces();
     void removeAllIsovolumes();
     void removeAllParticleTraceGroups();
-    // Public objects for the entries a file data source put into the (empty) lists' managers.
+    // Public objects for the entries a file data source put into the (empty) lists' managers, charged as the
+    // others are: an entry beyond what the account leaves is taken out of the manager, and a warning names the
+    // entries left out and why.
     void addPrecomputedCuttingPlanes();
     void addPrecomputedIsosurfaces();
     void addPrecomputedIsovolumes();

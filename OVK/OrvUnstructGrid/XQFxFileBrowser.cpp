@@ -229,8 +229,7 @@ Image* XQFxFileBrowser::caseSnapshot(size_t caseIndex) const
     const XQIntSize2D& size = xqImage->GetSize();
     if (size.width <= 0 || size.height <= 0 || xqImage->GetNumComponents() <= 0 || !xqImage->GetImageDataPtr()) return nullptr;
     PtrRef<Image> image(new Image);
-    Convert::toImage(*xqImage, image.get());
-    if (image->byteCount() == 0) return nullptr;
+    if (!Convert::toImage(*xqImage, image.get())) return nullptr;
     // Replaces (and so releases) the image of an earlier call.
     m_pimpl->snapshot = image;
     return m_pimpl->snapshot.get();

@@ -30,6 +30,8 @@ public:
     XQFxFileBrowser& operator=(const XQFxFileBrowser&) = delete;
 
     // Whether the path names an XQFx container (".xqfx" in any letter case, a zip archive holding "XQF.xml").
+    // The file is read whole to tell: without memory for it std::bad_alloc is thrown, as by initialize() and the
+    // reads of an initialized browser.
     static bool isXQFxFile(const Str& path);
     // Whether the file opens as an archive with at least one encrypted entry; false when it cannot be opened.
     static bool isEncrypted(const Str& path);

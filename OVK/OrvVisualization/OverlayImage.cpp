@@ -10,9 +10,47 @@
 #include "LibCore/zrfTextureImage.h"
 #include "LibRender/zrfOverlayImage.h"
 
+#include <algorithm>
+#include <cstdint>
+
 
 namespace orv {
 namespace vis {
+
+namespace {
+
+// texture becomes image made width x height (no side larger than the image's), each pixel the average of the
+// block of image pixels it covers; false, logged by the allocation, when there is no memory for it.
+bool overlayImageScaledCopy(const Image& image, unsigned int width, unsigned int height, zrf::TextureImage* texture)
+{
+    const unsigned char* source = image.rawPointer();
+    if (!source || !texture->allocate(width, height)) return false;
+    const uint64_t sourceWidth = image.width();
+    const uint64_t sourceHeight = image.height();
+    unsigned char* out = texture->ptr();
+    for (uint64_t y = 0; y < height; ++y)
+    {
+        const uint64_t y0 = y * sourceHeight / height;
+        const uint64_t y1 = std::max(y0 + 1, (y + 1) * sourceHeight / height);
+        for (uint64_t x = 0; x < width; ++x)
+        {
+            const uint64_t x0 = x * sourceWidth / width;
+            const uint64_t x1 = std::max(x0 + 1, (x + 1) * sourceWidth / width);
+            uint64_t sum[4] = {0, 0, 0, 0};
+            for (uint64_t sy = y0; sy < y1; ++sy)
+            {
+                const unsigned char* row = source + (sy * sourceWidth + x0) * 4;
+                for (uint64_t sx = x0; sx < x1; ++sx, row += 4)
+                    for (int c = 0; c < 4; ++c) sum[c] += row[c];
+            }
+            const uint64_t count = (y1 - y0) * (x1 - x0);
+            for (int c = 0; c < 4; ++c) *out++ = static_cast<unsigned char>((sum[c] + count / 2) / count);
+        }
+    }
+    return true;
+}
+
+} // namespace
 
 class OverlayImagePrivate
 {
@@ -39,6 +77,14 @@ OverlayImage::~OverlayImage()
 void OverlayImage::setImage(Image* image)
 {
     ZRF_ASSERT_RETURN(image);
+    setImage(image, image->width(), image->height());
+}
+
+void OverlayImage::setImage(Image* image, unsigned int drawnWidth, unsigned int drawnHeight)
+{
+    ZRF_ASSERT_RETURN(image);
+    const unsigned int width = drawnWidth > 0 && drawnWidth < image->width() ? drawnWidth : image->width();
+    const unsigned int height = drawnHeight > 0 && drawnHeight < image->height() ? drawnHeight : image->height();
     const bool shown = zrf::OutOfMemoryLog::Run(
         [] { return ZRF_LOGGER("orv.comp.Visualization"); },
         [image] {
@@ -49,7 +95,14 @@ void OverlayImage::setImage(Image* image)
         [&] {
             // The copy refuses a size there is no memory for, and logs why.
             zrf::ref<zrf::TextureImage> texture = new zrf::TextureImage;
-            if (!texture->setData(image->rawPointer(), image->width(), image->height())) return false;
+            if (width == image->width() && height == image->height())
+            {
+                if (!texture->setData(image->rawPointer(), width, height)) return false;
+            }
+            else if (!overlayImageScaledCopy(*image, width, height, texture.p()))
+            {
+                return false;
+            }
             if (m_pimpl->m_zrfOverlay.isNull())
             {
                 m_pimpl->m_zrfOverlay = new zrf::OverlayImage(texture.p());

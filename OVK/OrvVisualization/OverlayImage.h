@@ -37,6 +37,10 @@ public:
     // logged at error level (also a size the copy refuses): none is kept and nothing is shown until
     // an image is set again.
     void setImage(Image* image);
+    // The same for an image drawn at drawnWidth x drawnHeight: a side drawn smaller than the image's is made
+    // smaller in the copy, each of its pixels the average of those it covers, so that no copy of the image's
+    // own size is made; a side drawn as large or larger keeps the image's. A drawn size of 0 keeps the side.
+    void setImage(Image* image, unsigned int drawnWidth, unsigned int drawnHeight);
     // The image kept, or null.
     const Image* image() const;
 

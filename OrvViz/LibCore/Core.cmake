@@ -11,6 +11,7 @@ list(APPEND LIB_SOURCES
   zrfLogEvent.cpp
   zrfLogger.cpp
   zrfLogManager.cpp
+  zrfMemoryAvailable.cpp
   zrfMutex.cpp
   zrfObject.cpp
   zrfShownText.cpp
@@ -21,6 +22,7 @@ list(APPEND LIB_TEST_SOURCES
   Tests/zrfArrayTest.cpp
   Tests/zrfAssertTest.cpp
   Tests/zrfLoggerTest.cpp
+  Tests/zrfMemoryAvailableTest.cpp
   Tests/zrfObjectTest.cpp
   Tests/zrfShownTextTest.cpp
   Tests/zrfStringTest.cpp

@@ -7,6 +7,8 @@
 #include "LibCore/zrfLogger.h"
 #include "LibCore/zrfString.h"
 
+#include <atomic>
+#include <cstdint>
 #include <new>
 #include <type_traits>
 
@@ -28,10 +30,19 @@ void Log(Logger logger, const String& message)
 
 } // namespace detail
 
+/// The shortfalls the process has met so far, each counted as Error() is called for it (also when its record is
+/// lost). Work whose steps log a shortfall and go on with the rest tells its caller so: the count grew while it ran.
+inline std::atomic<std::uint64_t>& Shortfalls() noexcept
+{
+    static std::atomic<std::uint64_t> count{0};
+    return count;
+}
+
 /// Logs at error level the message made beforehand (at start-up for a fixed text).
 template <class Logger>
 void Error(Logger logger, const String& message)
 {
+    Shortfalls().fetch_add(1, std::memory_order_relaxed);
     try {
         detail::Log(logger, message);
     } catch (std::bad_alloc const&) {
@@ -44,6 +55,7 @@ void Error(Logger logger, const String& message)
 template <class Logger, class Make>
 void Error(Logger logger, const String& message, Make make)
 {
+    Shortfalls().fetch_add(1, std::memory_order_relaxed);
     try {
         if (message.isEmpty()) {
             detail::Log(logger, make());

@@ -2,6 +2,7 @@
 list(APPEND LIB_SOURCES
   zrfTexture.cpp
   zrfTexture2D_FF.cpp
+  zrfTextureUploadCheck.cpp
   zrfSampler.cpp
   zrfRenderbufferObject.cpp
   zrfFramebufferObject.cpp

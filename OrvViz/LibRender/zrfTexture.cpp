@@ -10,6 +10,10 @@
 #include "LibRender/zrfOpenGLFunctions.h"
 #include "LibRender/zrfOpenGLResourceManager.h"
 #include "LibRender/zrfSampler.h"
+#include "LibRender/zrfTextureUploadCheck.h"
+
+#include <algorithm>
+#include <cstdint>
 
 namespace zrf {
 
@@ -56,7 +60,8 @@ Texture::Texture(TextureType type, InternalFormat format)
       m_width(0),
       m_height(0),
       m_numSamples(1),
-      m_versionTick(1)
+      m_versionTick(1),
+      m_refusedTick(0)
 {
 }
 
@@ -69,7 +74,8 @@ Texture::Texture(TextureImage* image)
       m_width(0),
       m_height(0),
       m_numSamples(1),
-      m_versionTick(1)
+      m_versionTick(1),
+      m_refusedTick(0)
 {
     ZRF_ASSERT(image);
     if (image)
@@ -208,6 +214,23 @@ bool Texture::supportedOpenGL(OpenGLContext* oglContext)
     return oglContext && oglContext->capabilities()->supportsShaderBasedPipeline();
 }
 
+bool Texture::uploadCanBeHad(OpenGLContext* oglContext) const
+{
+    uint64_t bytesPerPixel = 4;
+    if (m_internalFormat == RGBA32F) bytesPerPixel = 16;
+    if (m_internalFormat == DEPTH16) bytesPerPixel = 2;
+    if (m_textureType == TEXTURE_2D_MULTISAMPLE) bytesPerPixel *= std::max(m_numSamples, 1u);
+    const bool cubeMap = m_textureType == TEXTURE_CUBE_MAP;
+    unsigned int maxSizeQuery = TextureUploadCheck::MAX_TEXTURE_SIZE;
+    if (cubeMap) maxSizeQuery = TextureUploadCheck::MAX_CUBE_MAP_TEXTURE_SIZE;
+    if (m_textureType == TEXTURE_RECTANGLE) maxSizeQuery = TextureUploadCheck::MAX_RECTANGLE_TEXTURE_SIZE;
+    const bool can = TextureUploadCheck::canUpload(oglContext, m_width, m_height, bytesPerPixel, cubeMap ? 6 : 1,
+                                                   m_enableMipmapGeneration && m_textureType != TEXTURE_RECTANGLE, maxSizeQuery,
+                                                   m_refusedTick != m_versionTick);
+    m_refusedTick = can ? 0 : m_versionTick;
+    return can;
+}
+
 bool Texture::setupTexture(OpenGLContext* oglContext)
 {
     ZRF_ASSERT_RETURN_VALUE(oglContext, false);
@@ -220,6 +243,7 @@ bool Texture::setupTexture(OpenGLContext* oglContext)
     const bool legacyDesktop = legacy && !oglCaps->isOpenGLES();
 
     m_hasMipmap = false;
+    if (!uploadCanBeHad(oglContext)) return false;
     m_oglRcTexture = oglContext->resourceManager()->createOglRcTexture(oglContext).p();
     bind(oglContext);
 

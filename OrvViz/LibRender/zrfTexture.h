@@ -78,7 +78,9 @@ public:
     // Releases the OpenGL texture without calling OpenGL (the resource manager deletes it later).
     void forgetCurrentOglTexture();
 
-    // Creates the OpenGL texture and allocates or uploads level 0. False (texture deleted) on an OpenGL error.
+    // Creates the OpenGL texture and allocates or uploads level 0. False (texture deleted) on an OpenGL error, and
+    // false without an OpenGL texture when the driver could not have it (a side above its largest texture, or no
+    // memory for its copy of the pixels), refused with its reason in the context group's log.
     bool setupTexture(OpenGLContext* oglContext);
     // Binds to the type's target on the active unit.
     void bind(OpenGLContext* oglContext) const;
@@ -118,10 +120,15 @@ private:
     unsigned int m_height;
     unsigned int m_numSamples;
     unsigned int m_versionTick;
+    // The version whose upload was refused and logged (0: none), so that a texture asked for at every frame
+    // logs its refusal once.
+    mutable unsigned int m_refusedTick;
     ref<OglRc> m_oglRcTexture;
     std::vector<ref<TextureImage>> m_cubeMapImages;
 
     void dropOglTexture();
+    // Whether the driver can have this texture now; otherwise refused with its reason (TextureUploadCheck).
+    bool uploadCanBeHad(OpenGLContext* oglContext) const;
     bool isDepthFormat() const { return m_internalFormat >= DEPTH16 && m_internalFormat <= DEPTH32F; }
 };
 

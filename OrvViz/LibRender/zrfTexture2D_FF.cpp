@@ -13,6 +13,7 @@
 #include "LibRender/zrfOpenGLFixedFunctions.h"
 #include "LibRender/zrfOpenGLFunctions.h"
 #include "LibRender/zrfOpenGLResourceManager.h"
+#include "LibRender/zrfTextureUploadCheck.h"
 
 namespace zrf {
 
@@ -56,6 +57,7 @@ void Texture2D_FF::setImage(TextureImage* image)
     ZRF_ASSERT_RETURN(image);
     dropOglTexture();
     m_image = image;
+    m_refusalLogged = false;
 }
 
 void Texture2D_FF::enableMipmapGeneration(bool enable)
@@ -112,11 +114,18 @@ bool Texture2D_FF::setupTexture(OpenGLContext* oglContext)
     OpenGLFunctions* gl = oglContext->functions();
     const OpenGLCapabilities* oglCaps = oglContext->capabilities();
     OpenGLError::clearOpenGLError(oglContext);
+    ZRF_ASSERT_RETURN_VALUE(m_image.notNull(), false);
+    if (!TextureUploadCheck::canUpload(oglContext, m_image->width(), m_image->height(), 4, 1, m_mipmapGeneration != MIPMAP_NEVER,
+                                       TextureUploadCheck::MAX_TEXTURE_SIZE, !m_refusalLogged))
+    {
+        m_refusalLogged = true;
+        return false;
+    }
+    m_refusalLogged = false;
     m_oglRcTexture = oglContext->resourceManager()->createOglRcTexture(oglContext).p();
     gl->glBindTexture(texffgl::TEXTURE_2D, textureOglId());
     ZRF_CHECK_OGL(oglContext);
 
-    ZRF_ASSERT_RETURN_VALUE(m_image.notNull(), false);
     const unsigned int width = m_image->width();
     const unsigned int height = m_image->height();
     ZRF_ASSERT_RETURN_VALUE(height > 0 && width > 0, false);

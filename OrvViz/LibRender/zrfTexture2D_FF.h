@@ -84,6 +84,9 @@ private:
     Filter m_minFilter;
     Filter m_magFilter;
     ref<OglRc> m_oglRcTexture;
+    // Whether the upload of the image was refused and logged, so that a texture asked for at every frame logs its
+    // refusal once; a new image is checked and logged anew.
+    bool m_refusalLogged = false;
 
     void dropOglTexture();
 };

@@ -9,9 +9,17 @@
 #include "LibUnstructDisplay/XQOMirrorHandler.h"
 #include "LibUnstructDisplay/XQOPart.h"
 #include "LibUnstructDisplay/XQOPartResults.h"
+#include "LibUnstructDisplay/XQOParticleTrace.h"
 #include "LibUnstructDisplay/XQOVizPartBundle.h"
 #include "LibUnstructDisplay/XQOZrfPartOptimizer.h"
 #include "LibUnstructGrid/Base/XQMatrix4.h"
+#include "LibUnstructGrid/Data/XQDataFEMGeometryInfo.h"
+#include "LibUnstructGrid/Data/XQDataState.h"
+#include "LibUnstructGrid/Data/XQDataStateInfo.h"
+#include "LibUnstructGrid/Data/XQDatabase.h"
+#include "LibUnstructGrid/Data/XQDatabaseMetaData.h"
+#include "LibUnstructGrid/Fem/XQDataFEMPart.h"
+#include "LibUnstructGrid/Fem/XQNodes.h"
 #include "LibViewing/zrfModelBasicList.h"
 #include "LibViewing/zrfPart.h"
 
@@ -64,6 +72,101 @@ XQFrameWork XQWorkBudget::FrameWork(const XQFrame& frame)
         }
     }
     return work;
+}
+
+namespace {
+
+// The parts, elements and nodes (as vertices) of the loaded state of most parts; no parts when none is loaded.
+XQFrameWork WorkBudgetLoadedStateWork(const XQDatabase& database)
+{
+    XQFrameWork work;
+    XQDataState* state = nullptr;
+    const int parts = database.GetNumParts(nullptr, nullptr, &state);
+    if (parts <= 0 || !state) {
+        return work;
+    }
+    for (int p = 0; p < parts; ++p) {
+        const XQDataFEMPart* part = static_cast<const XQDataState*>(state)->GetFEMPart(p, nullptr);
+        if (!part) {
+            continue;
+        }
+        ++work.parts;
+        work.elements += std::max(0, part->GetNumElements());
+        const XQNodes* nodes = part->GetNodes();
+        work.vertices += nodes ? std::max(0, nodes->GetNumNodes()) : 0;
+    }
+    return work;
+}
+
+// The parts the directory lists for the first state: those of each of its geometries; when its geometries are
+// not listed, those of the first geometry. Elements and vertices are not in the directory.
+XQFrameWork WorkBudgetListedWork(const XQDatabaseMetaData& metaData)
+{
+    const XQDataFEMGeometryInfoINPArray& geometries = metaData.m_femGeometryInfos;
+    const auto partsOf = [&geometries](int geometryID) -> int64_t {
+        for (int g = 0; g < geometries.GetSize(); ++g) {
+            const XQDataFEMGeometryInfo* geometry = geometries.GetAt(g);
+            if (geometry && geometry->FindID(geometryID)) {
+                return geometry->m_partInfos.GetSize();
+            }
+        }
+        return 0;
+    };
+    XQFrameWork work;
+    const XQDataStateInfoINPArray& states = metaData.m_stateInfos;
+    for (int s = 0; s < states.GetSize(); ++s) {
+        const XQDataStateInfo* state = states.GetAt(s);
+        if (!state || state->m_isStateGroup) {
+            continue;
+        }
+        for (int k = 0; k < state->m_femGeometryIDs.GetNumItems(); ++k) {
+            work.parts += partsOf(state->m_femGeometryIDs[k]);
+        }
+        break;
+    }
+    if (work.parts == 0 && geometries.GetSize() > 0 && geometries.GetAt(0)) {
+        work.parts = geometries.GetAt(0)->m_partInfos.GetSize();
+    }
+    return work;
+}
+
+// The most units any sum or product of the account takes: a budget never comes near it (ModelUnits), and the sum
+// of a few of them cannot overflow.
+constexpr int64_t WORK_BUDGET_MOST_UNITS = std::numeric_limits<int64_t>::max() / 4;
+
+int64_t WorkBudgetTimes(int64_t count, int64_t units)
+{
+    count = std::max<int64_t>(0, count);
+    units = std::max<int64_t>(0, units);
+    return units > 0 && count > WORK_BUDGET_MOST_UNITS / units ? WORK_BUDGET_MOST_UNITS
+                                                               : std::min(WORK_BUDGET_MOST_UNITS, count * units);
+}
+
+int64_t WorkBudgetPlus(int64_t a, int64_t b)
+{
+    return std::min(WORK_BUDGET_MOST_UNITS, std::max<int64_t>(0, a) + std::max<int64_t>(0, b));
+}
+
+} // namespace
+
+XQFrameWork XQWorkBudget::ModelWork(const XQFrameSet& frameSet)
+{
+    const XQFrame* first = frameSet.GetNumFrames() > 0 ? frameSet.GetFrame(0) : nullptr;
+    if (first) {
+        const XQFrameWork work = ModelWork(*first);
+        if (work.parts > 0) {
+            return work;
+        }
+    }
+    const XQDatabase* database = frameSet.GetDatabase();
+    if (!database) {
+        return XQFrameWork();
+    }
+    const XQFrameWork loaded = WorkBudgetLoadedStateWork(*database);
+    if (loaded.parts > 0 || !database->GetMetaData()) {
+        return loaded;
+    }
+    return WorkBudgetListedWork(*database->GetMetaData());
 }
 
 int64_t XQWorkBudget::OwnUnits(const XQFrameWork& work)
@@ -148,16 +251,40 @@ int64_t XQWorkBudget::FrameUnits(int64_t frames, int64_t frameBytes)
     return (frames * std::max<int64_t>(1, frameBytes) + BYTES_PER_UNIT - 1) / BYTES_PER_UNIT;
 }
 
-int64_t XQWorkBudget::DerivedObjectUnits(int64_t sections, int64_t groups, int64_t seeds, const XQFrameWork& work)
+int64_t XQWorkBudget::SectionUnits(const XQFrameWork& work)
 {
-    // Held to the most a budget can be (ModelUnits), so that no count overflows the sum.
-    constexpr int64_t most = std::numeric_limits<int64_t>::max() / 4;
-    const auto times = [](int64_t count, int64_t units) {
-        count = std::max<int64_t>(0, count);
-        return units > 0 && count > most / units ? most : count * units;
-    };
-    const int64_t section = SECTION_UNITS + std::max<int64_t>(0, work.elements) / ELEMENTS_PER_UNIT;
-    return std::min(most, times(sections, section) + times(groups, SECTION_UNITS) + times(seeds, TRACE_SEED_UNITS));
+    const int64_t pieces = WorkBudgetTimes(std::max<int64_t>(1, work.parts), SECTION_PIECE_UNITS);
+    return WorkBudgetPlus(WorkBudgetPlus(SECTION_UNITS, pieces), std::max<int64_t>(0, work.elements) / ELEMENTS_PER_UNIT);
+}
+
+int64_t XQWorkBudget::TraceSteps(const XQParticleTraceGroup& group)
+{
+    const int64_t directions = (group.GetForward() ? 1 : 0) + (group.GetBackward() ? 1 : 0);
+    return directions * std::max(0, group.GetMaxNumPoints());
+}
+
+int64_t XQWorkBudget::TraceGroupUnits(const XQParticleTraceGroup& group, const XQFrameWork& work)
+{
+    return TraceGroupUnits(group.GetSeedPoints().GetNumItems(), TraceSteps(group), work);
+}
+
+int64_t XQWorkBudget::TraceGroupUnits(int64_t seeds, int64_t steps, const XQFrameWork& work)
+{
+    const int64_t searched = WorkBudgetTimes(steps, std::max<int64_t>(1, work.parts));
+    const int64_t seed = WorkBudgetPlus(TRACE_SEED_UNITS, searched / ELEMENTS_PER_UNIT);
+    return WorkBudgetPlus(SECTION_UNITS, WorkBudgetTimes(seeds, seed));
+}
+
+int64_t XQWorkBudget::DerivedObjectUnits(int64_t sections, const std::vector<const XQParticleTraceGroup*>& groups,
+                                         const XQFrameWork& work)
+{
+    int64_t units = WorkBudgetTimes(sections, SectionUnits(work));
+    for (const XQParticleTraceGroup* group : groups) {
+        if (group) {
+            units = WorkBudgetPlus(units, TraceGroupUnits(*group, work));
+        }
+    }
+    return units;
 }
 
 int64_t XQWorkBudget::MaxContourSegments(const XQFrameWork& work)

@@ -5,9 +5,12 @@
 #include <cstdint>
 #include <functional>
 #include <unordered_map>
+#include <vector>
 
 class XQFrame;
+class XQFrameSet;
 class XQMirrorHandler;
+class XQParticleTraceGroup;
 class XQPartContourLines;
 
 namespace zrf {
@@ -28,7 +31,8 @@ struct XQFrameWork
 /// The one work account of the model on screen. Every stored count that multiplies work or memory (frames of
 /// every source: mode-shape steps, cutting-plane steps and the entries of a stored state list; mirror copies;
 /// contour segments of parts, cutting planes and isosurfaces; overlay plots and their curves; colour-legend
-/// markers; cutting planes, isosurfaces, isovolumes and particle traces with their seeds) draws from one budget sized by that model:
+/// markers; cutting planes, isosurfaces, isovolumes and particle traces with their seeds, each priced by the parts
+/// it is made over) draws from one budget sized by that model:
 /// MODEL_UNITS_PER_OWN_UNIT times the model's own units, at least MODEL_UNITS_MINIMUM. No ceiling: a model of
 /// millions of elements may make as many frames or copies of itself as a small one. A unit is a triangle drawn,
 /// ELEMENTS_PER_UNIT elements walked, or BYTES_PER_UNIT bytes held. The budget lies far beyond what a real analysis
@@ -73,12 +77,18 @@ public:
     static constexpr int64_t PLOT_UNITS = RENDER_PART_UNITS;
     /// A legend marker: its box, outline and label are drawn, and its label measured, as a render part's work.
     static constexpr int64_t LEGEND_MARKER_UNITS = RENDER_PART_UNITS;
-    /// A cutting plane, isosurface or isovolume besides walking the model's elements: its display sets up and
-    /// draws render parts of its own (surface, mesh and outline lines, line overlay, vectors, the grid's vectors),
-    /// each with effects, clipping state and texture coordinates, and maps its results; all of it costs about
-    /// sixteen render parts. A particle-trace group's display costs the same.
+    /// A cutting plane, isosurface or isovolume besides its pieces and walking the model's elements: its display
+    /// sets up effects, clipping state and texture coordinates, maps its results and draws the grid's vectors; all
+    /// of it costs about sixteen render parts. A particle-trace group's display costs the same.
     static constexpr int64_t SECTION_UNITS = 16 * RENDER_PART_UNITS;
-    /// A particle trace from one seed: followed step by step through the elements and drawn as a line of its own.
+    /// The piece of a cutting plane, isosurface or isovolume on each part it is computed over: extracted from the
+    /// part on its own, and drawn with render parts of its own (surface, mesh or outline lines, vectors, contour
+    /// lines).
+    static constexpr int64_t SECTION_PIECE_UNITS = 4 * RENDER_PART_UNITS;
+    /// A particle trace from one seed, drawn as a line of its own. Besides, each step it is followed through costs
+    /// an element walked for every part the step searches: a step within a part walks an element of it, and a step
+    /// that leaves its part searches every part of the model for where the trace goes on (its node box, and its
+    /// elements where the box holds the point), which on a model of many small parts is almost every step.
     static constexpr int64_t TRACE_SEED_UNITS = RENDER_PART_UNITS;
     /// Bytes a frame holds at the least (frame, part records, render parts and their boxes).
     static constexpr int64_t FRAME_BYTES_MINIMUM = int64_t(64) << 10;
@@ -93,6 +103,11 @@ public:
     static XQFrameWork ModelWork(const XQFrame& frame);
     /// ModelWork with the render parts and the triangles they draw.
     static XQFrameWork FrameWork(const XQFrame& frame);
+    /// The parts, elements and vertices of the model the frame set shows, also before its first frame is made:
+    /// the first frame's (ModelWork) when it holds parts; else the state of most parts the database holds, with
+    /// its elements and its nodes for vertices; else the parts the database's directory lists for its first
+    /// state (elements and vertices not known yet: 0). No parts without a frame and a database.
+    static XQFrameWork ModelWork(const XQFrameSet& frameSet);
 
     /// The model's own units, which size the budget: its parts, their vertices (two triangles each) and
     /// elements; contour segments and copies, which the counts make, do not count. At least one part's.
@@ -127,9 +142,21 @@ public:
     /// the model itself); rounded up, so that the frames fit again in what they took.
     static int64_t FrameUnits(int64_t frames, int64_t frameBytes);
 
-    /// The units of sections cutting planes, isosurfaces and isovolumes, groups particle-trace groups and seeds
-    /// seeds on a model of that work: each section walks every element of the model.
-    static int64_t DerivedObjectUnits(int64_t sections, int64_t groups, int64_t seeds, const XQFrameWork& work);
+    /// A cutting plane, isosurface or isovolume on a model of that work: its display (SECTION_UNITS), and
+    /// computed over every part (at least one), a piece for each (SECTION_PIECE_UNITS) and a walk of every element.
+    static int64_t SectionUnits(const XQFrameWork& work);
+    /// The most steps a trace of the group takes: its most points in each direction it is traced.
+    static int64_t TraceSteps(const XQParticleTraceGroup& group);
+    /// A particle-trace group on a model of that work: its display (SECTION_UNITS) and the trace of each seed,
+    /// drawn (TRACE_SEED_UNITS) and followed for TraceSteps steps, each costing an element walked for every part
+    /// (at least one).
+    static int64_t TraceGroupUnits(const XQParticleTraceGroup& group, const XQFrameWork& work);
+    /// A particle-trace group of that many seeds whose traces take that many steps at the most.
+    static int64_t TraceGroupUnits(int64_t seeds, int64_t steps, const XQFrameWork& work);
+    /// The units of sections cutting planes, isosurfaces and isovolumes and of the particle-trace groups (null
+    /// entries skipped) on a model of that work; held to the most a budget can be.
+    static int64_t DerivedObjectUnits(int64_t sections, const std::vector<const XQParticleTraceGroup*>& groups,
+                                      const XQFrameWork& work);
 
     /// The most contour segments all frames of a model of that work hold.
     static int64_t MaxContourSegments(const XQFrameWork& work);

@@ -3,6 +3,7 @@
 #include "LibCore/zrfAssert.h"
 #include "LibCore/zrfCodeLocation.h"
 #include "LibCore/zrfLogger.h"
+#include "LibCore/zrfMemoryAvailable.h"
 #include "LibCore/zrfOutOfMemoryLog.h"
 #include "LibCore/zrfTextureImage.h"
 #include "LibRender/zrfCamera.h"
@@ -23,8 +24,6 @@
 #include "LibViewing/zrfScene.h"
 #include "LibViewing/zrfScreenEffectUtils.h"
 #include "LibViewing/zrfSingleQuadRenderingGenerator.h"
-
-#include <sys/mman.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -53,17 +52,6 @@ bool captureBytes(unsigned int width, unsigned int height, unsigned int sampleCo
     const uint64_t samples = std::max(1u, sampleCount);
     const uint64_t pictures = 2 * samples + (samples > 1 ? 1 : 0) + 2;
     return !__builtin_mul_overflow(picture, pictures, bytes);
-}
-
-// True when the process can have that many bytes at once now: the bytes are mapped as the allocator maps a large
-// block, then given back. The driver's allocations inside a draw call are nobody's to check, and a driver that
-// runs out of memory there ends the program.
-bool captureMemoryAvailable(uint64_t bytes)
-{
-    void* reserved = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (reserved == MAP_FAILED) return false;
-    munmap(reserved, bytes);
-    return true;
 }
 
 } // namespace
@@ -95,17 +83,20 @@ bool OffscreenCapture::createFrameBuffer()
     deleteFrameBuffer();
 
     // The framebuffer is made only when all the capture takes can be had, so that the driver never runs out of
-    // memory drawing into it or reading it back.
+    // memory drawing into it or reading it back. The driver's allocations inside a draw call are nobody's to
+    // check, and a driver that runs out of memory there ends the program.
     uint64_t bytes = 0;
-    if (!captureBytes(m_width, m_height, m_sampleCount, &bytes) || !captureMemoryAvailable(bytes))
+    uint64_t available = UINT64_MAX;
+    if (!captureBytes(m_width, m_height, m_sampleCount, &bytes) || !MemoryAvailable::canHave(bytes, &available))
     {
         const unsigned int width = m_width, height = m_height, samples = std::max(1u, m_sampleCount);
         OutOfMemoryLog::Error(m_oglContext->group()->logger(), String(), [=] {
-            return String("Not enough memory for a capture of %1 x %2 pixels at %3 samples (%4 bytes in all)")
+            return String("Not enough memory for a capture of %1 x %2 pixels at %3 samples (%4 bytes in all, %5 available)")
                 .arg(width)
                 .arg(height)
                 .arg(samples)
-                .arg(static_cast<unsigned long>(bytes));
+                .arg(static_cast<unsigned long>(bytes))
+                .arg(available == UINT64_MAX ? String("no limit found") : String("%1 bytes").arg(static_cast<unsigned long>(available)));
         });
         return false;
     }

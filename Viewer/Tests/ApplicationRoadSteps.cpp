@@ -178,6 +178,10 @@ public:
         if (m_meter)
         {
             taken.peakBytes = m_meter->peakBytes();
+            // Held at the step's end above what was held as the road started: a copy kept from an earlier step
+            // shows at every step it is kept through.
+            m_held += m_meter->heldBytes();
+            taken.heldBytes = m_held;
             taken.allocations = m_meter->allocations();
             taken.allocatedBytes = m_meter->allocatedBytes();
             taken.workUnits = m_meter->workUnits();
@@ -188,6 +192,7 @@ public:
 private:
     RoadOutcome& m_outcome;
     RoadCostMeter* m_meter;
+    int64_t m_held = 0;
     RoadDialogWatch m_dialogs;
 };
 

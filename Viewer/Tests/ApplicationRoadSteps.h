@@ -43,6 +43,9 @@ struct RoadStep
     // when the step started, the blocks allocated, and the bytes of those blocks (all of them, freed or not: a
     // copy made and freed on every frame holds nothing at once, but is allocated again on each).
     int64_t peakBytes = 0;
+    // The bytes held at the step's end above what was held when the road started: what the road keeps so far (a
+    // copy made before a step's peak, or at an earlier step, and held on shows here whatever the peak).
+    int64_t heldBytes = 0;
     int64_t allocations = 0;
     int64_t allocatedBytes = 0;
     // The drawing the step asked of OpenGL by the road's meter (zero without one that counts it): draw calls and
@@ -63,6 +66,8 @@ public:
     virtual void restart() = 0;
     // The most bytes held at once above what was held at the restart.
     virtual int64_t peakBytes() const = 0;
+    // The bytes held now above what was held at the restart (less than 0 when more was freed).
+    virtual int64_t heldBytes() const { return 0; }
     // The blocks allocated since the restart.
     virtual int64_t allocations() const = 0;
     // The bytes of the blocks allocated since the restart, freed since or not.

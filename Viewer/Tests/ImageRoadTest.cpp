@@ -25,6 +25,8 @@
 
 #include "LibCore/zrfLogCaptureScope.h"
 #include "LibUnstructXQFx/Tests/XQFxJpegTestStreams.h"
+#include "LibUnstructXQFx/Xqfx/XQFxAccess.h"
+#include "LibUnstructGrid/Base/XQString.h"
 #include "OrvCore/Image.h"
 #include "OrvCore/PtrRef.h"
 #include "OrvVisualization/OpenGLContextGroup.h"
@@ -246,6 +248,16 @@ TEST_P(ImageRoadTest, IsRefusedWithItsReasonWithinTheAccountAndTheCaseShows)
     const approad::RoadOutcome controlOutcome = approad::takeApplicationRoad(group.get(), approad::roadHeapMeter());
     ASSERT_TRUE(controlOutcome.opened);
 
+    // The container's one allowance, as its reader's account sizes it from the bytes its entries hold.
+    int64_t allowance = 0;
+    {
+        XQFxAccess account;
+        ASSERT_TRUE(account.Open(XQString(path.toStdWString().c_str()), XQ_ZIP_READ_ONLY)) << file.name;
+        allowance = static_cast<int64_t>(account.GetTextAllowance());
+        account.Close();
+    }
+    ASSERT_GT(allowance, 0);
+
     approad::setCommandLineFile(path);
     ASSERT_TRUE(imageRoadLimitAddressSpace(ADDRESS_SPACE_BYTES));
     const approad::RoadOutcome outcome = approad::takeApplicationRoad(group.get(), approad::roadHeapMeter());
@@ -257,11 +269,10 @@ TEST_P(ImageRoadTest, IsRefusedWithItsReasonWithinTheAccountAndTheCaseShows)
     // Refused with its reason, which the box of a file read with errors shows the user.
     const approad::RoadDialog* warning = outcome.dialog(QStringLiteral("File Read Warning"));
     ASSERT_NE(nullptr, warning) << file.name;
-    EXPECT_TRUE(imageRoadBare(warning->text).contains(imageRoadBare(QStringLiteral("bytes decoded) needs more than the"))))
+    EXPECT_TRUE(imageRoadBare(warning->text).contains(imageRoadBare(QStringLiteral("bytes decoded and converted for drawing) needs more than the"))))
         << warning->text.toStdString();
-    // The container's texts and images together take no more than its one allowance: 8 x (16 MiB + 4 KiB for
-    // each of its 31 or 32 entries), beside what the control's same step holds.
-    const int64_t allowance = 8 * ((int64_t(16) << 20) + 4096 * 32);
+    // The container's texts and images, and the pictures on their way to the screen, together take no more than
+    // its one allowance, beside what the control's same step holds.
     for (const approad::RoadStep& step : outcome.steps)
     {
         const approad::RoadStep* same = controlOutcome.step(step.name);

@@ -21,6 +21,7 @@
 #include "cmxCaseManager.h"
 
 #include "LibUnstructGrid/Tests/XqfTestFiles.h"
+#include "LibUnstructXQFx/Zip/XQFxZipArchive.h"
 
 #include "OrvCore/AssertHelper.h"
 
@@ -45,7 +46,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <random>
+#include <vector>
 #include <initializer_list>
 
 using mainwindow_test::MainWindowScene;
@@ -504,5 +512,56 @@ TEST(MainWindowFilesTest, BoxesShowTheUsersSentenceOfLoggedAndThrownTexts)
         for (int i = 0; i < 200 && title.isEmpty(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         EXPECT_FALSE(title.isEmpty());
         mainWindowExpectUserText(text, failure.shown, {failure.hidden, failure.condition});
+    }
+}
+
+// A container larger than the address space left (it is read whole to be opened), opened and then added beside an
+// open file: each is refused in the usual box with its reason, no internal error is told, and the open file stays
+// shown.
+TEST(MainWindowFilesTest, AFileWithoutMemoryForItsOpenIsRefusedForMemoryAndTheOpenFileStays)
+{
+    MainWindowScene scene;
+    SXMainWindow& window = scene.window();
+    const QString plate = scene.copy(platefile::plateFile(), "plate.xqf");
+    window.openFile(plate);
+    ASSERT_EQ(window.windowTitle(), QString("plate.xqf - Orvane 3D Viewer"));
+    scene.showPlateFringes();
+
+    const QString large = scene.copy(casefiles::container({first_picture::ContainerCase()}, std::string()), "large.xqfx");
+    constexpr size_t PADDING = size_t(96) << 20;
+    {
+        std::vector<unsigned char> bytes(PADDING);
+        std::minstd_rand random(129);
+        for (unsigned char& b : bytes) b = static_cast<unsigned char>(random());
+        XQFxZipArchive archive;
+        ASSERT_TRUE(archive.Open(large.toStdString(), XQFxZipArchive::Mode::ReadWrite)) << archive.ErrorText();
+        ASSERT_TRUE(archive.Add("padding.bin", bytes.data(), bytes.size(), 0, 0)) << archive.ErrorText();
+        ASSERT_TRUE(archive.Close()) << archive.ErrorText();
+    }
+    cmx::CaseManager* cases = SXApplication::instance()->caseManager();
+    for (const bool add : {false, true})
+    {
+        SCOPED_TRACE(add ? "add" : "open");
+        QString title;
+        QString text;
+        mainWindowRecordMessage(&title, &text);
+        std::ifstream statm("/proc/self/statm");
+        uint64_t pages = 0;
+        statm >> pages;
+        rlimit saved{};
+        ASSERT_EQ(0, getrlimit(RLIMIT_AS, &saved));
+        const rlimit limited = {static_cast<rlim_t>(pages * static_cast<uint64_t>(sysconf(_SC_PAGESIZE)) + PADDING / 2), saved.rlim_max};
+        ASSERT_EQ(0, setrlimit(RLIMIT_AS, &limited));
+        if (add)
+            mainWindowDrop(nullptr, {QUrl::fromLocalFile(large)}, Qt::ControlModifier);
+        else
+            window.openFile(large);
+        setrlimit(RLIMIT_AS, &saved);
+        EXPECT_EQ(title, QString(add ? "Error Adding File" : "File Open Error"));
+        EXPECT_EQ(text.toStdString(), "Not enough memory to open '" + large.toStdString() + "'");
+        EXPECT_EQ(window.windowTitle(), QString("plate.xqf - Orvane 3D Viewer"));
+        EXPECT_EQ(cases->numFiles(), 1u);
+        EXPECT_EQ(mainWindowCaseRows(window), 1);
+        EXPECT_TRUE(mainwindow_test::hasFringeColors(scene.grab()));
     }
 }

@@ -14,6 +14,7 @@
 #include "SXCaseTableItemDelegate.h"
 #include "SXCaseTreeView.h"
 #include "SXMainWindow.h"
+#include "SXProgress.h"
 #include "SXSelectionPanel.h"
 #include "SXShownText.h"
 #include "SXViewerWidget.h"
@@ -25,6 +26,7 @@
 #include "cmxCaseInfo.h"
 #include "cmxCaseManager.h"
 #include "cmxView.h"
+#include "cmxViewerInstance.h"
 
 #include "OrvUnstructGrid/DataSource.h"
 #include "OrvUnstructGrid/DataSourceDirectory.h"
@@ -254,6 +256,47 @@ TEST(MainWindowUseTest, PlayStepsThroughTheStatesAndPauseStopsIt)
     EXPECT_FALSE(play->isChecked());
     EXPECT_EQ(control->currentFrame(), 2);
     EXPECT_EQ(plate.shownCase()->model()->currentFrameIndex(), 2u);
+}
+
+// Play builds its frames with no event let in: a click that came before it (here a second Play and a step of the
+// animation, posted before the first Play) waits until the frames are built, each frame drawn as it is built without
+// Qt finding a paint inside a paint; then the second Play finds the frames there.
+TEST(MainWindowUseTest, PlayLetsNoEventInWhileItBuildsItsFrames)
+{
+    UseTestPlate plate;
+    ASSERT_NE(plate.view, nullptr);
+    apx::FrameAnimationControl* control = SXApplication::instance()->frameAnimationControl();
+    ASSERT_EQ(control->numFrames(), 3);
+    ASSERT_EQ(plate.shownCase()->model()->frameCount(), 1u);
+    control->setTimeout(std::numeric_limits<int>::max());
+
+    static QStringList s_warnings;
+    s_warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+        s_warnings << text;
+    });
+    int clicks = 0;
+    bool clickedWhileBuilding = false;
+    QTimer::singleShot(0, [&] {
+        ++clicks;
+        clickedWhileBuilding = clickedWhileBuilding || SXProgressScope::operationUnderWay() ||
+                               SXApplication::instance()->viewerInstance()->buildingFrames();
+        plate.scene.action("Play")->trigger();
+        control->slotStepForward();
+    });
+    QAction* play = plate.scene.action("Play");
+    play->trigger();
+    const int clicksDuringPlay = clicks;
+    QTest::qWait(20);
+    qInstallMessageHandler(previous);
+
+    EXPECT_EQ(clicksDuringPlay, 0) << "a click was let in while Play built its frames";
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(clickedWhileBuilding);
+    EXPECT_FALSE(s_warnings.join('\n').contains(QStringLiteral("Recursive repaint"))) << s_warnings.join('\n').toStdString();
+    EXPECT_EQ(plate.shownCase()->model()->frameCount(), 3u);
+    EXPECT_EQ((std::vector<int>{1, 2, 3}), plate.shownCase()->model()->modelSpec().stateIds());
+    EXPECT_TRUE(SXApplication::instance()->viewerInstance()->animationRefusal().isEmpty());
 }
 
 // State names come from the file and may be of any length: the tool bar's list of states is handed each name as

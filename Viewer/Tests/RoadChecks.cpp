@@ -5,8 +5,6 @@
 #include "OrvCore/Str.h"
 #include "OrvUnstructGrid/Error.h"
 
-#include <QRegularExpression>
-
 #include <algorithm>
 
 namespace approad {
@@ -27,17 +25,6 @@ int64_t roadControlCost(const RoadOutcome& control, const QString& step, int64_t
     int64_t most = 0;
     for (const RoadStep& taken : control.steps) most = std::max(most, taken.*measure);
     return most;
-}
-
-// The bytes the control's step allocates, with what the control's first frame allocates for each frame the step
-// drew beyond the control's step: a step's events paint its frame once or twice as they come (a box, a timer).
-int64_t roadControlAllocatedBytes(const RoadOutcome& control, const RoadStep& step)
-{
-    const RoadStep* same = roadControlStep(control, step.name);
-    if (!same) return roadControlCost(control, step.name, &RoadStep::allocatedBytes);
-    const RoadStep* frame = control.step(QStringLiteral("first frame"));
-    if (!frame || frame->frames <= 0 || step.frames <= same->frames) return same->allocatedBytes;
-    return same->allocatedBytes + frame->allocatedBytes / frame->frames * (step.frames - same->frames);
 }
 
 QString roadMiB(int64_t bytes)
@@ -91,8 +78,84 @@ QStringList roadFaults(const RoadOutcome& outcome)
     return faults;
 }
 
-QStringList roadCostFaults(const RoadOutcome& outcome, const std::function<const RoadOutcome&()>& control,
-                           const RoadMargin& margin)
+QStringList roadTwinCostFaults(const RoadOutcome& outcome, const RoadOutcome& twin, const std::vector<RoadKnownCost>& known,
+                               const RoadNoise& noise)
+{
+    QStringList faults;
+    if (!outcome.costed || !twin.costed)
+    {
+        faults << QStringLiteral("the road was not costed: the program counts no allocations");
+        return faults;
+    }
+    struct Measure
+    {
+        RoadMeasure measure;
+        int64_t RoadStep::*count;
+        int64_t noise;
+        // Whether a frame drawn more takes more of it (a frame drawn again holds nothing more).
+        bool perFrame;
+        QString (*text)(int64_t);
+        const char* what;
+    };
+    const Measure measures[] = {
+        {RoadMeasure::PEAK, &RoadStep::peakBytes, noise.peakBytes, false, &roadMiB, "held %1 at its peak, the twin's step %2"},
+        {RoadMeasure::HELD, &RoadStep::heldBytes, noise.heldBytes, false, &roadMiB, "held %1 at its end, the twin's step %2"},
+        {RoadMeasure::BLOCKS, &RoadStep::allocations, noise.allocations, true, &roadCount, "allocated %1 blocks, the twin's step %2"},
+        {RoadMeasure::ALLOCATED, &RoadStep::allocatedBytes, noise.allocatedBytes, true, &roadMiB, "allocated %1 in all, the twin's step %2"},
+        {RoadMeasure::DRAWING, &RoadStep::workUnits, noise.workUnits, true, &roadCount, "drew %1 work units, the twin's step %2"},
+    };
+    const RoadStep* firstFrame = twin.step(QStringLiteral("first frame"));
+    // The bytes a step after the open holds at its end are counted from the open's end: what the open keeps of the
+    // file is the open's to answer for, what a later step keeps (a cache filled at a paint) that step's and every
+    // step's after it.
+    const QString open = QStringLiteral("open");
+    const RoadStep* opened = outcome.step(open);
+    const RoadStep* twinOpened = twin.step(open);
+    bool afterOpen = false;
+    for (const RoadStep& step : outcome.steps)
+    {
+        const RoadStep* same = roadControlStep(twin, step.name);
+        if (!same)
+        {
+            faults << step.name + QStringLiteral(": a step the twin did not take");
+            continue;
+        }
+        const int moreFrames = std::max(0, step.frames - same->frames);
+        RoadStep counted = step;
+        RoadStep sameCounted = *same;
+        if (afterOpen && opened && twinOpened)
+        {
+            // Kept more than the twin both from the road's start and from the open's end (a step that frees what
+            // the open kept frees more of the file that kept more).
+            const int64_t fromOpen = (step.heldBytes - opened->heldBytes) - (same->heldBytes - twinOpened->heldBytes);
+            if (fromOpen < step.heldBytes - same->heldBytes)
+            {
+                counted.heldBytes -= opened->heldBytes;
+                sameCounted.heldBytes -= twinOpened->heldBytes;
+            }
+        }
+        afterOpen = afterOpen || step.name == open;
+        for (const Measure& measure : measures)
+        {
+            int64_t limit = sameCounted.*measure.count + measure.noise;
+            for (const RoadKnownCost& cost : known)
+            {
+                if (cost.measure == measure.measure && step.name == QLatin1String(cost.step)) limit += cost.excess;
+            }
+            if (measure.perFrame && moreFrames > 0 && firstFrame && firstFrame->frames > 0)
+                limit += std::max<int64_t>(0, firstFrame->*measure.count) / firstFrame->frames * moreFrames;
+            if (counted.*measure.count > limit)
+            {
+                faults << step.name + QLatin1Char(' ') +
+                              QString::fromLatin1(measure.what).arg(measure.text(counted.*measure.count), measure.text(sameCounted.*measure.count)) +
+                              (moreFrames > 0 ? QStringLiteral(" (%1 frames, the twin's %2)").arg(step.frames).arg(same->frames) : QString());
+            }
+        }
+    }
+    return faults;
+}
+
+QStringList roadCostFaults(const RoadOutcome& outcome, const std::function<const RoadOutcome&()>& control)
 {
     QStringList faults;
     if (!outcome.costed)
@@ -107,23 +170,20 @@ QStringList roadCostFaults(const RoadOutcome& outcome, const std::function<const
         QString (*text)(int64_t);
         const char* what;
     };
+    const RoadMargin& margin = ROAD_HANDED_OVER_MARGIN;
     const Measure measures[] = {
         {&RoadStep::peakBytes, margin.peakBytes, &roadMiB, "held %1 at once, the control's step %2"},
         {&RoadStep::allocations, margin.allocations, &roadCount, "allocated %1 blocks, the control's step %2"},
         {&RoadStep::workUnits, margin.workUnits, &roadCount, "drew %1 work units, the control's step %2"},
-        {&RoadStep::allocatedBytes, margin.allocatedBytes, &roadMiB, "allocated %1 in all, the control's step %2"},
     };
     for (const RoadStep& step : outcome.steps)
     {
         for (const Measure& measure : measures)
         {
-            if (measure.count == &RoadStep::allocatedBytes && (measure.own == 0 || step.readsFile)) continue;
             // Within the margin's own count, a step is within the margin of any control's.
             if (step.*measure.count <= measure.own) continue;
-            const int64_t same = measure.count == &RoadStep::allocatedBytes ? roadControlAllocatedBytes(control(), step)
-                                                                             : roadControlCost(control(), step.name, measure.count);
-            const int64_t limit = same + measure.own + (margin.controlDivisor > 0 ? same / margin.controlDivisor : 0);
-            if (step.*measure.count > limit)
+            const int64_t same = roadControlCost(control(), step.name, measure.count);
+            if (step.*measure.count > same + measure.own)
             {
                 faults << step.name + QLatin1Char(' ') +
                               QString::fromLatin1(measure.what).arg(measure.text(step.*measure.count), measure.text(same));
@@ -133,38 +193,17 @@ QStringList roadCostFaults(const RoadOutcome& outcome, const std::function<const
     return faults;
 }
 
-QStringList roadCostFaults(const RoadOutcome& outcome, const std::function<const RoadOutcome&()>& control,
-                           const RoadAllowance& allowance)
-{
-    RoadMargin margin = ROAD_HANDED_OVER_MARGIN;
-    margin.peakBytes += allowance.peakBytes;
-    margin.allocations += allowance.allocations;
-    return roadCostFaults(outcome, control, margin);
-}
-
-QStringList roadCostFaultsShownTwice(const QStringList& first, const QStringList& second)
-{
-    // A fault's text without its figures names its step and its measure.
-    const auto kind = [](QString fault) { return fault.replace(QRegularExpression(QStringLiteral("[0-9.]+")), QStringLiteral("#")); };
-    QStringList kinds;
-    for (const QString& fault : first) kinds << kind(fault);
-    QStringList shown;
-    for (const QString& fault : second)
-    {
-        if (kinds.contains(kind(fault))) shown << fault;
-    }
-    return shown;
-}
-
 QString roadCostLine(const RoadOutcome& outcome)
 {
     const RoadStep* held = nullptr;
+    const RoadStep* kept = nullptr;
     const RoadStep* allocating = nullptr;
     const RoadStep* allocatingBytes = nullptr;
     const RoadStep* drawing = nullptr;
     for (const RoadStep& step : outcome.steps)
     {
         if (!held || step.peakBytes > held->peakBytes) held = &step;
+        if (!kept || step.heldBytes > kept->heldBytes) kept = &step;
         if (!allocating || step.allocations > allocating->allocations) allocating = &step;
         if (!allocatingBytes || step.allocatedBytes > allocatingBytes->allocatedBytes) allocatingBytes = &step;
         if (!drawing || step.workUnits > drawing->workUnits) drawing = &step;
@@ -177,11 +216,12 @@ QString roadCostLine(const RoadOutcome& outcome)
                        .arg(slowest->wallSeconds);
     if (outcome.costed)
     {
-        line += QStringLiteral("; most held: %1, %2; most allocations: %3, %4; most allocated: %5, %6; most drawing: %7, %8")
+        line += QStringLiteral("; most held: %1, %2; most kept: %9, %10; most allocations: %3, %4; most allocated: %5, %6; most drawing: %7, %8")
                     .arg(held->name, roadMiB(held->peakBytes), allocating->name)
                     .arg(allocating->allocations)
                     .arg(allocatingBytes->name, roadMiB(allocatingBytes->allocatedBytes), drawing->name)
-                    .arg(drawing->workUnits);
+                    .arg(drawing->workUnits)
+                    .arg(kept->name, roadMiB(kept->heldBytes));
     }
     return line;
 }

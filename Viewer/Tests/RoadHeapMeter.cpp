@@ -60,6 +60,7 @@ public:
         g_workUnits.store(0);
     }
     int64_t peakBytes() const override { return g_peak.load(); }
+    int64_t heldBytes() const override { return g_live.load(); }
     int64_t allocations() const override { return g_allocations.load(); }
     int64_t allocatedBytes() const override { return g_allocatedBytes.load(); }
     int64_t workUnits() const override { return g_workUnits.load(); }

@@ -105,7 +105,9 @@ TEST(Convert, ImagesKeepTheOutputWhenEmptyAndRoundTrip)
     const unsigned char before[] = {9, 8, 7};
     orv::PtrRef<orv::Image> image = new orv::Image;
     image->setFromRgb(before, 1, 1);
-    Convert::toImage(XQRGBImage(), image.get());
+    orv::Str reason;
+    EXPECT_FALSE(Convert::toImage(XQRGBImage(), image.get(), &reason));
+    EXPECT_EQ("it holds no pixels", reason.toUtf8());
     ASSERT_EQ(1u, image->width());
     EXPECT_EQ(9, image->rawPointer()[0]);
 
@@ -118,7 +120,7 @@ TEST(Convert, ImagesKeepTheOutputWhenEmptyAndRoundTrip)
     EXPECT_EQ(1, xqImage.GetSize().height);
 
     orv::PtrRef<orv::Image> result = new orv::Image;
-    Convert::toImage(xqImage, result.get());
+    EXPECT_TRUE(Convert::toImage(xqImage, result.get()));
     ASSERT_EQ(2u, result->width());
     ASSERT_EQ(1u, result->height());
     const unsigned char rgba[] = {10, 20, 30, 255, 40, 50, 60, 255};

@@ -7,19 +7,26 @@
 
 #include "GridPixelTestSupport.h"
 
+#include "OrvUnstructGrid/FileSourceProperties_p.h"
 #include "OrvUnstructGrid/PartSettings.h"
 #include "OrvUnstructGrid/PartSettingsTexture.h"
 #include "OrvUnstructGrid/UnstructGridModel.h"
 
 #include "OrvCore/Color3f.h"
 #include "OrvCore/Image.h"
+#include "OrvCore/ImageResources.h"
 #include "OrvCore/PtrRef.h"
 #include "OrvCore/Vec3d.h"
 #include "OrvVisualization/Overlay.h"
 #include "OrvVisualization/OverlayImage.h"
 #include "OrvVisualization/OverlayItem.h"
 
+#include "LibCore/zrfLogCaptureScope.h"
+#include "LibCore/zrfLogManager.h"
 #include "LibUnstructDisplay/Tests/XQOOutOfMemoryTestSupport.h"
+#include "LibUnstructGrid/Base/XQByteColor.h"
+#include "LibUnstructGrid/Base/XQRGBImage.h"
+#include "LibUnstructGrid/Base/XQString.h"
 
 #include <gtest/gtest.h>
 
@@ -292,4 +299,55 @@ TEST_F(ImageOutOfMemoryTest, PictureAtTheUsersSizeIsRefusedWithoutMemoryAndTheVi
         },
         true, 1, static_cast<size_t>(width) * height * 4);
     EXPECT_GE(failures, 2) << "the picture read back and the copy handed over are not both made to fail";
+}
+
+// A picture of a file that cannot be converted for drawing is left out alone with its reason, never handed on as
+// an empty image: one without pixels, and one whose converted copy there is no memory for (each allocation of
+// its size made to fail in turn). With memory, the same picture is handed on whole.
+TEST(ImageConversionTest, APictureThatCannotBeConvertedIsLeftOutWithItsReason)
+{
+    zrf::Logger* logger = ZRF_LOGGER("orv.comp.UnstructGrid.xqfx");
+    {
+        XQRGBImage empty;
+        empty.SetName(XQString(L"empty"));
+        orv::PtrRef<orv::ImageResources> images = new orv::ImageResources;
+        zrf::LogCaptureScope capture;
+        EXPECT_FALSE(orv::ug::fileSourceAddImage(empty, images.get(), logger));
+        EXPECT_EQ(nullptr, images->imageResource(orv::Str("empty")));
+        ASSERT_EQ(1u, capture.messages().size());
+        EXPECT_EQ("The image 'empty' is left out: it holds no pixels", capture.messages()[0].toStdString());
+    }
+
+    const int width = 64;
+    const int height = 32;
+    XQRGBImage logo;
+    ASSERT_TRUE(logo.Alloc(width, height, false));
+    logo.Fill(XQByteColor(200, 0, 200));
+    logo.SetName(XQString(L"logo"));
+    const size_t converted = static_cast<size_t>(width) * height * 4;
+    const int failures = oomTest::FailEachAllocation(
+        [&](oomTest::Round& round) {
+            orv::PtrRef<orv::ImageResources> images = new orv::ImageResources;
+            bool added = false;
+            const oomTest::Outcome outcome = round.Fail([&] { added = orv::ug::fileSourceAddImage(logo, images.get(), logger); });
+            EXPECT_FALSE(outcome.escaped);
+            const orv::Image* image = images->imageResource(orv::Str("logo"));
+            if (outcome.failed)
+            {
+                EXPECT_FALSE(added);
+                EXPECT_EQ(nullptr, image) << "an image that could not be converted is handed on";
+                if (!round.MemoryStaysOut())
+                {
+                    EXPECT_TRUE(outcome.LoggedError("the image 'logo' is left out: there is no memory for its 8192 bytes once converted"));
+                }
+                return;
+            }
+            EXPECT_TRUE(added);
+            ASSERT_NE(nullptr, image);
+            EXPECT_EQ(static_cast<unsigned int>(width), image->width());
+            EXPECT_EQ(converted, image->byteCount());
+            EXPECT_EQ(200, image->rawPointer()[0]);
+        },
+        true, 1, converted);
+    EXPECT_GT(failures, 0);
 }

@@ -5,6 +5,7 @@
 #include "OrvUnstructGrid/OverlayImagePropertyHandler.h"
 
 #include "UgObjectTestSupport.h"
+#include "UgPeakBytes.h"
 
 #include "OrvCore/Image.h"
 #include "OrvCore/ImageResources.h"
@@ -16,10 +17,13 @@
 
 #include "LibCore/zrfAssert.h"
 #include "LibCore/zrfVector2.h"
+#include "LibRender/zrfOverlayImage.h"
 #include "LibRender/zrfOverlayItem.h"
+#include "LibCore/zrfTextureImage.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
@@ -139,6 +143,51 @@ TEST(OverlayPropertyHandlerTest, NamedImageTakesBlendingAlphaAndSize)
                       .applyToOverlayImage(item.get(), nullptr, nullptr);
               }));
     EXPECT_EQ(OverlayImage::NO_BLENDING, item->blendingMode());
+}
+
+// A picture drawn smaller than it is stored is made at the size drawn as it is copied for drawing: the road from
+// the stored picture to what is drawn holds no more than the drawn picture's bytes (a copy of the stored size
+// first would hold 16 times as much). Drawn as large as stored or larger, the copy keeps the stored size.
+TEST(OverlayPropertyHandlerTest, APictureDrawnSmallerIsCopiedAtTheSizeDrawn)
+{
+    struct DrawnCase
+    {
+        double scale;
+        unsigned int shown;
+    };
+    const unsigned int side = 1024;
+    PtrRef<ImageResources> resources = new ImageResources;
+    // Columns alternately black and white: averaged over blocks of four, every pixel drawn is mid grey.
+    std::vector<unsigned char> stripes(size_t(side) * side * 4, 255);
+    for (size_t i = 0; i < stripes.size(); i += 8)
+        for (size_t c = 0; c < 3; ++c) stripes[i + c] = 0;
+    PtrRef<orv::Image> logo = new orv::Image;
+    logo->setFromRgba(stripes.data(), side, side);
+    stripes = std::vector<unsigned char>();
+    resources->addImageResource(Str("logo"), logo.get());
+    for (const DrawnCase& c : {DrawnCase{0.25, 256}, DrawnCase{1.0, side}, DrawnCase{2.0, side}})
+    {
+        SCOPED_TRACE(c.scale);
+        PtrRef<PropertySet> set = overlayHandlerTestSet({{"image_name", Variant("logo")},
+                                                         {"image_scale_width", Variant(c.scale)},
+                                                         {"image_scale_height", Variant(c.scale)}});
+        PtrRef<OverlayImage> item = new OverlayImage;
+        const int64_t peak = PeakBytes::during(
+            [&] { OverlayImagePropertyHandler(set.get(), resources.get()).applyToOverlayImage(item.get(), nullptr, nullptr); });
+        const int64_t shownBytes = int64_t(c.shown) * c.shown * 4;
+        EXPECT_LE(peak, shownBytes + (int64_t(64) << 10));
+        EXPECT_EQ(logo.get(), item->image());
+        EXPECT_EQ(c.shown, item->width());
+        EXPECT_EQ(c.shown, item->height());
+        const unsigned int drawn = static_cast<unsigned int>(c.scale * side);
+        EXPECT_EQ(std::make_pair(drawn, drawn), overlayHandlerTestSize(*item));
+        const zrf::OverlayImage* framework = static_cast<const zrf::OverlayImage*>(item->internal_zrfOverlayItem());
+        ASSERT_NE(nullptr, framework);
+        ASSERT_NE(nullptr, framework->image());
+        const zrf::Color4ub first = framework->image()->pixel(0, 0);
+        const unsigned char grey = c.shown < side ? 128 : 0;
+        EXPECT_EQ(zrf::Color4ub(grey, grey, grey, 255), first);
+    }
 }
 
 // Both scales are needed; a scale that gives no pixel size keeps the size (under the throwing assertion

@@ -36,6 +36,7 @@
 #include "LibUnstructDisplay/XQOFrameSet.h"
 #include "LibUnstructDisplay/XQOIsoSurface.h"
 #include "LibUnstructDisplay/XQOIsoVolume.h"
+#include "LibUnstructDisplay/XQOWorkBudget.h"
 #include "LibUnstructGrid/Derived/XQCutPlaneParameters.h"
 #include "LibUnstructGrid/Derived/XQIsoSurfaceParameters.h"
 #include "LibUnstructGrid/Derived/XQIsoVolumeParameters.h"
@@ -321,6 +322,47 @@ TEST(PrecomputedObjects, ADuplicateStoredIdIsSkippedWithAWarning)
     EXPECT_EQ((std::vector<std::string>{"Duplicate precomputed cutting plane id 4 skipped",
                                         "Duplicate precomputed isosurface id 8 skipped"}),
               scene.messages);
+}
+
+// Stored objects draw from the model's account as added ones do: on the two-part model, whose account holds fewer
+// sections than the file stores, the planes come first and are all taken, the isosurfaces up to what the planes
+// leave, and the rest are taken out of the manager with one warning that names them and why. The model is shown
+// with what was taken.
+TEST(PrecomputedObjects, StoredObjectsBeyondTheAccountAreLeftOutWithTheirReason)
+{
+    PtrRef<orv::Instance> instance = ugTestStartComponent();
+    constexpr int storedPlanes = 100;
+    constexpr int storedSurfaces = 300;
+    PrecompTestXqfContent content;
+    for (int id = 1; id <= storedPlanes; ++id) content.groups.push_back(precompTestPlaneGroup(id));
+    for (int id = 1; id <= storedSurfaces; ++id) content.groups.push_back(precompTestIsoGroup(id));
+    PrecompTestXqfModel scene(content);
+    ASSERT_TRUE(scene.opened);
+
+    const XQFrameWork work = XQWorkBudget::ModelWork(*scene.model->internal_xqFrameSet());
+    ASSERT_EQ(2, work.parts);
+    const int64_t sections = XQWorkBudget::ModelUnits(work) / XQWorkBudget::SectionUnits(work);
+    ASSERT_GT(sections, storedPlanes);
+    ASSERT_LT(sections, storedPlanes + storedSurfaces);
+    const int64_t surfaces = sections - storedPlanes;
+    EXPECT_EQ(static_cast<size_t>(storedPlanes), scene.model->cuttingPlaneCount());
+    EXPECT_EQ(storedPlanes, scene.planes().GetNumPlanes());
+    EXPECT_EQ(static_cast<size_t>(surfaces), scene.model->isosurfaceCount());
+    EXPECT_EQ(surfaces, scene.surfaces().GetNumSurfaces());
+    EXPECT_EQ(surfaces, scene.surfaces().GetID(static_cast<int>(surfaces) - 1));
+    const std::string warning = std::to_string(storedSurfaces - surfaces) + " of the " + std::to_string(storedSurfaces) +
+                                " stored isosurfaces are left out (ids " + std::to_string(surfaces + 1) + ", " +
+                                std::to_string(surfaces + 2) + ", ";
+    EXPECT_TRUE(scene.logged(warning)) << warning;
+    EXPECT_TRUE(scene.logged(", " + std::to_string(storedSurfaces) + "): with each of them"));
+    EXPECT_FALSE(scene.logged("stored cutting planes are left out"));
+
+    scene.model->modelSpec().setStateId(1);
+    ASSERT_TRUE(scene.model->updateVisualization(UnstructGridModel::FULL, nullptr, nullptr));
+    const XQFrame* shown = scene.model->internal_xqFrameSet()->GetFrame(0);
+    ASSERT_NE(nullptr, shown);
+    EXPECT_EQ(storedPlanes, shown->GetNumCutPlanes());
+    EXPECT_EQ(surfaces, shown->GetNumIsoSurfaces());
 }
 
 TEST(PrecomputedObjects, ContainerPlanesIsosurfacesAndIsovolumesBecomePrecomputedObjects)

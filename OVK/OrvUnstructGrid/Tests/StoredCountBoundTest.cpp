@@ -6,6 +6,7 @@
 
 #include "GridModelTestSupport.h"
 #include "UgObjectTestSupport.h"
+#include "UgPeakBytes.h"
 #include "UgTestSupport.h"
 
 #include "OrvUnstructGrid/CuttingPlane.h"
@@ -18,6 +19,8 @@
 #include "OrvUnstructGrid/ModeShapeAnimation.h"
 #include "OrvUnstructGrid/ModelSettings.h"
 #include "OrvUnstructGrid/ModelSpec.h"
+#include "OrvUnstructGrid/ParticleTraceGroup.h"
+#include "OrvUnstructGrid/ParticleTraceGroup_p.h"
 #include "OrvUnstructGrid/PropertyApplierPlot2d.h"
 #include "OrvUnstructGrid/PropertyApplierXQFx.h"
 #include "OrvUnstructGrid/ScalarSettings.h"
@@ -59,37 +62,6 @@ namespace {
 constexpr int BOUND_CELLS = 24;
 constexpr int BOUND_SCALAR = 1;
 constexpr int BOUND_DISPLACEMENT = 2;
-
-// The most bytes a call holds at once beyond what was held before it (allocations less releases, on this
-// thread), counted through the test program's hook on the bytes held, which every build has: a call measured
-// where it is not installed fails the test.
-class PeakBytes
-{
-public:
-    static int64_t during(const std::function<void()>& call)
-    {
-        static const bool installed = zrftest::installHeldBytesHook(&onChange);
-        if (!installed) ADD_FAILURE() << "the bytes held are not counted: the hook did not install";
-        s_held = 0;
-        s_peak = 0;
-        s_counting = true;
-        call();
-        s_counting = false;
-        return s_peak;
-    }
-
-private:
-    static void onChange(std::ptrdiff_t change)
-    {
-        if (!s_counting) return;
-        s_held += static_cast<int64_t>(change);
-        if (s_held > s_peak) s_peak = s_held;
-    }
-
-    static inline thread_local bool s_counting = false;
-    static inline thread_local int64_t s_held = 0;
-    static inline thread_local int64_t s_peak = 0;
-};
 
 // A block of 24^3 hexahedra on 25^3 nodes, one state with a per-node scalar and a displacement, written on
 // first use and removed at exit ("unwritten" when writing failed).
@@ -727,4 +699,145 @@ TEST(StoredCountBoundTest, ALongClassTypeIsComparedInPlace)
     const int64_t peak = PeakBytes::during(
         [&] { PropertyApplierXQFx(collection.get(), nullptr).applyToModel(bound.model.get()); });
     EXPECT_LT(peak, static_cast<int64_t>(classType.size()));
+}
+
+namespace {
+
+// A block file of parts side by side (XqfTestFiles::WriteHexParts), written on first use and removed at exit
+// ("unwritten" when writing failed).
+const std::string& pricedPartsFile(int partsPerEdge, int cellsPerPartEdge)
+{
+    struct File
+    {
+        std::string path;
+        File(int parts, int cells) : path(XqfTestFiles::TempPath("ug-priced-parts-" + std::to_string(parts)))
+        {
+            if (!XqfTestFiles::WriteHexParts(path, parts, cells))
+            {
+                std::remove(path.c_str());
+                path = "unwritten";
+            }
+        }
+        ~File() { std::remove(path.c_str()); }
+    };
+    static const File manyParts(10, 1);
+    static const File onePart(1, 10);
+    return partsPerEdge > 1 ? manyParts.path : onePart.path;
+}
+
+} // namespace
+
+// Cutting planes, isosurfaces and isovolumes are made part by part, and a trace step that leaves its part searches
+// every part: each is priced by the parts of the model at hand, already when a case's stored sets are applied, before
+// its first frame is made. On a thousand parts of one hexahedron each, 150 isosurfaces or isovolumes or 200 trace
+// seeds are taken up to what the account holds and the rest refused with an error that names the count and the
+// parts; on one part of the same thousand hexahedra the same counts are all taken. The model is shown either way.
+TEST(StoredCountBoundTest, DerivedObjectsArePricedByThePartsTheyAreMadeOver)
+{
+    PtrRef<Instance> instance = ugTestStartComponent();
+    const std::vector<Variant> seeds(200, Variant(Vec3d(4.5, 4.5, 4.5)));
+    struct Row
+    {
+        const char* name;
+        const char* classType;
+        int sets;
+        UgTestValues values;
+        size_t (UnstructGridModel::*count)() const;
+        const char* refusal;
+    };
+    const Row rows[] = {
+        {"150 isosurfaces", "isosurface", 150, {{"iso_value", Variant(0.5)}}, &UnstructGridModel::isosurfaceCount,
+         "The case asks for 150 isosurfaces; "},
+        {"150 isovolumes", "isovolume", 150, {{"min_iso_value", Variant(0.5)}}, &UnstructGridModel::isovolumeCount,
+         "The case asks for 150 isovolumes; "},
+        {"a trace group of 200 seeds", "particle_trace_group", 1, {{"seed_points", Variant(seeds)}},
+         &UnstructGridModel::particleTraceGroupCount, "The case asks for 1 particle-trace groups; 1 of them"},
+    };
+    for (const int partsPerEdge : {10, 1})
+    {
+        const int parts = partsPerEdge * partsPerEdge * partsPerEdge;
+        SCOPED_TRACE(parts);
+        for (const Row& row : rows)
+        {
+            SCOPED_TRACE(row.name);
+            PtrRef<DataSourceXQF> source = new DataSourceXQF(1);
+            ASSERT_TRUE(source->open(Str(pricedPartsFile(partsPerEdge, 11 - partsPerEdge)), nullptr));
+            PtrRef<UnstructGridModel> model = new UnstructGridModel;
+            model->setDataSource(source.get());
+            ASSERT_EQ(0u, model->frameCount());
+            PtrRef<PropertySetCollection> collection = new PropertySetCollection;
+            for (int i = 0; i < row.sets; ++i) collection->addPropertySet(ugTestSet(row.classType, row.values).get());
+            zrf::LogCaptureScope capture;
+            PropertyApplierXQFx(collection.get(), nullptr).applyToModel(model.get());
+            const size_t taken = (model.get()->*row.count)();
+            if (parts > 1)
+            {
+                EXPECT_LT(taken, static_cast<size_t>(row.sets));
+                EXPECT_TRUE(ugErrorLogged(capture, row.refusal));
+                EXPECT_TRUE(ugErrorLogged(capture, "a model of 1000 parts"));
+            }
+            else
+            {
+                EXPECT_EQ(static_cast<size_t>(row.sets), taken);
+                EXPECT_FALSE(ugLogged(capture, "The case asks for"));
+            }
+            model->modelSpec().setStateId(1);
+            Error error;
+            EXPECT_TRUE(model->updateVisualization(UnstructGridModel::FULL, nullptr, &error));
+            ASSERT_EQ(1u, model->frameCount());
+            EXPECT_EQ(parts, model->internal_xqFrameSet()->GetFrame(0)->GetNumParts());
+        }
+    }
+}
+
+// A trace group in a model stays on its account when its seeds, its limit of points or its directions change: on a
+// thousand parts, 200 seeds of 5,000 points each way are refused with an error and the group keeps its one seed;
+// with 10 points the same seeds are taken, and then 5,000 points are refused. The charge follows every change.
+TEST(StoredCountBoundTest, AChangedTraceGroupStaysWithinTheAccount)
+{
+    PtrRef<Instance> instance = ugTestStartComponent();
+    PtrRef<DataSourceXQF> source = new DataSourceXQF(1);
+    ASSERT_TRUE(source->open(Str(pricedPartsFile(10, 1)), nullptr));
+    PtrRef<UnstructGridModel> model = new UnstructGridModel;
+    model->setDataSource(source.get());
+    XQFrameSet* frameSet = model->internal_xqFrameSet();
+    const XQWorkBudget* budget = frameSet->GetWorkBudget();
+    PtrRef<ParticleTraceGroup> group = new ParticleTraceGroup;
+    group->setSeedPoints({Vec3d(4.5, 4.5, 4.5)});
+    model->addParticleTraceGroup(group.get());
+    ASSERT_EQ(1u, model->particleTraceGroupCount());
+    const std::vector<Vec3d> seeds(200, Vec3d(4.5, 4.5, 4.5));
+    const auto charged = [&] {
+        return budget->GetCharged(XQWorkBudget::DERIVED_OBJECTS) ==
+               XQWorkBudget::TraceGroupUnits(*group->internal_private()->xqGroup(), XQWorkBudget::ModelWork(*frameSet));
+    };
+    ASSERT_TRUE(charged());
+
+    struct Step
+    {
+        const char* name;
+        std::function<void()> change;
+        size_t seeds;
+        int points;
+        const char* refusal; // null: taken
+    };
+    const Step steps[] = {
+        {"200 seeds", [&] { group->setSeedPoints(seeds); }, 1, 5000, "The particle-trace group's 200 seed points are refused"},
+        {"10 points", [&] { group->setMaximumNumberOfPointsToCompute(10); }, 1, 10, nullptr},
+        {"200 seeds of 10 points", [&] { group->setSeedPoints(seeds); }, 200, 10, nullptr},
+        {"5,000 points", [&] { group->setMaximumNumberOfPointsToCompute(5000); }, 200, 10,
+         "The particle-trace group's 5000 points to compute are refused"},
+        {"forward only", [&] { group->setComputeBackward(false); }, 200, 10, nullptr},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.name);
+        zrf::LogCaptureScope capture;
+        step.change();
+        EXPECT_EQ(step.seeds, group->seedPoints().size());
+        EXPECT_EQ(step.points, group->maximumNumberOfPointsToCompute());
+        EXPECT_EQ(step.refusal != nullptr, ugErrorLogged(capture, step.refusal ? step.refusal : "are refused"));
+        EXPECT_TRUE(charged());
+    }
+    EXPECT_FALSE(group->computeBackward());
 }

@@ -22,13 +22,22 @@
 #include "LibCore/zrfLogger.h"
 #include "LibCore/zrfString.h"
 #include "LibUnstructGrid/Tests/XqfTestFiles.h"
+#include "LibUnstructGrid/Base/XQByteColor.h"
+#include "LibUnstructGrid/Base/XQRGBImage.h"
+#include "LibUnstructGrid/Base/XQString.h"
 #include "LibUnstructXQFx/Tests/XQFxReaderFixtures.h"
+#include "LibUnstructXQFx/Xqfx/XQFxAccess.h"
+#include "LibUnstructXQFx/Xqfx/XQFxZipMemFile.h"
 
+#include "UgPeakBytes.h"
 #include "UgTestSupport.h"
 #include "XqfxSourceTestFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -305,6 +314,92 @@ TEST(XqfxDataSource, CasePropertiesOfCurrentAndLegacyCases)
         EXPECT_FALSE(source->caseProperties(sets.get(), images.get()));
         EXPECT_EQ(1u, sets->count());
     }
+}
+
+// A legacy case whose logo picture is refused (its stored size is more than its entry holds) gives every other
+// stored setting, and the log names the picture left out: only the logo's overlay set is missing.
+TEST(XqfxDataSource, ALegacyCaseWhoseLogoIsRefusedKeepsItsOtherSettings)
+{
+    std::vector<std::string> classTypes[2];
+    for (const bool refused : {false, true})
+    {
+        SCOPED_TRACE(refused);
+        xqfxfixture::FixtureOptions options = xqfxSourceOptions(false, false);
+        if (refused)
+        {
+            options.extra = [](XQFxDatabase*, XQFxAccess* access) {
+                const int32_t header[2] = {16384, 16384};
+                unsigned char bytes[sizeof(header) + 3] = {};
+                std::memcpy(bytes, header, sizeof(header));
+                return access->WriteDataRaw(XQString("Case002\\Logo.raw"), bytes, sizeof(bytes), true);
+            };
+        }
+        std::vector<unsigned char> b = xqfxfixture::WriteFixtureB(options);
+        ASSERT_FALSE(b.empty());
+        PtrRef<XQFxMemoryFile> memory = xqfxSourceMemory(b);
+        PtrRef<DataSourceXQFx> source = new DataSourceXQFx(1);
+        ASSERT_TRUE(source->openCase(memory.get(), 1, nullptr));
+        PtrRef<orv::PropertySetCollection> sets = new orv::PropertySetCollection;
+        PtrRef<orv::ImageResources> images = new orv::ImageResources;
+        zrf::LogCaptureScope capture(zrf::String(), zrf::Logger::LEVEL_ERROR);
+        ASSERT_TRUE(source->caseProperties(sets.get(), images.get()));
+        for (size_t i = 0; i < sets->count(); ++i) classTypes[refused].push_back(sets->propertySet(i)->classType().toStdString());
+        EXPECT_EQ(refused, images->imageResource(Str("|Case002\\Logo.raw")) == nullptr);
+        // The part texture and the six cube faces are there either way.
+        EXPECT_NE(nullptr, images->imageResource(Str("Case002\\Tex.raw")));
+        EXPECT_EQ(refused ? 7u : 8u, images->allImageResources().size());
+        EXPECT_EQ(refused, ugErrorLogged(capture, "The logo picture 'Case002\\Logo.raw' is left out (case ID 2)"));
+    }
+    std::vector<std::string> expected = classTypes[0];
+    const auto overlay = std::find(expected.begin(), expected.end(), "overlay_image");
+    ASSERT_NE(overlay, expected.end());
+    expected.erase(overlay);
+    EXPECT_EQ(std::vector<std::string>{"set_selection"}, expected);
+    EXPECT_EQ(expected, classTypes[1]);
+}
+
+// A part texture's road from the container to the picture handed to the view holds no more than its reader's
+// account charged it: the picture decoded and its copy converted for drawing, and nothing else of its size (the
+// documents of the case read beside it take far less than the 1 MiB given them).
+TEST(XqfxDataSource, APartTexturesRoadStaysWithinItsCharge)
+{
+    const int side = 1024;
+    const char* const entry = "Case001\\Textures\\PartTexture_wood.raw";
+    xqfxfixture::FixtureOptions options = xqfxSourceOptions(false, false);
+    options.extra = [&](XQFxDatabase*, XQFxAccess* access) {
+        XQRGBImage image;
+        if (!image.Alloc(side, side, true)) return false;
+        image.Fill(XQByteColor(90, 60, 30));
+        return access->WriteImage(XQString(entry), image);
+    };
+    std::vector<unsigned char> bytes = xqfxfixture::WriteFixtureA(options);
+    ASSERT_FALSE(bytes.empty());
+    int64_t charge = 0;
+    {
+        zrf::ref<XQFxZipMemFile> memory = new XQFxZipMemFile;
+        memory->SetData(bytes.data(), static_cast<int>(bytes.size()));
+        XQFxAccess access;
+        ASSERT_TRUE(access.Open(memory.p(), XQ_ZIP_READ_ONLY));
+        XQRGBImage image;
+        ASSERT_TRUE(access.ReadImage(XQString(entry), &image));
+        charge = static_cast<int64_t>(access.GetImageCharge(XQString(entry)));
+        access.Close();
+    }
+    ASSERT_GE(charge, int64_t(side) * side * 3);
+
+    PtrRef<XQFxMemoryFile> memory = xqfxSourceMemory(bytes);
+    PtrRef<DataSourceXQFx> source = new DataSourceXQFx(1);
+    ASSERT_TRUE(source->openCase(memory.get(), 0, nullptr));
+    PtrRef<orv::PropertySetCollection> sets = new orv::PropertySetCollection;
+    PtrRef<orv::ImageResources> images = new orv::ImageResources;
+    bool read = false;
+    const int64_t peak = PeakBytes::during([&] { read = source->caseProperties(sets.get(), images.get()); });
+    ASSERT_TRUE(read);
+    const orv::Image* wood = images->imageResource(Str("wood"));
+    ASSERT_NE(nullptr, wood);
+    EXPECT_EQ(static_cast<unsigned int>(side), wood->width());
+    EXPECT_EQ(90, wood->rawPointer()[0]);
+    EXPECT_LE(peak, charge + (int64_t(1) << 20));
 }
 
 TEST(XqfxDataSource, PlotsOfFixtureA)

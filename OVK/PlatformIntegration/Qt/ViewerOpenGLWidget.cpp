@@ -14,6 +14,7 @@
 #include <QMetaEnum>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
+#include <QScopedValueRollback>
 #include <QSurface>
 #include <QSurfaceFormat>
 
@@ -151,8 +152,17 @@ void ViewerOpenGLWidget::resizeGL(int width, int height)
     setViewViewport(width, height);
 }
 
+void ViewerOpenGLWidget::paintEvent(QPaintEvent* event)
+{
+    // Set around the whole paint, the work of a subclass's paintGL() before this one's included.
+    const QScopedValueRollback<bool> painting(m_painting, true);
+    QOpenGLWidget::paintEvent(event);
+}
+
 void ViewerOpenGLWidget::paintGL()
 {
+    // Also for a paint without a paint event (a grab of the framebuffer).
+    const QScopedValueRollback<bool> painting(m_painting, true);
     logDebug(Str("ViewerOpenGLWidget[%1]::paintGL(%2, %3)").arg(m_instanceNumber).arg(width()).arg(height()));
     // Qt made the widget's context current.
     OpenGLFunctionsBackend_qt5::announceCurrentContext(context());
@@ -258,8 +268,15 @@ void ViewerOpenGLWidget::doRequestRedraw()
 
 void ViewerOpenGLWidget::doRequestImmediateRedraw()
 {
+    // The picture is painted here and now, and nothing else: work that asks for it (the frames of an animation
+    // built one by one) runs on with no click, timer or second paint let in halfway. Asked for again while the
+    // widget paints, or while it is not shown, it is drawn at the next paint.
+    if (m_painting || !isVisible())
+    {
+        update();
+        return;
+    }
     repaint();
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
 bool ViewerOpenGLWidget::doMakeCurrent()

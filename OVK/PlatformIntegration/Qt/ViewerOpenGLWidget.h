@@ -53,6 +53,7 @@ protected:
     bool event(QEvent* event) override;
     void initializeGL() override;
     void resizeGL(int width, int height) override;
+    void paintEvent(QPaintEvent* event) override;
     void paintGL() override;
     // Called once, after the first successful OpenGL initialisation. Does nothing by default.
     virtual void onViewerOpenGLReady();
@@ -78,6 +79,8 @@ private:
     PtrRef<LogManager> m_logManager;
     int m_instanceNumber;
     QMetaObject::Connection m_contextDestroyedConnection;
+    // True while the widget paints (its paint event or paintGL()).
+    bool m_painting = false;
 };
 
 } // namespace qt

@@ -11,6 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <string>
 #include <vector>
 
 using namespace zrf;
@@ -223,24 +230,81 @@ TEST_F(TextureGL, CubeFacesUploadInFaceOrder)
     empty->deleteTexture(context());
 }
 
-TEST_F(TextureGL, RefusedSetupLogsAndLeavesTextureDescribed)
+// A texture the driver could not have is refused before anything is given to it, with its reason: a side larger
+// than the driver's largest texture, or pixels whose copy the process has no room for (address space limited to
+// half of them above what it maps). No OpenGL error and no OpenGL texture, for either kind of texture; the refusal
+// is logged once however often the texture is asked for.
+TEST_F(TextureGL, AnUploadThatCannotBeHadIsRefusedWithItsReason)
 {
     int maxSize = 0;
     context()->functions()->glGetIntegerv(0x0D33, &maxSize); // GL_MAX_TEXTURE_SIZE
     ASSERT_GT(maxSize, 0);
-    ref<Texture> texture = new Texture(Texture::TEXTURE_2D, Texture::RGBA);
-    texture->setSize(static_cast<unsigned int>(maxSize) * 2, 4);
-    const unsigned int tick = texture->versionTick();
-    LogCaptureScope capture("orv.zrf");
-    // The oversized texture's GL_INVALID_VALUE is the path under test.
-    orv::test::ExpectOpenGLErrors expected;
-    EXPECT_FALSE(texture->setupTexture(context()));
-    EXPECT_EQ(0u, texture->textureOglId());
-    EXPECT_GT(texture->versionTick(), tick);
-    bool logged = false;
-    for (const String& message : capture.messages())
-        if (message.startsWith("Operation: Setup texture")) logged = true;
-    EXPECT_TRUE(logged);
+    const unsigned int largest = static_cast<unsigned int>(maxSize);
+    const unsigned int square = std::min(largest, 16384u);
+    struct Case
+    {
+        const char* name;
+        unsigned int width;
+        unsigned int height;
+        bool limitAddressSpace;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"wider than the largest", largest * 2, 4, false, "a side is larger than the"},
+        {"taller than the largest", 4, largest + 1, false, "a side is larger than the"},
+        {"more than the process can take", square, square, true, "needs more than the"},
+    };
+    for (const Case& c : cases)
+    {
+        for (const bool fixedFunction : {false, true})
+        {
+            SCOPED_TRACE(std::string(c.name) + (fixedFunction ? ", fixed function" : ""));
+            // The fixed-function texture uploads its image: one that is only too large for the driver is made.
+            if (fixedFunction && c.limitAddressSpace) continue;
+            ref<Texture> texture = new Texture(Texture::TEXTURE_2D, Texture::RGBA);
+            texture->setSize(c.width, c.height);
+            ref<Texture2D_FF> fixed;
+            if (fixedFunction)
+            {
+                ref<TextureImage> image = new TextureImage;
+                ASSERT_TRUE(image->allocate(c.width, c.height));
+                fixed = new Texture2D_FF(image.p(), Texture2D_FF::MIPMAP_NEVER);
+            }
+            m_recording->clearAll();
+            LogCaptureScope capture("orv.zrf");
+            rlimit before = {};
+            if (c.limitAddressSpace)
+            {
+                std::ifstream statm("/proc/self/statm");
+                uint64_t pages = 0;
+                statm >> pages;
+                const uint64_t half = uint64_t(c.width) * c.height * 4 / 2;
+                ASSERT_EQ(0, getrlimit(RLIMIT_AS, &before));
+                const rlimit limited = {pages * static_cast<uint64_t>(sysconf(_SC_PAGESIZE)) + half, before.rlim_max};
+                ASSERT_EQ(0, setrlimit(RLIMIT_AS, &limited));
+            }
+            const bool setUp = fixedFunction ? fixed->setupTexture(context()) : texture->setupTexture(context());
+            if (c.limitAddressSpace) setrlimit(RLIMIT_AS, &before);
+            EXPECT_FALSE(setUp);
+            EXPECT_EQ(0u, fixedFunction ? fixed->textureOglId() : texture->textureOglId());
+            EXPECT_TRUE(m_recording->m_texImages.empty());
+            bool logged = false;
+            for (const String& message : capture.messages())
+            {
+                logged = logged || (message.startsWith(String("Texture of %1 x %2 pixels").arg(c.width).arg(c.height)) &&
+                                    message.find(c.reason) != String::npos && message.endsWith("; it is left out"));
+                EXPECT_FALSE(message.startsWith("Operation: Setup texture")) << message.toStdString();
+            }
+            EXPECT_TRUE(logged);
+            // Asked for again (as at every frame), it is refused again without a second message.
+            if (!c.limitAddressSpace)
+            {
+                const size_t messages = capture.messages().size();
+                EXPECT_FALSE(fixedFunction ? fixed->setupTexture(context()) : texture->setupTexture(context()));
+                EXPECT_EQ(messages, capture.messages().size());
+            }
+        }
+    }
 }
 
 TEST_F(TextureGL, SamplerMapsWrapModesAndFilters)

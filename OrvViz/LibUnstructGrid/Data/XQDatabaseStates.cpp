@@ -3,6 +3,7 @@
 #include "LibUnstructGrid/Data/XQDatabase.h"
 
 #include "LibCore/zrfAssert.h"
+#include "LibCore/zrfOutOfMemoryLog.h"
 #include "LibCore/zrfTimer.h"
 #include "LibUnstructGrid/Base/XQConstants.h"
 #include "LibUnstructGrid/Base/XQError.h"
@@ -632,20 +633,17 @@ bool XQDatabase::AddState(int stateID, const XQStateSpec& request, bool force, X
     // nothing half loaded stays behind for the display to draw. The message is made while memory is there; the
     // log's records need memory too, and where there is none the load fails all the same.
     zrf::String message;
+    // Logged as a shortfall, so that a caller building frame after frame stops there instead of taking the state
+    // for a damaged one.
+    auto make = [stateID] { return zrf::String("Out of memory loading state ID: %1").arg(stateID); };
     auto outOfMemory = [&] {
         XQError::SafeSetError(error, XQError::XQ_ERR_READ);
-        try {
-            if (message.isEmpty()) {
-                message = zrf::String("Out of memory loading state ID: %1").arg(stateID);
-            }
-            ZRF_LOG_ERROR(m_logger, message);
-        } catch (std::bad_alloc const&) {
-        }
+        zrf::OutOfMemoryLog::Error(m_logger.p(), message, make);
         return false;
     };
     std::unique_ptr<LoadSnapshot> snapshot;
     try {
-        message = zrf::String("Out of memory loading state ID: %1").arg(stateID);
+        message = make();
         snapshot = std::make_unique<LoadSnapshot>(*this);
     } catch (std::bad_alloc const&) {
         return outOfMemory();

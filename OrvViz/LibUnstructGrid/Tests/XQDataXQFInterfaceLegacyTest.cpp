@@ -13,6 +13,7 @@
 #include "LibUnstructGrid/Properties/XQPropertyGroupIPArray.h"
 #include "LibUnstructGrid/Properties/XQPropertyValue.h"
 #include "LibUnstructGrid/Tests/XQFTestSupport.h"
+#include "LibUnstructGrid/Tests/XQHeapCounter.h"
 #include "LibUnstructGrid/Tests/XqfTestFiles.h"
 #include "LibUnstructGrid/Xqf/XQFIndexedFaceSetBlock.h"
 #include "LibUnstructGrid/Xqf/XQFInternalStringBlock.h"
@@ -24,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -154,13 +156,21 @@ TEST(XQDataXQFInterfaceLegacyTest, PartTexturesAreLoadedOnceAndColoursCopied)
     EXPECT_EQ(2, image->GetSize().width);
     EXPECT_EQ(3, image->GetSize().height);
     EXPECT_EQ(3, image->GetImageDataPtr()[5]);
+    // The texture block's own pixels are not kept beside the image made of them.
+    auto* woodBlock = dynamic_cast<XQFTextureBlock*>(file.reader.GetParser()->GetBlockByIndex(XQF_TEXTURES, 1));
+    ASSERT_NE(nullptr, woodBlock);
+    EXPECT_EQ(XQString(L"wood"), woodBlock->GetName());
+    EXPECT_FALSE(woodBlock->IsRead());
+    EXPECT_EQ(nullptr, woodBlock->GetTextureData());
 
     // A snapshot block never serves as a texture, even by its name.
     EXPECT_EQ(nullptr, file.reader.LoadTexture(XQString(L"snap")));
     EXPECT_EQ(nullptr, file.reader.LoadTexture(XQString(L"stone")));
 }
 
-TEST(XQDataXQFInterfaceLegacyTest, MissingTexturesAndPropertiesAnswerFalse)
+// A file without property groups answers false; a texture that cannot be read is left out alone: its part keeps
+// its other settings and a second part naming it is not read again.
+TEST(XQDataXQFInterfaceLegacyTest, MissingPropertiesAnswerFalseAndAMissingTextureIsLeftOut)
 {
     zrf::LogCaptureScope capture(XQFTestSupport::XqfLogger());
     LgOpenFile noGroups([](XQFParser& parser) { return LgAddAndWrite(parser, LgTexture(parser, 1, "wood", 1, 1, 0)); });
@@ -172,12 +182,25 @@ TEST(XQDataXQFInterfaceLegacyTest, MissingTexturesAndPropertiesAnswerFalse)
     LgOpenFile stone([](XQFParser& parser) {
         auto group = LgPartAttributes(0, 1);
         group->AddString(XQ_PS_PA_TX_TEXTURE_IMAGE_NAME, XQString(L"stone"), false);
-        return LgProperties(parser, 1, group.p());
+        group->AddByteColor(XQ_PC_PA_DIFFUSE_FRONT, XQByteColor(10, 20, 30), false);
+        auto second = LgPartAttributes(0, 2);
+        second->AddString(XQ_PS_PA_TX_TEXTURE_IMAGE_NAME, XQString(L"stone"), false);
+        return LgProperties(parser, 1, group.p()) && LgProperties(parser, 2, second.p()) &&
+               LgProperties(parser, 3, LgGroup(XQ_CT_FRAME_GENERATOR_SETTINGS, {{0, 0}}).p());
     });
     ASSERT_TRUE(stone.opened);
     zrf::ref<XQLegacyPropertyGroupAPI> root = new XQLegacyPropertyGroupAPI();
-    EXPECT_FALSE(stone.reader.GetLegacyProperties(root.p(), nullptr));
-    EXPECT_TRUE(HasMessage(capture, "Error reading texture 'stone'"));
+    zrf::ref<XQImageCollection> images = new XQImageCollection();
+    EXPECT_TRUE(stone.reader.GetLegacyProperties(root.p(), images.p()));
+    ASSERT_EQ(3, root->GetNumGroups());
+    for (int g = 0; g < 2; ++g)
+        EXPECT_TRUE(root->GetGroup(g)->GetStringByID(XQ_PS_PA_TX_TEXTURE_IMAGE_PTR, XQString(L"<none>")).IsBlank());
+    EXPECT_EQ(XQByteColor(10, 20, 30), root->GetGroup(0)->GetByteColorByID(XQ_PC_PA_PART_COLOR, XQByteColor()));
+    EXPECT_EQ(0, root->GetGroup(2)->GetIntByID(XQ_PI_FG_FEM_MODEL_IDS, -1));
+    EXPECT_EQ(0, images->GetNumImages());
+    std::vector<std::string> const messages = XQFTestSupport::Messages(capture);
+    EXPECT_EQ(1, std::count(messages.begin(), messages.end(), "Error reading texture 'stone'"));
+    EXPECT_EQ(1, std::count(messages.begin(), messages.end(), "The part texture 'stone' is left out"));
 }
 
 TEST(XQDataXQFInterfaceLegacyTest, PrecomputedPlaneAndIsosurfaceGroupsAreHandedOutApart)
@@ -279,9 +302,19 @@ TEST(XQDataXQFInterfaceLegacyTest, CutSurfaceGroupsGetTheirFaceSetAndNodes)
                LgProperties(parser, 2, surface(5, 11, 78).p());
     });
     ASSERT_TRUE(missing.opened);
+    // Each cut surface whose block is missing keeps its group, without geometry.
     zrf::ref<XQLegacyPropertyGroupAPI> partial = new XQLegacyPropertyGroupAPI();
-    EXPECT_FALSE(missing.reader.GetLegacyProperties(partial.p(), nullptr));
+    EXPECT_TRUE(missing.reader.GetLegacyProperties(partial.p(), nullptr));
     EXPECT_TRUE(HasMessage(capture, "Not able to read IFS block 77 for cut surface 4"));
+    EXPECT_TRUE(HasMessage(capture, "Cut surface 4 is left out"));
+    EXPECT_TRUE(HasMessage(capture, "Not able to read Nodes block 78 for cut surface 5"));
+    EXPECT_TRUE(HasMessage(capture, "Cut surface 5 is left out"));
+    ASSERT_EQ(2, partial->GetNumGroups());
+    for (int g = 0; g < 2; ++g)
+    {
+        EXPECT_EQ(nullptr, partial->GetGroup(g)->GetPropertyByID(XQ_PP_CU_PART_IFS_PTR)->GetPointer());
+        EXPECT_EQ(nullptr, partial->GetGroup(g)->GetPropertyByID(XQ_PN_CU_NODES_PTR)->GetPointer());
+    }
 }
 
 // ---- Snapshot ----------------------------------------------------------------------------------------------
@@ -350,8 +383,9 @@ TEST(XQDataXQFInterfaceLegacyTest, SnapshotSizesAndDamagedFiles)
         int category;
         bool ok;
     };
-    for (Row const& row : {Row{3000, 3000, 1, true}, Row{3001, 1, 1, false}, Row{0, 10, 1, false},
-                           Row{1, 3001, 1, false}, Row{2, 2, 0, false}})
+    // A picture of any size that its file holds is read, as wide or as tall as it is (no fixed cap on a side).
+    for (Row const& row : {Row{3000, 3000, 1, true}, Row{3001, 1, 1, true}, Row{0, 10, 1, false},
+                           Row{1, 40000, 1, true}, Row{5000, 2, 1, true}, Row{2, 2, 0, false}})
     {
         SCOPED_TRACE(std::to_string(row.width) + " x " + std::to_string(row.height));
         std::string const path = LgSnapshotFile(row.width, row.height, row.category);
@@ -379,6 +413,30 @@ TEST(XQDataXQFInterfaceLegacyTest, SnapshotSizesAndDamagedFiles)
         std::string const path = XQFTestSupport::TextFile(content, "snapshot-damaged");
         zrf::ref<XQRGBImage> image = new XQRGBImage();
         EXPECT_FALSE(XQDataXQFInterface::GetSnapshotImage(XQString(path.c_str()), image.p()));
+        std::remove(path.c_str());
+    }
+    // A compressed picture stating far more than its file can back (16,384 x 16,384 pixels in 4 bytes) is refused
+    // with its reason, before anything of its size is allocated.
+    {
+        std::string const content = XQFTestSupport::CompressedHeader() + header + Words({8}) + XQFTestSupport::C80("snap") +
+                                    Words({16384, 16384, 1}) + Words({16384 * 16384 * 3}) + "abcd";
+        std::string const path = XQFTestSupport::TextFile(content, "snapshot-stated");
+        zrf::ref<XQRGBImage> image = new XQRGBImage();
+        zrf::LogCaptureScope capture(XQFTestSupport::XqfLogger());
+        XQHeapCounter::Scope heap;
+        EXPECT_FALSE(XQDataXQFInterface::GetSnapshotImage(XQString(path.c_str()), image.p()));
+        EXPECT_LT(heap.PeakBytes(), int64_t(1) << 20);
+        EXPECT_EQ(0, image->GetNumImageBytes());
+        // Its picture, the copy converted for drawing (seven bytes a pixel together) and the 4 bytes it is stored in.
+        bool logged = false;
+        for (zrf::String const& message : capture.messages())
+        {
+            logged = logged || (message.startsWith("The snapshot of 16384 x 16384 pixels (1879048196 bytes decoded and converted) "
+                                                   "needs more than the ") &&
+                                message.endsWith(zrf::String("bytes that the pictures of a file of %1 bytes can need")
+                                                     .arg(static_cast<unsigned long>(content.size()))));
+        }
+        EXPECT_TRUE(logged) << (capture.messages().empty() ? std::string() : capture.messages().back().toStdString());
         std::remove(path.c_str());
     }
     zrf::ref<XQRGBImage> image = new XQRGBImage();

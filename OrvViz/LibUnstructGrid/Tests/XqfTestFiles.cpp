@@ -4,6 +4,7 @@
 #include "LibUnstructGrid/Xqf/XQFElementBlock.h"
 #include "LibUnstructGrid/Xqf/XQFIndexedFaceSetBlock.h"
 #include "LibUnstructGrid/Xqf/XQFLumarqGeometryBlock.h"
+#include "LibUnstructGrid/Xqf/XQFLumarqGeometryStep.h"
 #include "LibUnstructGrid/Xqf/XQFLumarqScalarBlock.h"
 #include "LibUnstructGrid/Xqf/XQFNodeBlock.h"
 #include "LibUnstructGrid/Xqf/XQFParser.h"
@@ -280,6 +281,63 @@ bool XqfTestFiles::WriteHexGrid(std::string const& path, int cellsPerEdge, Forma
     return WriteFile(path, format, byteSwapped, [cellsPerEdge](XQFParser& parser) {
         return AddHexGridBlocks(parser, cellsPerEdge, cellsPerEdge, cellsPerEdge, false);
     });
+}
+
+bool XqfTestFiles::WriteHexParts(std::string const& path, int partsPerEdge, int cellsPerPartEdge)
+{
+    return WriteFile(path, BINARY, false, [partsPerEdge, cellsPerPartEdge](XQFParser& parser) {
+        return AddHexPartsBlocks(parser, partsPerEdge, cellsPerPartEdge);
+    });
+}
+
+bool XqfTestFiles::AddHexPartsBlocks(XQFParser& parser, int partsPerEdge, int cellsPerPartEdge)
+{
+    int const c = cellsPerPartEdge;
+    int const pc = c + 1;
+    int const parts = partsPerEdge * partsPerEdge * partsPerEdge;
+    auto node = [pc](int x, int y, int z) { return 1 + x + pc * (y + pc * z); };
+    auto* geometry = new XQFLumarqGeometryBlock(&parser, 1);
+    auto* step = new XQFLumarqGeometryStep();
+    step->m_stepNumber = 1;
+    step->m_stateNumber = 1;
+    bool ok = true;
+    for (int p = 0; p < parts; ++p)
+    {
+        int const ox = (p % partsPerEdge) * c;
+        int const oy = (p / partsPerEdge % partsPerEdge) * c;
+        int const oz = (p / (partsPerEdge * partsPerEdge)) * c;
+        auto* nodes = new XQFNodeBlock(&parser, p + 1);
+        nodes->Allocate(pc * pc * pc, true);
+        for (int i = 0; i < pc * pc * pc; ++i)
+        {
+            nodes->AddNode(XQVector(ox + i % pc, oy + i / pc % pc, oz + i / (pc * pc)), i + 1);
+        }
+        std::vector<int> connectivity;
+        connectivity.reserve(static_cast<size_t>(c) * c * c * 8);
+        for (int z = 0; z < c; ++z)
+        {
+            for (int y = 0; y < c; ++y)
+            {
+                for (int x = 0; x < c; ++x)
+                {
+                    int const corners[8] = {node(x, y, z),     node(x + 1, y, z),     node(x + 1, y + 1, z),
+                                            node(x, y + 1, z), node(x, y, z + 1),     node(x + 1, y, z + 1),
+                                            node(x + 1, y + 1, z + 1), node(x, y + 1, z + 1)};
+                    connectivity.insert(connectivity.end(), corners, corners + 8);
+                }
+            }
+        }
+        auto* elements = new XQFElementBlock(&parser, p + 1);
+        elements->SetNodeBlockID(p + 1);
+        elements->SetElementNodeIDMapping(zrf::TS_TRUE);
+        elements->SetPartID(p + 1);
+        ok = elements->AddElements(XQFEM_HEXAHEDRONS, connectivity.data(), c * c * c, nullptr, -1, -1) && ok;
+        ok = AddAndWrite(parser, nodes) && ok;
+        ok = AddAndWrite(parser, elements) && ok;
+        step->m_elementBlockIDs.AddGrow(p + 1);
+    }
+    ok = geometry->AddStep(step) && ok;
+    return AddAndWrite(parser, geometry) && ok;
 }
 
 bool XqfTestFiles::AddAndWrite(XQFParser& parser, XQFBlock* block)

@@ -96,4 +96,11 @@ public:
     /// Writes one node block and one element block of cellsPerEdge^3 hexahedra on a regular grid (node
     /// user IDs 1..n, element block 1 over node block 1, node references as user IDs).
     static bool WriteHexGrid(std::string const& path, int cellsPerEdge, Format format, bool byteSwapped = false);
+    /// Writes a binary file of partsPerEdge^3 parts side by side, each a block of cellsPerPartEdge^3 unit
+    /// hexahedra on a node block of its own: part p (0-based, x fastest) is node block and element block p + 1,
+    /// part ID p + 1, and geometry block 1's step 1 (state 1) lists every element block. 10 and 1 give a
+    /// thousand parts of one hexahedron; 1 and 10 one part of the same thousand hexahedra over the same box.
+    static bool WriteHexParts(std::string const& path, int partsPerEdge, int cellsPerPartEdge);
+    /// Adds and writes the blocks of WriteHexParts to a writing parser (for files with more blocks after them).
+    static bool AddHexPartsBlocks(XQFParser& parser, int partsPerEdge, int cellsPerPartEdge);
 };

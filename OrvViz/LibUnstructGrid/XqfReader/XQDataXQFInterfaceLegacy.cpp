@@ -2,9 +2,12 @@
 // snapshot picture read straight from a binary file.
 
 #include "LibUnstructGrid/XqfReader/XQDataXQFInterface.h"
+#include "LibCore/zrfShownText.h"
 
+#include "LibCore/zrfLogManager.h"
 #include "LibUnstructGrid/Base/XQBinaryFile.h"
 #include "LibUnstructGrid/Base/XQCompress.h"
+#include "LibUnstructGrid/Base/XQFileAllowance.h"
 #include "LibUnstructGrid/Base/XQImageCollection.h"
 #include "LibUnstructGrid/Base/XQRGBImage.h"
 #include "LibUnstructGrid/Base/XQUbyteArray.h"
@@ -25,6 +28,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 using namespace XQFReaderSupport;
@@ -42,7 +46,6 @@ constexpr int SNAPSHOT_MAGIC_1 = -160871;
 constexpr int SNAPSHOT_SWIFTEL_MARK = -251271;
 constexpr int SNAPSHOT_TEXTURE_TYPE_ID = 1020;
 constexpr int SNAPSHOT_INTERNALSTRING_TYPE_ID = 1022;
-constexpr int SNAPSHOT_MAX_SIZE = 3000;
 
 // Textures loaded by name (in name order) during one gathering of the legacy groups; each entry holds one
 // reference of its image.
@@ -176,7 +179,45 @@ bool XQDataXQFInterface::GetLegacyProperties(XQLegacyPropertyGroupAPI* root, XQI
     root->SetID(1);
     root->SetClassType(XQ_CT_VIEW_CASE);
     LegacyTextureMap textures;
+    std::set<zrf::String> refusedTextures;
     bool const precomputed = HasPreComputedFeatures();
+
+    // Replaces the block IDs of a cut surface group by the face set and nodes they name; false (logged) when
+    // they cannot be had.
+    auto importCutSurface = [this](XQPropertyValue* ifsValue, XQPropertyValue* nodesValue, int surfaceID) {
+        int const faceSetID = ifsValue->GetInt();
+        int const nodeBlockID = nodesValue->GetInt();
+        auto* nodeBlock = GetBlock<XQFNodeBlock>(m_parser.get(), XQF_NODES, nodeBlockID);
+        auto* faceSetBlock = GetBlock<XQFIndexedFaceSetBlock>(m_parser.get(), XQF_INDEXEDFACESET, faceSetID);
+        if (!faceSetBlock)
+        {
+            XQF_READER_LOG(
+                zrf::String("Not able to read IFS block %1 for cut surface %2").arg(faceSetID).arg(surfaceID));
+            return false;
+        }
+        if (!nodeBlock)
+        {
+            XQF_READER_LOG(
+                zrf::String("Not able to read Nodes block %1 for cut surface %2").arg(nodeBlockID).arg(surfaceID));
+            return false;
+        }
+        if (!faceSetBlock->ReadBlock() || !nodeBlock->ReadBlock())
+        {
+            XQF_READER_LOG(zrf::String("Error reading block."));
+            return false;
+        }
+        zrf::ref<XQNodes> nodes = new XQNodes(false, false);
+        nodes->CopyNodeArray(*nodeBlock->GetNodes());
+        zrf::ref<XQIFS> ifs = faceSetBlock->GetIFS();
+        if (ifs.isNull())
+        {
+            XQF_READER_LOG(zrf::String("Error creating IFS for cut surface"));
+            return false;
+        }
+        ifsValue->SetPointer(ifs.p());
+        nodesValue->SetPointer(nodes.p());
+        return true;
+    };
 
     for (XQLegacyPropertyGroupAPI* group : LegacyGroups(m_parser.get()))
     {
@@ -200,16 +241,27 @@ bool XQDataXQFInterface::GetLegacyProperties(XQLegacyPropertyGroupAPI* root, XQI
                 XQString const name = texture->GetAsString();
                 texture->SetID(XQ_PS_PA_TX_TEXTURE_IMAGE_PTR);
                 zrf::String const key = XQZrfConvertApi::toString(name);
-                if (!name.IsBlank() && !textures.Has(key))
+                if (!name.IsBlank() && refusedTextures.count(key) > 0)
+                {
+                    texture->SetString(XQString());
+                }
+                else if (!name.IsBlank() && !textures.Has(key))
                 {
                     XQRGBImage* image = LoadTexture(name);
-                    if (!image)
+                    if (image)
                     {
-                        XQF_READER_LOG(zrf::String("Error reading texture '%1'").arg(key));
-                        return false;
+                        image->SetName(name);
+                        textures.Put(key, image);
                     }
-                    image->SetName(name);
-                    textures.Put(key, image);
+                    else
+                    {
+                        // Only the texture is left out (its name blanked): the part keeps its other settings.
+                        zrf::String const shown(zrf::ShownText::firstLine(key.c_str(), key.size()));
+                        XQF_READER_LOG(zrf::String("Error reading texture '%1'").arg(shown));
+                        XQF_READER_LOG(zrf::String("The part texture '%1' is left out").arg(shown));
+                        refusedTextures.insert(key);
+                        texture->SetString(XQString());
+                    }
                 }
             }
         }
@@ -232,39 +284,12 @@ bool XQDataXQFInterface::GetLegacyProperties(XQLegacyPropertyGroupAPI* root, XQI
             // A group that a run before has resolved already holds the objects.
             bool const resolved = ifsValue->GetPropertyType() == XQ_PT_POINTER ||
                                   nodesValue->GetPropertyType() == XQ_PT_POINTER;
-            if (!resolved)
+            if (!resolved && !importCutSurface(ifsValue, nodesValue, surfaceID))
             {
-                int const faceSetID = ifsValue->GetInt();
-                int const nodeBlockID = nodesValue->GetInt();
-                auto* nodeBlock = GetBlock<XQFNodeBlock>(m_parser.get(), XQF_NODES, nodeBlockID);
-                auto* faceSetBlock = GetBlock<XQFIndexedFaceSetBlock>(m_parser.get(), XQF_INDEXEDFACESET, faceSetID);
-                if (!faceSetBlock)
-                {
-                    XQF_READER_LOG(
-                        zrf::String("Not able to read IFS block %1 for cut surface %2").arg(faceSetID).arg(surfaceID));
-                    return false;
-                }
-                if (!nodeBlock)
-                {
-                    XQF_READER_LOG(
-                        zrf::String("Not able to read Nodes block %1 for cut surface %2").arg(nodeBlockID).arg(surfaceID));
-                    return false;
-                }
-                if (!faceSetBlock->ReadBlock() || !nodeBlock->ReadBlock())
-                {
-                    XQF_READER_LOG(zrf::String("Error reading block."));
-                    return false;
-                }
-                zrf::ref<XQNodes> nodes = new XQNodes(false, false);
-                nodes->CopyNodeArray(*nodeBlock->GetNodes());
-                zrf::ref<XQIFS> ifs = faceSetBlock->GetIFS();
-                if (ifs.isNull())
-                {
-                    XQF_READER_LOG(zrf::String("Error creating IFS for cut surface"));
-                    return false;
-                }
-                ifsValue->SetPointer(ifs.p());
-                nodesValue->SetPointer(nodes.p());
+                // Its geometry is left out (no face set, no nodes); the group and the others stay.
+                XQF_READER_LOG(zrf::String("Cut surface %1 is left out").arg(surfaceID));
+                ifsValue->SetPointer(nullptr);
+                nodesValue->SetPointer(nullptr);
             }
         }
 
@@ -310,13 +335,25 @@ XQRGBImage* XQDataXQFInterface::LoadTexture(XQString name)
     for (int i = 0; i < n; ++i)
     {
         auto* block = GetBlockByIndex<XQFTextureBlock>(m_parser.get(), XQF_TEXTURES, i);
-        if (!block || block->GetCategory() != 0 || block->GetName() != name || !block->ReadBlock())
+        if (!block || block->GetCategory() != 0 || block->GetName() != name)
+        {
+            continue;
+        }
+        // The block's pixels are read for the copy alone: they are dropped once the image holds them, so that the
+        // picture is not held twice for as long as the file is open.
+        bool const wasRead = block->IsRead();
+        if (!block->ReadBlock())
         {
             continue;
         }
         auto* image = new XQRGBImage();
-        if (block->GetTextureData() &&
-            image->SetRGBData(block->GetTextureData(), block->GetWidth(), block->GetHeight()))
+        bool const copied = block->GetTextureData() &&
+                            image->SetRGBData(block->GetTextureData(), block->GetWidth(), block->GetHeight());
+        if (!wasRead)
+        {
+            block->FreeBlock();
+        }
+        if (copied)
         {
             image->SetName(block->GetName());
             return image;
@@ -423,8 +460,7 @@ bool XQDataXQFInterface::GetSnapshotImage(const XQString& fileName, XQRGBImage* 
     }
     int width = 0;
     int height = 0;
-    if (!SnapshotSkip(stream, fileSize, 80) || !file.ReadVal(&width) || !file.ReadVal(&height) || width < 1 ||
-        width > SNAPSHOT_MAX_SIZE || height < 1 || height > SNAPSHOT_MAX_SIZE)
+    if (!SnapshotSkip(stream, fileSize, 80) || !file.ReadVal(&width) || !file.ReadVal(&height) || width < 1 || height < 1)
     {
         return false;
     }
@@ -442,31 +478,63 @@ bool XQDataXQFInterface::GetSnapshotImage(const XQString& fileName, XQRGBImage* 
     }
 
     // A compressed file's data section is the raw size (negative for bytes stored as they are) followed by
-    // the stored bytes; the data size counts both.
-    int const numBytes = width * height * 3;
-    int storedSize = dataSize;
+    // the stored bytes; the data size counts both. The picture's bytes, those it is stored in while it is
+    // inflated, and its copy converted for drawing (four bytes a pixel) take the allowance of the file's bytes,
+    // as a container's pictures take its own: a picture of any size that the file backs is read, one stated far
+    // beyond what the file can hold is refused with its reason before anything is allocated for it.
+    int64_t const numBytes = static_cast<int64_t>(width) * height * 3;
+    int64_t storedSize = dataSize;
     int rawSize = -1;
     if (compressed)
     {
-        storedSize = dataSize - 4;
+        storedSize = static_cast<int64_t>(dataSize) - 4;
         if (storedSize < 0 || !file.ReadVal(&rawSize))
         {
             return false;
         }
     }
-    XQUbyteArray pixels;
-    if (rawSize >= 0)
-    {
-        XQUbyteArray packed;
-        if (rawSize != numBytes || !SnapshotReadBytes(file, fileSize, storedSize, &packed) ||
-            !XQDecompress(packed, &pixels, rawSize))
-        {
-            return false;
-        }
-    }
-    else if (storedSize != numBytes || !SnapshotReadBytes(file, fileSize, storedSize, &pixels))
+    if ((rawSize >= 0 ? rawSize : storedSize) != numBytes || storedSize > SnapshotBytesLeft(stream, fileSize))
     {
         return false;
     }
-    return image->SetRGBData(pixels.GetData(), width, height);
+    uint64_t const charge = static_cast<uint64_t>(numBytes) / 3 * 7 + (rawSize >= 0 ? static_cast<uint64_t>(storedSize) : 0);
+    uint64_t const allowance = XQFileAllowance(static_cast<uint64_t>(fileSize));
+    if (charge > allowance)
+    {
+        ZRF_LOG_ERROR(zrf::LogManager::instance()->logger("orv.zrf.unstruct.xqf"),
+                      zrf::String("The snapshot of %1 x %2 pixels (%3 bytes decoded and converted) needs more than the %4 "
+                                  "bytes that the pictures of a file of %5 bytes can need")
+                          .arg(width)
+                          .arg(height)
+                          .arg(static_cast<unsigned long>(charge))
+                          .arg(static_cast<unsigned long>(allowance))
+                          .arg(static_cast<unsigned long>(fileSize)));
+        return false;
+    }
+    // Read or inflated straight into the image: no second copy of the picture. A size an image cannot hold is
+    // refused by it, logged.
+    if (!image->Alloc(width, height, false))
+    {
+        return false;
+    }
+    unsigned char* const pixels = image->GetImageDataPtr();
+    if (rawSize >= 0)
+    {
+        XQUbyteArray packed;
+        unsigned int inflated = static_cast<unsigned int>(numBytes);
+        if (!SnapshotReadBytes(file, fileSize, storedSize, &packed) ||
+            !XQDecompress(reinterpret_cast<char*>(pixels), &inflated, reinterpret_cast<char*>(packed.GetData()),
+                          static_cast<unsigned int>(storedSize)) ||
+            inflated != static_cast<unsigned int>(numBytes))
+        {
+            image->Delete();
+            return false;
+        }
+    }
+    else if (file.Read(pixels, 1, static_cast<int>(numBytes)) != static_cast<int>(numBytes))
+    {
+        image->Delete();
+        return false;
+    }
+    return true;
 }

@@ -6,13 +6,17 @@
 #include "LibUnstructGrid/Base/XQImageCollection.h"
 #include "LibUnstructGrid/Base/XQIntArray.h"
 #include "LibUnstructGrid/Base/XQRGBImage.h"
+#include "LibUnstructGrid/Data/XQDatabaseMetaData.h"
 #include "LibUnstructGrid/Fem/XQIFS.h"
 #include "LibUnstructGrid/Fem/XQNodes.h"
+#include "LibUnstructGrid/Properties/XQLegacyAPIPropVocabulary.h"
 #include "LibUnstructGrid/Properties/XQLegacyPropertyGroupAPI.h"
 #include "LibUnstructGrid/Properties/XQLegacyPropertyIDs.h"
 #include "LibUnstructGrid/Properties/XQPropertyValue.h"
 #include "LibUnstructGrid/Tests/XQHeapCounter.h"
+#include "LibUnstructXQFx/Properties/XQOXQFxLegacyPropertyConverter.h"
 #include "LibUnstructXQFx/Tests/XQDataXQFxReaderTestContainers.h"
+#include "LibUnstructXQFx/Tests/XQFxJpegTestStreams.h"
 #include "LibUnstructXQFx/Tests/XQFxReaderFixtures.h"
 #include "LibUnstructXQFx/Tests/XQFxZipTestFiles.h"
 #include "LibUnstructXQFx/Xqfx/XQFxAccess.h"
@@ -25,7 +29,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -98,6 +104,76 @@ protected:
 
     zrf::LogCaptureScope capture{"orv.zrf.unstruct.xqfx"};
 };
+
+// The token a legacy document names a property by, and a class type by.
+std::string propTestToken(int id)
+{
+    for (XQAPIPropDocEntry const& entry : XQ_API_PROP_DOC_ENTRIES)
+        if (entry.id == id) return zrf::String(entry.token).toUtf8String();
+    return std::string();
+}
+
+std::string propTestClassToken(int classType)
+{
+    for (XQAPIPropClassDoc const& doc : XQ_API_PROP_CLASS_DOC)
+        if (doc.classType == classType) return zrf::String(doc.token).toUtf8String();
+    return std::string();
+}
+
+// How a stored picture or block is refused: not at all, by a check (its entry or block is missing), or by the
+// container's account (a JPEG picture of 16 x 16 pixels whose header states 16,384 x 16,384, far more than the
+// account of a small container holds).
+enum class PropTestRefusal
+{
+    None,
+    Missing,
+    Account
+};
+
+char const* propTestRefusalName(PropTestRefusal refusal)
+{
+    return refusal == PropTestRefusal::None ? "none" : refusal == PropTestRefusal::Missing ? "missing" : "account";
+}
+
+// Writes a picture entry refused as asked (nothing for a missing one).
+void propTestPicture(ContainerBuilder* builder, std::string const& entry, PropTestRefusal refusal)
+{
+    if (refusal == PropTestRefusal::None)
+    {
+        builder->WriteImage(entry);
+    }
+    else if (refusal == PropTestRefusal::Account)
+    {
+        std::vector<unsigned char> const jpeg = xqfxtest::JpegWithStatedSize(
+            xqfxtest::EncodeJpeg(16, 16, 3, xqfxtest::JpegCoding::Sequential, false), 16384, 16384);
+        builder->WriteEntry(entry, std::string(jpeg.begin(), jpeg.end()));
+    }
+}
+
+// Whether each item of the reader's list came through: its picture or geometry in place.
+std::vector<bool> propTestItemsRead(XQLegacyPropertyGroupAPI* root)
+{
+    std::vector<bool> read;
+    for (XQDataXQFxInterface::LegacyReadItem const& item : XQDataXQFxInterface::GetLegacyReadItems())
+    {
+        XQLegacyPropertyGroupAPI* group = propTestGroup(root, item.classType);
+        XQPropertyValue const* value = group ? group->GetPropertyByID(item.propertyID) : nullptr;
+        if (item.kind == XQDataXQFxInterface::LEGACY_PART_TEXTURE)
+            read.push_back(value && !value->GetAsString().IsBlank());
+        else if (item.kind == XQDataXQFxInterface::LEGACY_LOGO)
+            read.push_back(value && group->GetBoolByID(XQ_PB_VS_LO_LOGO_SHOW, false));
+        else
+            read.push_back(value && value->GetPropertyType() == XQ_PT_POINTER && value->GetPointer() != nullptr);
+    }
+    return read;
+}
+
+std::vector<std::string> propTestClassTypes(zrf::PropertySetCollection const& sets)
+{
+    std::vector<std::string> types;
+    for (size_t i = 0; i < sets.count(); ++i) types.push_back(sets.propertySet(i)->classType().toUtf8String());
+    return types;
+}
 
 // Holds a fixture container in memory.
 struct PropTestMemory
@@ -458,13 +534,15 @@ TEST_F(XQDataXQFxInterfacePropertiesTest, LegacyGroupsPreparedForDisplay)
     EXPECT_EQ(blank->GetNumGroups(), 0);
     EXPECT_EQ(blank->GetNumProperties(), 0);
 
+    // The missing fourth face is left out alone: the faces after it are read too.
     zrf::ref<XQLegacyPropertyGroupAPI> cubeRoot(new XQLegacyPropertyGroupAPI);
     zrf::ref<XQImageCollection> images(new XQImageCollection);
-    EXPECT_FALSE(reader.GetLegacyCaseProperties(3, cubeRoot.p(), images.p()));
+    EXPECT_TRUE(reader.GetLegacyCaseProperties(3, cubeRoot.p(), images.p()));
     std::string const log = Messages();
     EXPECT_NE(log.find("Case003/Cube/NegY.raw"), std::string::npos) << log;
-    EXPECT_EQ(log.substr(log.find('\n') + 1), "Unable to read texture image\n");
-    EXPECT_EQ(images->GetNumImages(), 0);
+    EXPECT_EQ(log.substr(log.find('\n') + 1),
+              "Unable to read texture image\nThe navigation cube face 'Case003/Cube/NegY.raw' is left out (case ID 3)\n");
+    EXPECT_EQ(propTestImageNames(*images), std::vector<std::string>({"3_NegX.raw", "3_PosX.raw", "3_PosZ.raw"}));
     XQLegacyPropertyGroupAPI* cube = propTestGroup(cubeRoot.p(), XQ_CT_NAVIGATION_CUBE);
     ASSERT_NE(cube, nullptr);
     auto* negX = dynamic_cast<XQRGBImage*>(cube->GetPropertyByID(XQ_PG_NC_NEG_X_IMAGE)->GetPointer());
@@ -472,7 +550,9 @@ TEST_F(XQDataXQFxInterfacePropertiesTest, LegacyGroupsPreparedForDisplay)
     EXPECT_EQ(negX->GetName(), XQString("3_NegX.raw"));
     EXPECT_EQ(cube->GetPropertyByID(XQ_PG_NC_POS_Y_IMAGE)->GetPropertyType(), XQ_PT_POINTER);
     EXPECT_EQ(cube->GetPropertyByID(XQ_PG_NC_POS_Y_IMAGE)->GetPointer(), nullptr);
-    EXPECT_EQ(cube->GetPropertyByID(XQ_PG_NC_NEG_Y_IMAGE)->GetPropertyType(), XQ_PT_STRING);
+    EXPECT_EQ(cube->GetPropertyByID(XQ_PG_NC_NEG_Y_IMAGE)->GetPropertyType(), XQ_PT_POINTER);
+    EXPECT_EQ(cube->GetPropertyByID(XQ_PG_NC_NEG_Y_IMAGE)->GetPointer(), nullptr);
+    EXPECT_NE(cube->GetPropertyByID(XQ_PG_NC_POS_Z_IMAGE)->GetPointer(), nullptr);
 }
 
 TEST_F(XQDataXQFxInterfacePropertiesTest, CutSurfaceGroupsGetTheirFaceSetAndNodes)
@@ -517,7 +597,217 @@ TEST_F(XQDataXQFxInterfacePropertiesTest, CutSurfaceGroupsGetTheirFaceSetAndNode
     ASSERT_EQ(nodeSet->GetNumNodes(), 3);
     EXPECT_EQ(nodeSet->GetNodeCoordinates(1).x, 1.0);
 
+    // A cut surface whose block is missing keeps its group, without geometry.
     zrf::ref<XQLegacyPropertyGroupAPI> missing(new XQLegacyPropertyGroupAPI);
-    EXPECT_FALSE(reader.GetLegacyCaseProperties(2, missing.p(), nullptr));
-    EXPECT_EQ(Messages(), "Cannot find IFS block 9 for cut surface 4. (case ID 2) (DB ID 1)\n");
+    EXPECT_TRUE(reader.GetLegacyCaseProperties(2, missing.p(), nullptr));
+    EXPECT_EQ(Messages(), "Cannot find IFS block 9 for cut surface 4. (case ID 2) (DB ID 1)\n"
+                          "Cut surface 4 is left out (case ID 2)\n");
+    XQLegacyPropertyGroupAPI* bare = propTestGroup(missing.p(), XQ_CT_CUT_SURFACE);
+    ASSERT_NE(bare, nullptr);
+    EXPECT_EQ(bare->GetPropertyByID(XQ_PP_CU_PART_IFS_PTR)->GetPointer(), nullptr);
+    EXPECT_EQ(bare->GetPropertyByID(XQ_PN_CU_NODES_PTR)->GetPointer(), nullptr);
+}
+
+// Every item a legacy case reads besides its documents, as the reader lists them, is refused in turn (by a check
+// and, for pictures, by the container's account): the case's properties read, every group stays with its other
+// settings, every other item is read, the converted property sets are all there but the refused logo's, and the
+// log names what was left out.
+TEST_F(XQDataXQFxInterfacePropertiesTest, EachRefusedLegacyItemIsLeftOutAlone)
+{
+    std::vector<XQDataXQFxInterface::LegacyReadItem> const& items = XQDataXQFxInterface::GetLegacyReadItems();
+    ASSERT_FALSE(items.empty());
+    struct Row
+    {
+        int item;
+        PropTestRefusal refusal;
+    };
+    std::vector<Row> rows = {{-1, PropTestRefusal::None}};
+    for (size_t i = 0; i < items.size(); ++i)
+    {
+        rows.push_back({static_cast<int>(i), PropTestRefusal::Missing});
+        if (items[i].kind != XQDataXQFxInterface::LEGACY_CUT_SURFACE) rows.push_back({static_cast<int>(i), PropTestRefusal::Account});
+    }
+    std::vector<std::string> allImages;
+    std::vector<std::string> allSets;
+    std::vector<int> allGroups;
+    for (Row const& row : rows)
+    {
+        SCOPED_TRACE(std::to_string(row.item) + " " + propTestRefusalName(row.refusal));
+        ContainerBuilder builder;
+        ContainerBuilder::WriteMinimalModel(builder.Db());
+        XQFxNodeBlock nodes(builder.Db(), 5);
+        nodes.addRef();
+        float const xyz[] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+        ASSERT_TRUE(nodes.SetNodes(xyz, 3, nullptr));
+        ASSERT_TRUE(nodes.WriteBlock());
+        XQFxIndexedFaceSetBlock faces(builder.Db(), 6);
+        faces.addRef();
+        faces.SetNodeBlockID(5);
+        int const triangle[] = {0, 1, 2};
+        ASSERT_TRUE(faces.Allocate(1, 3, false));
+        ASSERT_TRUE(faces.AddPolygon(triangle, 3, -1));
+        ASSERT_TRUE(faces.WriteBlock());
+
+        // One group of each class type the list names (in its order), with each item's property, beside a
+        // group that reads nothing; the part's colour and the view's description are other settings to keep.
+        CaseSpec spec;
+        spec.properties = "Legacy.xml";
+        std::vector<PropTestGroup> groups;
+        std::string leftOut;
+        auto groupOf = [&](int classType) -> PropTestGroup& {
+            std::string const token = propTestClassToken(classType);
+            for (PropTestGroup& g : groups)
+                if (token == g.classType) return g;
+            // The groups name their class by pointer: the tokens are kept for the whole run.
+            static std::map<std::string, std::string> tokens;
+            char const* stored = tokens.emplace(token, token).first->second.c_str();
+            std::vector<int> context;
+            if (classType == XQ_CT_PART_ATTRIBUTES) context = {0, 1, 7};
+            if (classType == XQ_CT_CUT_SURFACE) context = {0, 4};
+            groups.push_back({stored, static_cast<int>(groups.size()) + 1, context, {}});
+            return groups.back();
+        };
+        for (size_t i = 0; i < items.size(); ++i)
+        {
+            PropTestRefusal const refusal = row.item == static_cast<int>(i) ? row.refusal : PropTestRefusal::None;
+            PropTestGroup& group = groupOf(items[i].classType);
+            std::string value;
+            if (items[i].kind == XQDataXQFxInterface::LEGACY_CUT_SURFACE)
+            {
+                value = refusal != PropTestRefusal::None ? "9" : items[i].propertyID == XQ_PP_CU_PART_IFS_PTR ? "6" : "5";
+                if (refusal != PropTestRefusal::None) leftOut = "Cut surface 4 is left out (case ID 1)\n";
+            }
+            else
+            {
+                value = "Case001\\Item" + std::to_string(i) + (refusal == PropTestRefusal::Account ? ".jpg" : ".raw");
+                propTestPicture(&builder, value, refusal);
+                if (refusal != PropTestRefusal::None) leftOut = "'" + value + "' is left out (case ID 1)\n";
+            }
+            if (items[i].kind == XQDataXQFxInterface::LEGACY_LOGO)
+            {
+                spec.logo = true;
+                spec.logoImage = value;
+            }
+            else
+            {
+                static std::map<int, std::string> propertyTokens;
+                auto const found = propertyTokens.emplace(items[i].propertyID, propTestToken(items[i].propertyID)).first;
+                ASSERT_FALSE(found->second.empty()) << items[i].propertyID;
+                group.properties.push_back({found->second.c_str(), value});
+            }
+        }
+        groupOf(XQ_CT_PART_ATTRIBUTES).properties.push_back({"XQ_PC_PA_DIFFUSE_FRONT", "10 20 30"});
+        groupOf(XQ_CT_VIEW_SETTINGS).properties.push_back({"XQ_PS_VS_VIEW_DESCRIPTION", "kept"});
+        groups.push_back({"XQ_CT_FRAME_GENERATOR_SETTINGS", static_cast<int>(groups.size()) + 1, {}, {}});
+        builder.AddCase(spec);
+        propTestLegacyDocument(builder.Access(), "Case001\\Legacy.xml", groups);
+        XQDataXQFxInterface reader;
+        ASSERT_TRUE(reader.Open(builder.Finish(), 1, nullptr, nullptr)) << Messages();
+        zrf::ref<XQDatabaseMetaData> meta = new XQDatabaseMetaData;
+        ASSERT_TRUE(reader.GetMetaData(meta.p(), nullptr, nullptr));
+        Messages();
+
+        zrf::ref<XQLegacyPropertyGroupAPI> root(new XQLegacyPropertyGroupAPI);
+        zrf::ref<XQImageCollection> images(new XQImageCollection);
+        ASSERT_TRUE(reader.GetLegacyCaseProperties(1, root.p(), images.p())) << Messages();
+        std::string const log = Messages();
+
+        std::vector<bool> expected(items.size(), true);
+        for (size_t i = 0; i < items.size() && row.item >= 0; ++i)
+        {
+            bool const sameGeometry = items[i].kind == XQDataXQFxInterface::LEGACY_CUT_SURFACE &&
+                                      items[row.item].kind == XQDataXQFxInterface::LEGACY_CUT_SURFACE;
+            if (static_cast<int>(i) == row.item || sameGeometry) expected[i] = false;
+        }
+        EXPECT_EQ(propTestItemsRead(root.p()), expected);
+        std::vector<int> groupTypes;
+        for (int g = 0; g < root->GetNumGroups(); ++g) groupTypes.push_back(root->GetGroup(g)->GetClassType());
+        XQLegacyPropertyGroupAPI* part = propTestGroup(root.p(), XQ_CT_PART_ATTRIBUTES);
+        ASSERT_NE(part, nullptr);
+        EXPECT_EQ(part->GetByteColorByID(XQ_PC_PA_PART_COLOR, XQByteColor(0, 0, 0)), XQByteColor(10, 20, 30));
+        EXPECT_EQ(propTestString(propTestGroup(root.p(), XQ_CT_VIEW_SETTINGS), XQ_PS_VS_VIEW_DESCRIPTION), "kept");
+        zrf::ref<zrf::PropertySetCollection> sets = XQFxLegacyPropertyConverter(*root, *meta).convertToXQFx3Properties();
+        ASSERT_FALSE(sets.isNull());
+        if (row.item < 0)
+        {
+            allImages = propTestImageNames(*images);
+            allSets = propTestClassTypes(*sets);
+            allGroups = groupTypes;
+            EXPECT_EQ(allImages.size(), items.size() - 2); // every picture; the cut surface's are blocks
+            EXPECT_EQ(std::count(allSets.begin(), allSets.end(), "overlay_image"), 1);
+            EXPECT_EQ(log, "");
+            continue;
+        }
+        EXPECT_EQ(groupTypes, allGroups);
+        std::vector<std::string> expectedImages;
+        std::string const refusedStem = "Item" + std::to_string(row.item) + ".";
+        for (std::string const& name : allImages)
+            if (name.find(refusedStem) == std::string::npos) expectedImages.push_back(name);
+        EXPECT_EQ(propTestImageNames(*images), expectedImages);
+        std::vector<std::string> expectedSets = allSets;
+        if (items[row.item].kind == XQDataXQFxInterface::LEGACY_LOGO)
+            expectedSets.erase(std::find(expectedSets.begin(), expectedSets.end(), "overlay_image"));
+        EXPECT_EQ(propTestClassTypes(*sets), expectedSets);
+        EXPECT_NE(log.find(leftOut), std::string::npos) << log;
+        if (row.refusal == PropTestRefusal::Account)
+            EXPECT_NE(log.find("bytes decoded and converted for drawing) needs more than"), std::string::npos) << log;
+    }
+}
+
+// Every picture the property sets name, as the reader lists them, is refused in turn (by a check and by the
+// container's account): every set stays, the other pictures are read, and the log names the one left out.
+TEST_F(XQDataXQFxInterfacePropertiesTest, EachRefusedPictureOfThePropertySetsIsLeftOutAlone)
+{
+    std::vector<XQDataXQFxInterface::PictureKey> const& keys = XQDataXQFxInterface::GetPictureKeys();
+    ASSERT_FALSE(keys.empty());
+    for (int refusedKey = -1; refusedKey < static_cast<int>(keys.size()); ++refusedKey)
+    {
+        for (PropTestRefusal refusal : {PropTestRefusal::Missing, PropTestRefusal::Account})
+        {
+            if (refusedKey < 0 && refusal == PropTestRefusal::Account) continue;
+            SCOPED_TRACE(std::to_string(refusedKey) + " " + propTestRefusalName(refusal));
+            ContainerBuilder builder;
+            ContainerBuilder::WriteMinimalModel(builder.Db());
+            CaseSpec spec;
+            spec.xqfxProperties = "XQFxProperties.xml";
+            builder.AddCase(spec);
+            zrf::PropertySetCollection written;
+            std::vector<std::string> expectedImages;
+            std::string refusedEntry;
+            for (size_t k = 0; k < keys.size(); ++k)
+            {
+                std::string const name = "pic" + std::to_string(k);
+                zrf::ref<zrf::PropertySet> set = new zrf::PropertySet(keys[k].classType);
+                set->setValue(keys[k].key, zrf::Variant(name.c_str()));
+                set->setValue("kept", zrf::Variant(static_cast<int>(k)));
+                written.addPropertySet(set.p());
+                bool const refused = static_cast<int>(k) == refusedKey;
+                std::string const entry = "Case001\\Textures\\PartTexture_" + name + (refused && refusal == PropTestRefusal::Account ? ".jpg" : ".raw");
+                propTestPicture(&builder, entry, refused ? refusal : PropTestRefusal::None);
+                if (refused)
+                    refusedEntry = refusal == PropTestRefusal::Account ? entry : "Case001\\Textures\\PartTexture_" + name + ".jpg";
+                else
+                    expectedImages.push_back(name);
+            }
+            zrf::ref<zrf::PropertySet> other = new zrf::PropertySet("camera");
+            written.addPropertySet(other.p());
+            ASSERT_TRUE(builder.Access()->WriteProperties("Case001\\XQFxProperties.xml", written));
+            XQDataXQFxInterface reader;
+            ASSERT_TRUE(reader.Open(builder.Finish(), 1, nullptr, nullptr)) << Messages();
+            Messages();
+
+            zrf::PropertySetCollection read;
+            zrf::ref<XQImageCollection> images(new XQImageCollection);
+            EXPECT_TRUE(reader.GetCaseProperties(1, &read, images.p()));
+            EXPECT_EQ(read.count(), keys.size() + 1);
+            for (size_t k = 0; k < keys.size() && k < read.count(); ++k)
+                EXPECT_EQ(read.propertySet(k)->storedValue("kept")->getInt(), static_cast<int>(k));
+            EXPECT_EQ(propTestImageNames(*images), expectedImages);
+            std::string const log = Messages();
+            if (refusedKey < 0)
+                EXPECT_EQ(log, "");
+            else
+                EXPECT_NE(log.find("Error reading texture '" + refusedEntry + "'\n"), std::string::npos) << log;
+        }
+    }
 }

@@ -598,17 +598,25 @@ uint64_t accessTestAllowance(uint64_t held)
     return 8 * ((uint64_t(16) << 20) + 4 * held);
 }
 
+// A picture of decoded bytes (three a pixel) with its copy converted for drawing (four a pixel).
+uint64_t accessTestRoad(uint64_t decoded)
+{
+    return decoded + (decoded + 2) / 3 * 4;
+}
+
 std::string accessTestImageRefusal(char const* name, uint64_t decoded, uint64_t left, uint64_t allowance, uint64_t entries)
 {
-    return std::string("The image '") + name + "' (" + std::to_string(decoded) + " bytes decoded) needs more than the " +
+    return std::string("The image '") + name + "' (" + std::to_string(accessTestRoad(decoded)) +
+           " bytes decoded and converted for drawing) needs more than the " +
            std::to_string(left) + " bytes left of the " + std::to_string(allowance) +
            " bytes that the documents and images of a container of " + std::to_string(entries) + " entries can need together";
 }
 
 } // namespace
 
-// An image takes what it decodes to of the container's one allowance, which its texts share: a raw entry its
-// declared bytes before anything of it is inflated, a JPEG picture what its header states before it is decoded.
+// An image takes what it decodes to, with its copy converted for drawing, of the container's one allowance, which
+// its texts share: a raw entry from its declared bytes before anything of it is inflated, a JPEG picture from what
+// its header states before it is decoded.
 // A raw snapshot of 16,384 x 16,384 pixels, an entry declaring more than any image, and a JPEG stream stating
 // 16,384 x 16,384 are refused with their reason and no large allocation; an image within the allowance is
 // charged once per open, however often it is read.
@@ -664,8 +672,9 @@ TEST_F(XQFxAccessTest, ImagesTakeWhatTheyDecodeToOfTheAllowanceBeforeTheyAreInfl
         ASSERT_TRUE(access.ReadImage(XQString("small.raw"), &image));
         EXPECT_EQ(XQIntSize2D(4, 2), image.GetSize());
         EXPECT_EQ(XQByteColor(9, 9, 9), image.GetPixel(3, 1));
-        EXPECT_EQ(small.size(), access.GetImageCharge(XQString("small.raw")));
-        EXPECT_EQ(stated.size() + small.size(), access.GetTextSpent());
+        // Its two sizes, its picture and the picture's copy converted for drawing.
+        EXPECT_EQ(small.size() + 4 * 2 * 4, access.GetImageCharge(XQString("small.raw")));
+        EXPECT_EQ(stated.size() + small.size() + 4 * 2 * 4, access.GetTextSpent());
     }
     EXPECT_TRUE(xqfxtest::TakeMessages(capture).empty());
 }

@@ -24,9 +24,17 @@ bool WriteContainer(const std::string& xqfPath, const std::string& xqfxPath, con
 bool WriteContainerCases(const std::string& xqfPath, const std::string& xqfxPath, const std::string& password,
                          const std::vector<ContainerCase>& cases)
 {
+    return WriteContainerCasesOf(xqfPath, xqfxPath, password, cases, ContainerFrames());
+}
+
+namespace {
+
+// The frames of the block file at xqfPath as frames says; null on failure.
+zrf::ref<XQFrameSet> GenerateFrames(const std::string& xqfPath, const ContainerFrames& frames)
+{
     zrf::ref<XQDatabase> database(new XQDatabase(new XqfResultTestFiles::Reader()));
     database->SetFilename(XQString(xqfPath.c_str()));
-    if (!database->Open(nullptr, nullptr) || !database->GetMetaData()) return false;
+    if (!database->Open(nullptr, nullptr) || !database->GetMetaData()) return nullptr;
     zrf::ref<XQFrameSet> frameSet(new XQFrameSet);
     zrf::OpenGLCapabilities capabilities;
     capabilities.configureDesktopOpenGLSupport(3, 3, true);
@@ -34,8 +42,7 @@ bool WriteContainerCases(const std::string& xqfPath, const std::string& xqfxPath
     frameSet->SetDatabase(database.p());
     XQFrameGenerator* generator = frameSet->GetGenerator();
     XQIntArray states;
-    states.AddGrow(1);
-    states.AddGrow(2);
+    for (int state : frames.states) states.AddGrow(state);
     generator->SetStateIDs(states);
     XQIntArray models;
     database->GetMetaData()->GetAllFEMModelIDs(&models);
@@ -43,16 +50,37 @@ bool WriteContainerCases(const std::string& xqfPath, const std::string& xqfxPath
     generator->SetFringeResultID(XQResultID(NODE_SCALAR, -1));
     generator->SetVectorResultID(XQResultID(VECTOR, -1));
     generator->m_displacementResultID = DISPLACEMENT;
-    if (!generator->GenerateDisplayModel(-1, nullptr, false, false, nullptr)) return false;
+    if (frames.prepare) frames.prepare(frameSet.p());
+    if (!generator->GenerateDisplayModel(-1, nullptr, false, false, nullptr)) return nullptr;
+    return frameSet;
+}
+
+} // namespace
+
+bool WriteContainerCasesOf(const std::string& xqfPath, const std::string& xqfxPath, const std::string& password,
+                           const std::vector<ContainerCase>& cases, const ContainerFrames& frames)
+{
+    std::string framesPath = xqfPath;
+    zrf::ref<XQFrameSet> frameSet = GenerateFrames(framesPath, frames);
+    if (frameSet.isNull()) return false;
 
     XQFxExport exporter;
-    exporter.m_settings.exportPolygonModel = false;
+    exporter.m_settings.exportPolygonModel = frames.polygonModel;
     exporter.m_settings.passwordEnabled = !password.empty();
     exporter.m_settings.password = XQString(password.c_str());
+    if (frames.compressionLevel >= 0) exporter.m_settings.compressionLevel = frames.compressionLevel;
     if (!exporter.Create(XQString(xqfxPath.c_str()))) return false;
     bool added = true;
     for (const ContainerCase& c : cases)
     {
+        const std::string& casePath = c.xqfPath.empty() ? xqfPath : c.xqfPath;
+        if (casePath != framesPath)
+        {
+            frameSet = nullptr;
+            framesPath = casePath;
+            frameSet = GenerateFrames(framesPath, frames);
+            if (frameSet.isNull()) return false;
+        }
         exporter.m_settings.caseName = XQString(c.name.c_str());
         exporter.m_settings.caseDescription = XQString(c.descriptionHtml.c_str());
         zrf::ref<XQRGBImage> snapshot;

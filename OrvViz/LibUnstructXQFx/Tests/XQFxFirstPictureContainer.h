@@ -5,8 +5,11 @@
 // vector and the displacement, protected by a password. Shared by the grid model's pixel tests and the example
 // program's fixture writer. Nothing here uses GoogleTest.
 
+#include <functional>
 #include <string>
 #include <vector>
+
+class XQFrameSet;
 
 namespace zrf {
 class PropertySetCollection;
@@ -33,11 +36,30 @@ struct ContainerCase
     // Pictures of 4 x 4 pixels stored with the case as part textures under these names, which a property set's
     // image or texture name can name.
     std::vector<std::string> pictures;
+    // Another block file whose frames the case exports (WriteContainerCasesOf only; empty: the one given to it),
+    // in a database of its own.
+    std::string xqfPath;
 };
 
 // As WriteContainer, with the frames exported once per case of the list (a container without cases for an
 // empty list) and a password only when it is not empty.
 bool WriteContainerCases(const std::string& xqfPath, const std::string& xqfxPath, const std::string& password,
                          const std::vector<ContainerCase>& cases);
+
+// What the frames exported by WriteContainerCasesOf are made of: the states (1 and 2 by default), a step run on
+// the frame set before its frames are generated, the form of the model (with polygonModel the displayed
+// surfaces, with the frame set's planes, isosurfaces, isovolumes and traces as precomputed objects), and the
+// compression level of the container's entries (-1: the writer's default).
+struct ContainerFrames
+{
+    std::vector<int> states = {1, 2};
+    std::function<void(XQFrameSet*)> prepare;
+    bool polygonModel = false;
+    int compressionLevel = -1;
+};
+
+// As WriteContainerCases, with the frames made as given.
+bool WriteContainerCasesOf(const std::string& xqfPath, const std::string& xqfxPath, const std::string& password,
+                           const std::vector<ContainerCase>& cases, const ContainerFrames& frames);
 
 } // namespace first_picture

@@ -2,6 +2,7 @@
 
 #include "LibCore/zrfLogManager.h"
 #include "LibIo/zrfXmlDocument.h"
+#include "LibUnstructGrid/Base/XQFileAllowance.h"
 #include "LibUnstructGrid/Base/XQStringArray.h"
 #include "LibUnstructXQFx/Xqfx/XQFxXmlBounds.h"
 #include "LibUnstructXQFx/Xqfx/XQFxZipMemFile.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <new>
 
 namespace {
 
@@ -74,10 +76,8 @@ XQString accessFill(wchar_t const* before, XQString const& value, wchar_t const*
 // the block's own document, parsed whole, come to a few times the bytes the block stores at most. An entry holds
 // the bytes it declares as far as its stored bytes back them (a compressed entry's declared size alone backs
 // nothing: zeros compress beyond any ratio), so that entries added only to raise the allowance, empty or not,
-// raise it by no more than the bytes they add to the file.
-constexpr uint64_t kAccessFreeTextBytes = uint64_t(16) << 20;
-constexpr uint64_t kAccessWeightPerHeldByte = 4;
-constexpr uint64_t kAccessAllowanceFactor = 8;
+// raise it by no more than the bytes they add to the file. A block file's snapshot takes the same allowance of its
+// file (XQFileAllowance).
 
 // What parsing a text whole takes at its peak, as the framework's documents parse it: the inflated text, the
 // parser's copy of it, the strings of names, values and texts (a value grows by doubling as the parser appends to
@@ -284,6 +284,7 @@ bool XQFxAccess::OpenArchive(XQString const& path, XQFxZipMemFile* memFile, XQZi
     if (!opened)
     {
         CloseAfterError();
+        ThrowIfNoMemory();
         if (mode == XQ_ZIP_CREATE)
             ZRF_LOG_ERROR(m_logger, XQString(L"File creation error. Error returned from file access library : ") + LibraryErrorText());
         else
@@ -291,6 +292,11 @@ bool XQFxAccess::OpenArchive(XQString const& path, XQFxZipMemFile* memFile, XQZi
         return false;
     }
     return true;
+}
+
+void XQFxAccess::ThrowIfNoMemory() const
+{
+    if (m_zipArchive->LastFailure() == XQFxZipArchive::Failure::NoMemory) throw std::bad_alloc();
 }
 
 void XQFxAccess::AdoptArchive(XQString const& path, std::unique_ptr<XQFxZipArchive> archive)
@@ -491,7 +497,9 @@ bool XQFxAccess::InternalReadDataRaw(XQString const& name, LogMode logMode, XQFx
     CountInflation(name);
     if (!m_zipArchive->Extract(index, &data, &numBytes))
     {
-        // An entry of a method the layer does not read fails without a message; the archive stays open.
+        // An entry of a method the layer does not read fails without a message; the archive stays open, as it
+        // does when there is no memory for the entry.
+        ThrowIfNoMemory();
         if (m_zipArchive->LastFailure() == XQFxZipArchive::Failure::Unsupported) return false;
         CloseAfterError();
         if (logMode == LOG_ERRORS) ZRF_LOG_ERROR(m_logger, XQString(L"Error returned from file access library : ") + LibraryErrorText());
@@ -576,8 +584,7 @@ uint64_t XQFxAccess::GetTextAllowance() const
         m_texts->held = held;
         m_texts->heldSlots = slots;
     }
-    const uint64_t entries = std::min(accessTextCharge(m_texts->held, kAccessWeightPerHeldByte), UINT64_MAX / 2);
-    return accessTextCharge(kAccessFreeTextBytes + entries, kAccessAllowanceFactor);
+    return XQFileAllowance(m_texts->held);
 }
 
 uint64_t XQFxAccess::GetTextSpent() const
@@ -600,7 +607,7 @@ bool XQFxAccess::FitsTextAllowance(XQString const& name, uint64_t numBytes, uint
     if (charge <= left) return true;
     if (logMode == LOG_ERRORS && use == IMAGE_DECODED)
     {
-        ZRF_LOG_ERROR(m_logger, zrf::String("The image '%1' (%2 bytes decoded) needs more than the %3 bytes left of the %4 bytes "
+        ZRF_LOG_ERROR(m_logger, zrf::String("The image '%1' (%2 bytes decoded and converted for drawing) needs more than the %3 bytes left of the %4 bytes "
                                             "that the documents and images of a container of %5 entries can need together")
                                     .arg(name)
                                     .arg(static_cast<unsigned long>(numBytes))
@@ -788,6 +795,7 @@ bool XQFxAccess::ReadDataInto(XQString const& name, void* into, size_t numBytes)
     if (m_zipArchive->ExtractInto(index, static_cast<unsigned char*>(into), numBytes)) return true;
     // An entry of a method the layer does not read fails without a message, one of another size is refused
     // before anything is read; the archive stays open for both.
+    ThrowIfNoMemory();
     const XQFxZipArchive::Failure failure = m_zipArchive->LastFailure();
     if (failure == XQFxZipArchive::Failure::Unsupported) return false;
     if (failure != XQFxZipArchive::Failure::Refused) CloseAfterError();
@@ -806,6 +814,7 @@ bool XQFxAccess::ReadDataStream(XQString const& name, std::function<bool(unsigne
     CountInflation(name);
     if (m_zipArchive->ExtractStream(index, sink)) return true;
     // Stopped by the sink, or of a method the layer does not read: the archive stays open.
+    ThrowIfNoMemory();
     const XQFxZipArchive::Failure failure = m_zipArchive->LastFailure();
     if (failure == XQFxZipArchive::Failure::Unsupported || failure == XQFxZipArchive::Failure::Refused) return false;
     CloseAfterError();

@@ -61,6 +61,9 @@ public:
         LOG_SILENT = 1
     };
 
+    /// An archive opened, or an entry read, without the memory it needs is no failure of the file: the operation
+    /// throws std::bad_alloc (an archive being opened is closed first; one being read stays open).
+
     /// A closed access object with the archive parameters (-1, 7, 65536, 65536).
     XQFxAccess();
     /// Closes the archive (writing it) and releases the memory file.
@@ -282,10 +285,10 @@ public:
     bool GetCaseSnapshot(int caseId, XQRGBImage* image, int maxWidth = 0, int maxHeight = 0);
     /// The description text of the case (set empty first).
     bool GetCaseDescription(int caseId, XQString* text);
-    /// Reads an image entry (".raw": width, height, RGB bytes; otherwise JPEG). An image takes what it decodes to
-    /// of the container's one allowance, which its texts share (GetTextAllowance), once per open: its entry's
-    /// declared bytes before anything of it is inflated, and a JPEG picture the bytes its header states before
-    /// it is decoded; beyond what is left it is refused with its reason. A raw picture is inflated straight into
+    /// Reads an image entry (".raw": width, height, RGB bytes; otherwise JPEG). An image takes what it decodes to,
+    /// with the copy its caller converts for drawing (four bytes a pixel), of the container's one allowance, which
+    /// its texts share (GetTextAllowance), once per open: from its entry's declared bytes before anything of it is
+    /// inflated, and for a JPEG picture from the bytes its header states before it is decoded; beyond what is left it is refused with its reason. A raw picture is inflated straight into
     /// the image. With maxWidth and maxHeight above 0 the image is made at about the size it is shown: a raw
     /// picture averaged over square blocks as it is inflated, to no more than maxWidth x maxHeight; a JPEG
     /// picture decoded scaled (libjpeg, at most 8 times smaller) no further than it covers that size. reduction,
@@ -301,7 +304,8 @@ public:
     bool ReadProperties(XQString const& name, zrf::PropertySetCollection* properties);
     /// Whether the path names a ".xqfx" file holding "XQF.xml" at its root. A ".xqfx" file that is a zip
     /// archive refused by its checks (damaged, ambiguous) is none: the reason goes to refusal when given,
-    /// else it is logged as an error ("The container '%1' is refused: %2"). Logs nothing else.
+    /// else it is logged as an error ("The container '%1' is refused: %2"). Logs nothing else. Without memory to
+    /// read the file (it is read whole) nothing is told: std::bad_alloc is thrown.
     static bool IsXQFxFile(XQString const& path, XQString* refusal = nullptr);
     /// Opens the file at the path read-only when IsXQFxFile tells it is a container (with refusal as there),
     /// from the bytes that check read: the file is read once. False, the archive open before left open, when
@@ -317,6 +321,8 @@ public:
 private:
     /// Closes the archive without writing (after a zip library error).
     void CloseAfterError();
+    /// Throws std::bad_alloc when the zip layer's last failure was a want of memory.
+    void ThrowIfNoMemory() const;
     /// The zip layer's error text, never holding the password.
     XQString LibraryErrorText() const;
     bool OpenArchive(XQString const& path, XQFxZipMemFile* memFile, XQZipAccessMode mode);

@@ -66,6 +66,14 @@ XQString mainDocExtension(XQString const& name)
     return extension;
 }
 
+// The bytes of a picture of decodedBytes (three a pixel) on its way to the screen: the decoded picture and its
+// copy converted for drawing (four a pixel), held together while it is converted; saturating.
+uint64_t mainDocImageRoadBytes(uint64_t decodedBytes)
+{
+    const uint64_t converted = decodedBytes / 3 * 4 + (decodedBytes % 3 != 0 ? 4 : 0);
+    return decodedBytes > UINT64_MAX - converted ? UINT64_MAX : decodedBytes + converted;
+}
+
 bool mainDocIsRawImage(XQString const& name)
 {
     return mainDocExtension(name).CompareNoCase(XQString(L".raw")) == 0;
@@ -758,10 +766,18 @@ bool XQFxAccess::ReadImage(XQString const& name, XQRGBImage* image, int maxWidth
         ZRF_LOG_ERROR(m_logger, "Error reading JPEG image from archive");
         return false;
     }
+    // Its road to the screen is charged with it: the copy converted for drawing, four bytes for each three decoded.
     const bool raw = mainDocIsRawImage(name);
     const uint64_t pixelBytes = raw && declared >= 2 * sizeof(int32_t) ? declared - 2 * sizeof(int32_t) : declared;
+    if (raw)
+    {
+        // The entry's two sizes, then the picture's road.
+        const uint64_t roadBytes = mainDocImageRoadBytes(pixelBytes);
+        const uint64_t sizes = declared - pixelBytes;
+        if (!TakeImageCharge(name, roadBytes, roadBytes > UINT64_MAX - sizes ? UINT64_MAX : roadBytes + sizes)) return false;
+        return ReadRawImage(name, declared, image, maxWidth, maxHeight, reduction);
+    }
     if (!TakeImageCharge(name, pixelBytes, declared)) return false;
-    if (raw) return ReadRawImage(name, declared, image, maxWidth, maxHeight, reduction);
 
     XQFxZipRawData stream;
     if (!InternalReadDataRaw(name, LOG_ERRORS, &stream)) return false;
@@ -775,13 +791,15 @@ bool XQFxAccess::ReadImage(XQString const& name, XQRGBImage* image, int maxWidth
     const uint64_t allowance = GetTextAllowance();
     const uint64_t taken = GetImageCharge(name);
     xqfx_jpgFreeImage::JpegLoadBounds bounds;
-    bounds.maxBytes = (allowance > GetTextSpent() ? allowance - GetTextSpent() : 0) + (taken > declared ? taken - declared : 0);
+    // The decoded bytes whose road (with their converted copy) fits what is left.
+    bounds.maxBytes = ((allowance > GetTextSpent() ? allowance - GetTextSpent() : 0) + (taken > declared ? taken - declared : 0)) / 7 * 3;
     bounds.shownWidth = maxWidth;
     bounds.shownHeight = maxHeight;
     const bool decoded = XQFxImageJpeg::loadImageFromMemory(image, stream.DataPtr(), stream.NumBytes(), &bounds);
+    const uint64_t statedRoad = mainDocImageRoadBytes(bounds.statedBytes);
     if (bounds.statedBytes > bounds.maxBytes)
     {
-        TakeImageCharge(name, bounds.statedBytes, declared + bounds.statedBytes);
+        TakeImageCharge(name, statedRoad, declared + statedRoad);
         return false;
     }
     if (!decoded)
@@ -790,7 +808,7 @@ bool XQFxAccess::ReadImage(XQString const& name, XQRGBImage* image, int maxWidth
         return false;
     }
     if (reduction) *reduction = static_cast<int>(bounds.reduction);
-    return TakeImageCharge(name, bounds.statedBytes, declared + bounds.statedBytes);
+    return TakeImageCharge(name, statedRoad, declared + statedRoad);
 }
 
 bool XQFxAccess::ReadRawImage(XQString const& name, uint64_t declared, XQRGBImage* image, int maxWidth, int maxHeight,
@@ -1003,6 +1021,12 @@ bool mainDocOpenContainer(XQString const& path, XQString* refusal, XQFxZipArchiv
     if (::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
     if (!archive->Open(file, XQFxZipArchive::Mode::ReadOnly))
     {
+        // Without memory to read it nothing is known of the file: it is neither refused nor called no container.
+        if (archive->LastFailure() == XQFxZipArchive::Failure::NoMemory)
+        {
+            archive->Discard();
+            throw std::bad_alloc();
+        }
         // A zip archive that the layer refuses is a container that cannot be opened, and says why; bytes that
         // are no zip archive are no container.
         if (archive->LastFailure() == XQFxZipArchive::Failure::Refused)

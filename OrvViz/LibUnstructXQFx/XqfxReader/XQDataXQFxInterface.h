@@ -173,10 +173,40 @@ public:
 
     // ---- Case properties ----
 
+    /// A property set class type whose picture is read with the case's properties, and the key naming it.
+    struct PictureKey
+    {
+        char const* classType;
+        char const* key;
+    };
+    /// The property sets whose pictures are read (LoadReferencedResources).
+    static std::vector<PictureKey> const& GetPictureKeys();
+
+    /// What a legacy case stores that names something read besides its documents.
+    enum LegacyReadKind
+    {
+        LEGACY_PART_TEXTURE, ///< a part's texture picture
+        LEGACY_CUBE_FACE,    ///< a navigation-cube face picture
+        LEGACY_CUT_SURFACE,  ///< a cut surface's face-set or nodes block
+        LEGACY_LOGO          ///< the logo picture the case document names ("Logo"), set on the view settings
+    };
+    /// One such item: the class type of its group and the property that names it (for the logo, the property
+    /// that receives its picture's name).
+    struct LegacyReadItem
+    {
+        int classType;
+        int propertyID;
+        LegacyReadKind kind;
+    };
+    /// Every item GetLegacyCaseProperties reads besides the documents, in the order a group's items are read.
+    static std::vector<LegacyReadItem> const& GetLegacyReadItems();
+
     /// The property sets of a case and the images they name.
     bool GetCaseProperties(int caseID, zrf::PropertySetCollection* properties, XQImageCollection* images);
     /// The legacy property groups of a case under the root, prepared for display, and their images (images
-    /// may be null).
+    /// may be null). An item of GetLegacyReadItems that cannot be read or that the container's account refuses
+    /// is left out alone, logged with what names it: the groups and the other items stay. False only when the
+    /// case's documents cannot be read.
     bool GetLegacyCaseProperties(int caseID, XQLegacyPropertyGroupAPI* root, XQImageCollection* images);
     /// Only the property sets of a case.
     bool ReadPropertiesFromArchive(int caseID, zrf::PropertySetCollection* properties);

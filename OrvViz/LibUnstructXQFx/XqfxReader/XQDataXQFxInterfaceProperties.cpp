@@ -95,7 +95,36 @@ bool XQFxPropEntryAttribute(zrf::XmlElement const& root, char const* attribute, 
     return true;
 }
 
+// The first line of a name from a file, to be quoted in a message (a name may be long).
+zrf::String XQFxPropShown(XQString const& name)
+{
+    return zrf::String(zrf::ShownText::firstLine(~name, static_cast<size_t>(name.Length())));
+}
+
 } // namespace
+
+std::vector<XQDataXQFxInterface::PictureKey> const& XQDataXQFxInterface::GetPictureKeys()
+{
+    static std::vector<PictureKey> const keys = {
+        {"part_settings", "texture_image_name"}, {"isovolume", "texture_image_name"}, {"overlay_image", "image_name"}};
+    return keys;
+}
+
+std::vector<XQDataXQFxInterface::LegacyReadItem> const& XQDataXQFxInterface::GetLegacyReadItems()
+{
+    static std::vector<LegacyReadItem> const items = {
+        {XQ_CT_PART_ATTRIBUTES, XQ_PS_PA_TX_TEXTURE_IMAGE_PTR, LEGACY_PART_TEXTURE},
+        {XQ_CT_CUT_SURFACE, XQ_PP_CU_PART_IFS_PTR, LEGACY_CUT_SURFACE},
+        {XQ_CT_CUT_SURFACE, XQ_PN_CU_NODES_PTR, LEGACY_CUT_SURFACE},
+        {XQ_CT_NAVIGATION_CUBE, XQ_PG_NC_POS_X_IMAGE, LEGACY_CUBE_FACE},
+        {XQ_CT_NAVIGATION_CUBE, XQ_PG_NC_NEG_X_IMAGE, LEGACY_CUBE_FACE},
+        {XQ_CT_NAVIGATION_CUBE, XQ_PG_NC_POS_Y_IMAGE, LEGACY_CUBE_FACE},
+        {XQ_CT_NAVIGATION_CUBE, XQ_PG_NC_NEG_Y_IMAGE, LEGACY_CUBE_FACE},
+        {XQ_CT_NAVIGATION_CUBE, XQ_PG_NC_POS_Z_IMAGE, LEGACY_CUBE_FACE},
+        {XQ_CT_NAVIGATION_CUBE, XQ_PG_NC_NEG_Z_IMAGE, LEGACY_CUBE_FACE},
+        {XQ_CT_VIEW_SETTINGS, XQ_PG_VS_LO_LOGO_IMAGE, LEGACY_LOGO}};
+    return items;
+}
 
 bool XQDataXQFxInterface::ReadCaseDocument(int caseID, char const* attribute, bool logErrors, XQFxInfoCase* info,
                                            zrf::ref<zrf::XmlDocument>* document, XQString* value, bool* fits)
@@ -193,8 +222,6 @@ bool XQDataXQFxInterface::LoadReferencedResources(const zrf::PropertySetCollecti
     {
         return true;
     }
-    static char const* const imageKeys[][2] = {
-        {"part_settings", "texture_image_name"}, {"isovolume", "texture_image_name"}, {"overlay_image", "image_name"}};
     XQString const separator = XQFxAccess::GetPathSeparator();
     XQFxPropImageMap loaded;
     std::map<XQString, bool> tried;
@@ -208,11 +235,11 @@ bool XQDataXQFxInterface::LoadReferencedResources(const zrf::PropertySetCollecti
         }
         zrf::String const& classType = set->classType();
         char const* key = nullptr;
-        for (auto const& entry : imageKeys)
+        for (PictureKey const& entry : GetPictureKeys())
         {
-            if (classType == zrf::String(entry[0]))
+            if (classType == zrf::String(entry.classType))
             {
-                key = entry[1];
+                key = entry.key;
             }
         }
         zrf::Variant const* value = key ? set->storedValue(key) : nullptr;
@@ -321,6 +348,7 @@ bool XQDataXQFxInterface::GetLegacyCaseProperties(int caseID, XQLegacyPropertyGr
 
     int const databaseID = m_pDatabase ? m_pDatabase->GetID() : -1;
     XQFxPropImageMap kept;
+    std::map<XQString, bool> refused;
     XQLegacyPropertyGroupAPI* viewSettings = nullptr;
     for (int g = 0; g < root->GetNumGroups(); ++g)
     {
@@ -341,16 +369,28 @@ bool XQDataXQFxInterface::GetLegacyCaseProperties(int caseID, XQLegacyPropertyGr
                 texture->SetID(XQ_PS_PA_TX_TEXTURE_IMAGE_PTR);
             }
             XQString const name = texture ? texture->GetAsString() : XQString();
-            if (!name.IsBlank() && kept.count(name) == 0)
+            if (!name.IsBlank() && refused.count(name) > 0)
+            {
+                texture->SetString(XQString());
+            }
+            else if (!name.IsBlank() && kept.count(name) == 0)
             {
                 zrf::ref<XQRGBImage> image(new XQRGBImage);
-                if (!m_pAccess->ReadImage(name, image.p()))
+                if (m_pAccess->ReadImage(name, image.p()))
                 {
-                    XQFX_READER_LOG(zrf::String("Error reading texture '%1'").arg(zrf::String(name)));
-                    return false;
+                    image->SetName(name);
+                    kept[name] = image;
                 }
-                image->SetName(name);
-                kept[name] = image;
+                else
+                {
+                    // Only the texture is left out (its name blanked): the part keeps its other settings.
+                    XQFX_READER_LOG(zrf::String("Error reading texture '%1'").arg(XQFxPropShown(name)));
+                    XQFX_READER_LOG(zrf::String("The part texture '%1' is left out (case ID %2)")
+                                        .arg(XQFxPropShown(name))
+                                        .arg(caseID));
+                    refused[name] = true;
+                    texture->SetString(XQString());
+                }
             }
         }
         if (classType == XQ_CT_FRAME_GENERATOR_SETTINGS)
@@ -360,18 +400,28 @@ bool XQDataXQFxInterface::GetLegacyCaseProperties(int caseID, XQLegacyPropertyGr
         if (classType == XQ_CT_CUT_SURFACE && group->GetNumContextItems() >= 2 &&
             !ImportCutSurfaceGeometry(caseID, databaseID, group))
         {
-            return false;
+            // Its geometry is left out (no face set, no nodes); the other groups stay.
+            XQFX_READER_LOG(zrf::String("Cut surface %1 is left out (case ID %2)").arg(group->GetContext(1)).arg(caseID));
+            for (LegacyReadItem const& item : GetLegacyReadItems())
+            {
+                XQPropertyValue* property = item.kind == LEGACY_CUT_SURFACE ? group->GetPropertyByID(item.propertyID) : nullptr;
+                if (property) property->SetPointer(nullptr);
+            }
         }
         if (classType == XQ_CT_NAVIGATION_CUBE)
         {
-            static int const faces[] = {XQ_PG_NC_POS_X_IMAGE, XQ_PG_NC_NEG_X_IMAGE, XQ_PG_NC_POS_Y_IMAGE,
-                                        XQ_PG_NC_NEG_Y_IMAGE, XQ_PG_NC_POS_Z_IMAGE, XQ_PG_NC_NEG_Z_IMAGE};
-            for (int face : faces)
+            for (LegacyReadItem const& face : GetLegacyReadItems())
             {
-                XQPropertyValue* property = group->GetPropertyByID(face);
+                if (face.kind != LEGACY_CUBE_FACE) continue;
+                XQPropertyValue* property = group->GetPropertyByID(face.propertyID);
                 if (!ImportRGBImageProperty(caseID, property))
                 {
-                    return false;
+                    // Only this face is left out (as a face without picture); the others are read.
+                    XQFX_READER_LOG(zrf::String("The navigation cube face '%1' is left out (case ID %2)")
+                                        .arg(XQFxPropShown(property->GetString()))
+                                        .arg(caseID));
+                    property->SetPointer(nullptr);
+                    continue;
                 }
                 auto* image = property ? dynamic_cast<XQRGBImage*>(property->GetPointer()) : nullptr;
                 if (image && kept.count(image->GetName()) == 0)
@@ -392,6 +442,20 @@ bool XQDataXQFxInterface::GetLegacyCaseProperties(int caseID, XQLegacyPropertyGr
     }
 
     zrf::XmlElement const* logo = caseDocument->getRootElement("Case")->firstChildElement("Logo");
+    XQString const imageFile(logo ? logo->getAttributeString("ImageFilename", zrf::String()) : zrf::String());
+    // Made at the size it is shown: no view shows more than XQFX_LOGO_SHOWN_MOST pixels of it across, so a
+    // larger picture is averaged down as it is read and its scale grows as much, to be drawn as large.
+    float const scaleX = logo ? logo->getAttributeFloat("ScaleX", 1.0f) : 1.0f;
+    float const scaleY = logo ? logo->getAttributeFloat("ScaleY", 1.0f) : 1.0f;
+    int reduction = 1;
+    zrf::ref<XQRGBImage> image(logo ? new XQRGBImage : nullptr);
+    if (logo && !m_pAccess->ReadImage(imageFile, image.p(), XQFxPropShownPixels(scaleX), XQFxPropShownPixels(scaleY), &reduction))
+    {
+        // Only the logo is left out: the view settings and every other group stay as stored.
+        XQFX_READER_LOG(zrf::String("Unable to read texture image"));
+        XQFX_READER_LOG(zrf::String("The logo picture '%1' is left out (case ID %2)").arg(XQFxPropShown(imageFile)).arg(caseID));
+        logo = nullptr;
+    }
     if (logo)
     {
         if (!viewSettings)
@@ -401,18 +465,6 @@ bool XQDataXQFxInterface::GetLegacyCaseProperties(int caseID, XQLegacyPropertyGr
             created->SetID(root->GetUnusedGroupID());
             root->AddGroup(created.p());
             viewSettings = created.p();
-        }
-        XQString const imageFile(logo->getAttributeString("ImageFilename", zrf::String()));
-        // Made at the size it is shown: no view shows more than XQFX_LOGO_SHOWN_MOST pixels of it across, so a
-        // larger picture is averaged down as it is read and its scale grows as much, to be drawn as large.
-        float const scaleX = logo->getAttributeFloat("ScaleX", 1.0f);
-        float const scaleY = logo->getAttributeFloat("ScaleY", 1.0f);
-        int reduction = 1;
-        zrf::ref<XQRGBImage> image(new XQRGBImage);
-        if (!m_pAccess->ReadImage(imageFile, image.p(), XQFxPropShownPixels(scaleX), XQFxPropShownPixels(scaleY), &reduction))
-        {
-            XQFX_READER_LOG(zrf::String("Unable to read texture image"));
-            return false;
         }
         XQString const name = m_pAccess->GetFilename() + XQString(L"|") + imageFile;
         image->SetName(name);

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -63,8 +64,9 @@ bool zipWriteAll(int fd, unsigned char const* bytes, size_t count)
 
 // Reads the whole file in one pass into a malloc'ed buffer: the snapshot every later read of the archive
 // refers to, whatever happens to the file afterwards.
-bool zipReadWholeFile(std::string const& path, unsigned char** bytes, size_t* length, std::string* errorText)
+bool zipReadWholeFile(std::string const& path, unsigned char** bytes, size_t* length, std::string* errorText, bool* noMemory)
 {
+    *noMemory = false;
     *bytes = nullptr;
     *length = 0;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -79,7 +81,11 @@ bool zipReadWholeFile(std::string const& path, unsigned char** bytes, size_t* le
     unsigned char* buffer = static_cast<unsigned char*>(std::malloc(capacity));
     size_t size = 0;
     bool ok = buffer != nullptr;
-    if (!ok) *errorText = "Malloc failure";
+    if (!ok)
+    {
+        *errorText = "Malloc failure";
+        *noMemory = true;
+    }
     while (ok)
     {
         if (size == capacity)
@@ -88,6 +94,7 @@ bool zipReadWholeFile(std::string const& path, unsigned char** bytes, size_t* le
             if (!grown)
             {
                 *errorText = "Malloc failure";
+                *noMemory = true;
                 ok = false;
                 break;
             }
@@ -244,6 +251,22 @@ bool XQFxZipArchive::UnsafeName(std::string const& name)
     return false;
 }
 
+namespace
+{
+
+// The failure of an extraction that did not succeed.
+XQFxZipArchive::Failure ZipOutcomeFailure(XQFxZipEntryReader::Outcome outcome)
+{
+    switch (outcome)
+    {
+    case XQFxZipEntryReader::Outcome::Unsupported: return XQFxZipArchive::Failure::Unsupported;
+    case XQFxZipEntryReader::Outcome::NoMemory: return XQFxZipArchive::Failure::NoMemory;
+    default: return XQFxZipArchive::Failure::Error;
+    }
+}
+
+} // namespace
+
 bool XQFxZipArchive::Fail(std::string const& text, Failure kind)
 {
     m_errorText = text;
@@ -272,9 +295,10 @@ bool XQFxZipArchive::Open(std::string const& path, Mode mode)
         m_open = true;
         return true;
     }
-    if (!zipReadWholeFile(path, &d->ownedBytes, &d->length, &m_errorText))
+    bool noMemory = false;
+    if (!zipReadWholeFile(path, &d->ownedBytes, &d->length, &m_errorText, &noMemory))
     {
-        Fail(m_errorText);
+        Fail(m_errorText, noMemory ? Failure::NoMemory : Failure::Error);
         Discard();
         return false;
     }
@@ -315,6 +339,21 @@ bool XQFxZipArchive::Open(XQFxZipMemFile* memFile, Mode mode)
 
 bool XQFxZipArchive::OpenSnapshot(Mode mode)
 {
+    // The directory and the entry table are made here: without memory for them the archive is not opened, and
+    // nothing of it is kept.
+    try
+    {
+        return OpenSnapshotWithin(mode);
+    }
+    catch (std::bad_alloc const&)
+    {
+        Discard();
+        return Fail("Malloc failure", Failure::NoMemory);
+    }
+}
+
+bool XQFxZipArchive::OpenSnapshotWithin(Mode mode)
+{
     std::string text;
     if (!d->directory.Read(d->bytes, d->length, &text))
     {
@@ -344,7 +383,7 @@ bool XQFxZipArchive::OpenSnapshot(Mode mode)
             snapshot = static_cast<unsigned char*>(std::malloc(d->length));
             if (!snapshot)
             {
-                Fail("Malloc failure");
+                Fail("Malloc failure", Failure::NoMemory);
                 Discard();
                 return false;
             }
@@ -361,7 +400,7 @@ bool XQFxZipArchive::OpenSnapshot(Mode mode)
             m_zip = zipOpenOnSource(&d->source, 0, &error);
             if (!m_zip) d->bytes = nullptr; // freed with the source
         }
-        if (!m_zip) Fail(zip_error_strerror(&error));
+        if (!m_zip) Fail(zip_error_strerror(&error), zip_error_code_zip(&error) == ZIP_ER_MEMORY ? Failure::NoMemory : Failure::Error);
         zip_error_fini(&error);
         bool same = m_zip && static_cast<uint64_t>(zip_get_num_entries(m_zip, 0)) == entries.size();
         for (size_t i = 0; same && i < entries.size(); ++i)
@@ -575,7 +614,7 @@ bool XQFxZipArchive::Extract(int64_t index, unsigned char** data, size_t* numByt
         // libzip cannot extract an entry before it is written: added entries are served from their bytes.
         if (slot->size == 0) return true;
         *data = static_cast<unsigned char*>(std::malloc(slot->size));
-        if (!*data) return Fail("Malloc failure");
+        if (!*data) return Fail("Malloc failure", Failure::NoMemory);
         std::memcpy(*data, slot->data, slot->size);
         *numBytes = slot->size;
         return true;
@@ -584,7 +623,7 @@ bool XQFxZipArchive::Extract(int64_t index, unsigned char** data, size_t* numByt
     const XQFxZipEntryReader::Outcome outcome = XQFxZipEntryReader::Extract(d->directory.Entries()[slot->directoryIndex], d->bytes, m_password,
                                                                             &d->aesKeys, data, numBytes, &text);
     if (outcome == XQFxZipEntryReader::Outcome::Done) return true;
-    return Fail(text, outcome == XQFxZipEntryReader::Outcome::Unsupported ? Failure::Unsupported : Failure::Error);
+    return Fail(text, ZipOutcomeFailure(outcome));
 }
 
 bool XQFxZipArchive::ExtractInto(int64_t index, unsigned char* into, size_t numBytes)
@@ -605,7 +644,7 @@ bool XQFxZipArchive::ExtractInto(int64_t index, unsigned char* into, size_t numB
     const XQFxZipEntryReader::Outcome outcome =
         XQFxZipEntryReader::ExtractInto(entry, d->bytes, m_password, &d->aesKeys, into, numBytes, &text);
     if (outcome == XQFxZipEntryReader::Outcome::Done) return true;
-    return Fail(text, outcome == XQFxZipEntryReader::Outcome::Unsupported ? Failure::Unsupported : Failure::Error);
+    return Fail(text, ZipOutcomeFailure(outcome));
 }
 
 bool XQFxZipArchive::ExtractStream(int64_t index, std::function<bool(unsigned char const* bytes, size_t count)> const& sink)
@@ -626,6 +665,7 @@ bool XQFxZipArchive::ExtractStream(int64_t index, std::function<bool(unsigned ch
     case XQFxZipEntryReader::Outcome::Done: return true;
     case XQFxZipEntryReader::Outcome::Stopped: return Fail(text, Failure::Refused);
     case XQFxZipEntryReader::Outcome::Unsupported: return Fail(text, Failure::Unsupported);
+    case XQFxZipEntryReader::Outcome::NoMemory: return Fail(text, Failure::NoMemory);
     default: return Fail(text);
     }
 }

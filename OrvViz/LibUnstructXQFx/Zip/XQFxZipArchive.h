@@ -63,8 +63,11 @@ public:
     /// Kind of the last failure.
     enum class Failure
     {
-        /// The archive or its data failed (damaged data, wrong password, no memory, libzip's error).
+        /// The archive or its data failed (damaged data, wrong password, libzip's error).
         Error,
+        /// There was no memory for the archive's bytes, its directory or an entry (the layer's or libzip's
+        /// allocation): nothing is told about the archive's format.
+        NoMemory,
         /// A request refused before anything changed (bad name or size, existing name, read-only archive), or
         /// an archive that Open refuses (damaged, ambiguous, an unsafe name or size).
         Refused,
@@ -159,6 +162,7 @@ private:
     bool Fail(std::string const& text, Failure kind = Failure::Error);
     bool FailFromZip();
     bool OpenSnapshot(Mode mode);
+    bool OpenSnapshotWithin(Mode mode);
     bool CommitToFile();
 
     std::unique_ptr<Private> d;

@@ -234,7 +234,11 @@ XQFxZipEntryReader::Outcome entryDecompress(Stream& stream, EntryInput& input, s
         *errorText = text;
         return XQFxZipEntryReader::Outcome::Failed;
     };
-    if (!stream.Init()) return fail("Malloc failure");
+    auto noMemory = [errorText]() {
+        *errorText = "Malloc failure";
+        return XQFxZipEntryReader::Outcome::NoMemory;
+    };
+    if (!stream.Init()) return noMemory();
     const size_t limit = declared + 1; // one byte more shows output beyond the declared size
     unsigned char const* in = nullptr;
     size_t inCount = 0;
@@ -244,7 +248,7 @@ XQFxZipEntryReader::Outcome entryDecompress(Stream& stream, EntryInput& input, s
         if (output->Room() == 0 && !output->Grow(limit))
         {
             if (output->Stopped()) return XQFxZipEntryReader::Outcome::Stopped;
-            return fail("Malloc failure");
+            return noMemory();
         }
         size_t consumed = 0;
         size_t produced = 0;
@@ -254,7 +258,7 @@ XQFxZipEntryReader::Outcome entryDecompress(Stream& stream, EntryInput& input, s
         output->Produced(produced);
         if (output->Size() > declared) return fail("Entry holds more data than its declared size");
         if (step == EntryStep::End) break;
-        if (step == EntryStep::NoMemory) return fail("Malloc failure");
+        if (step == EntryStep::NoMemory) return noMemory();
         if (step == EntryStep::BadData) return fail("Compressed data invalid");
         if (step == EntryStep::Stuck) return fail(inCount == 0 && input.AtEnd() ? "Premature end of file" : "Compressed data invalid");
     }
@@ -307,7 +311,7 @@ XQFxZipEntryReader::Outcome entryExtract(XQFxZipDirectory::Entry const& entry, u
                 {
                     if (output.Stopped()) return Outcome::Stopped;
                     *errorText = "Malloc failure";
-                    return Outcome::Failed;
+                    return Outcome::NoMemory;
                 }
                 const size_t n = std::min(output.Room(), declared - done);
                 if (!entry.Aes()) std::memcpy(output.End(), payload + done, n);
@@ -326,7 +330,7 @@ XQFxZipEntryReader::Outcome entryExtract(XQFxZipDirectory::Entry const& entry, u
             if (!output.Allocate(declared))
             {
                 *errorText = "Malloc failure";
-                return Outcome::Failed;
+                return Outcome::NoMemory;
             }
             if (entry.Aes())
             {

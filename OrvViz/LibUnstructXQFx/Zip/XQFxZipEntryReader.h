@@ -20,8 +20,10 @@ public:
         Done,
         /// The entry's compression or encryption method is not one this layer reads.
         Unsupported,
-        /// The entry cannot be read: wrong or missing password, damaged data, no memory.
+        /// The entry cannot be read: wrong or missing password, damaged data.
         Failed,
+        /// There was no memory for the entry's bytes or its decompression.
+        NoMemory,
         /// The reader of a streamed entry asked to stop before its end.
         Stopped
     };

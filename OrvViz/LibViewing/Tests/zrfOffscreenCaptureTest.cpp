@@ -368,11 +368,18 @@ TEST_F(OffscreenCaptureGL, CaptureWhoseMemoryCannotAllBeHadIsRefusedBeforeTheDri
 
     EXPECT_FALSE(made);
     EXPECT_EQ(nullptr, offscreen.framebuffer());
+    // The refusal tells what the machine could give: the address space left, no more than the limit.
     bool reported = false;
     for (const String& line : log.lines())
     {
-        if (line.toStdString().find("Not enough memory for a capture of 2048 x 2048 pixels at 4 samples") != std::string::npos)
-            reported = true;
+        const std::string text = line.toStdString();
+        const size_t at = text.find("Not enough memory for a capture of 2048 x 2048 pixels at 4 samples");
+        const size_t figure = text.find(" bytes available)");
+        if (at == std::string::npos || figure == std::string::npos) continue;
+        const size_t start = text.rfind(", ", figure);
+        ASSERT_NE(std::string::npos, start) << text;
+        EXPECT_LE(std::stoull(text.substr(start + 2, figure - start - 2)), limited.rlim_cur) << text;
+        reported = true;
     }
     EXPECT_TRUE(reported);
     EXPECT_TRUE(offscreen.createFrameBuffer());

@@ -24,6 +24,7 @@
 #include <QOpenGLFunctions>
 #include <QSurfaceFormat>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -208,6 +209,38 @@ TEST_F(ViewerOpenGLWidgetTest, ViewSetBeforeShowingIsDrawnAtTheWidgetSizeAndNoVi
     EXPECT_EQ(nullptr, unattached->attachedViewer());
     EXPECT_EQ(90u, unattached->camera()->viewportWidth());
     EXPECT_EQ(70u, unattached->camera()->viewportHeight());
+}
+
+// An immediate redraw paints the view there and then, and does nothing else: an event posted before it (a click,
+// a timer) waits for the event loop. Asked for inside a paint, it is left for the next paint: no paint runs inside
+// another.
+TEST_F(ViewerOpenGLWidgetTest, ImmediateRedrawPaintsAtOnceAndLetsNoEventIn)
+{
+    QWidget* window = newWindow();
+    InputTestWidget* widget = newWidget(window);
+    orv::PtrRef<orv::vis::View> view = newCubeView();
+    widget->setView(view.get());
+    ASSERT_TRUE(showAndWait(window));
+    QTest::qWait(20);
+
+    int posted = 0;
+    QTimer::singleShot(0, [&posted] { ++posted; });
+    const int paints = widget->paintCount;
+    view->requestImmediateRedraw();
+    EXPECT_EQ(paints + 1, widget->paintCount);
+    EXPECT_EQ(0, posted) << "an event was let in by the immediate redraw";
+    expectCubePicture(widget->grabFramebuffer());
+    QTest::qWait(20);
+    EXPECT_EQ(1, posted);
+
+    const int before = widget->paintCount;
+    widget->duringNextPaint = [&view] { view->requestImmediateRedraw(); };
+    view->requestImmediateRedraw();
+    EXPECT_EQ(1, widget->deepestPaint) << "a paint ran inside a paint";
+    QTest::qWait(50);
+    EXPECT_GE(widget->paintCount, before + 2) << "the redraw asked for inside the paint was dropped";
+    EXPECT_EQ(1, widget->deepestPaint);
+    expectCubePicture(widget->grabFramebuffer());
 }
 
 TEST_F(ViewerOpenGLWidgetTest, SettingAViewAttachedElsewhereIsReportedAndTakesIt)

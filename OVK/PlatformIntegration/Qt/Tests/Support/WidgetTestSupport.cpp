@@ -95,7 +95,16 @@ void InputTestWidget::onViewerOpenGLReady()
 void InputTestWidget::paintGL()
 {
     ++paintCount;
+    ++m_paintDepth;
+    deepestPaint = std::max(deepestPaint, m_paintDepth);
+    if (duringNextPaint)
+    {
+        const std::function<void()> call = std::move(duringNextPaint);
+        duringNextPaint = nullptr;
+        call();
+    }
     ViewerOpenGLWidget::paintGL();
+    --m_paintDepth;
 }
 
 int InputTestWidget::windowY(int widgetY) const

@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QRect>
 
+#include <functional>
 #include <vector>
 
 class QMouseEvent;
@@ -53,6 +54,10 @@ public:
 
     int readyCount = 0;
     int paintCount = 0;
+    // The most paints under way at once (2 for a paint inside a paint).
+    int deepestPaint = 0;
+    // Called once at the next paint, inside it, when set.
+    std::function<void()> duringNextPaint;
 
 protected:
     void onViewerOpenGLReady() override;
@@ -64,6 +69,8 @@ protected:
 
 private:
     int windowY(int widgetY) const;
+
+    int m_paintDepth = 0;
 };
 
 // Colours of the cube's faces: +x, -x, +y, -y, +z, -z.
