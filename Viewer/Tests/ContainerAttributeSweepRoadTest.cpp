@@ -3,15 +3,15 @@
 // documents at once, and the fields of every document with which the reader alone still opens the container; each
 // name the window shows (a part's, a state's, a result's, the case's...) alone at the whole text of 8 MiB; and the
 // description at the value with every data entry (pictures included) at an extreme value. Each is taken through
-// the application a user runs: the program's main window
-// opened on the file named on its command line, then the first frame, the panels, a pick, Play, every state, the
-// export and the close. Each container opens or is refused with its reason in the box, no exception leaves a step
+// the application a user runs: the program's main window opened on the file named on its command line, then the
+// first frame, the panels, a pick, Play, every state, the export and the close. Each container opens or is refused with its reason in the box, no exception leaves a step
 // or reaches the event loop, every box says why, an export opens again, and each step, the open's included, holds,
 // allocates and draws no more than its twin's same step (the same bytes under attributes no reader knows; for the
-// data entries, the untouched container), taken just before it in the same process, within a fixed noise and what
-// the program is known to cost beyond it; the drawing is counted through the counting OpenGL backend. The containers are the every-kind fixture's,
-// which holds a block of every kind the container reader reads and a legacy property document. With
-// ORV_SWEEP_NO_SPLIT set, a file that fails is reported whole, not split.
+// data entries, the container with the same description and the data as written), taken just before it in the
+// same process, within a fixed noise and what the program is known to cost beyond it; the drawing is counted
+// through the counting OpenGL backend. The containers are the every-kind fixture's, which holds a block of every
+// kind the container reader reads and a legacy property document. With ORV_SWEEP_NO_SPLIT set, a file that fails
+// is reported whole, not split.
 
 #include "ApplicationRoadSteps.h"
 #include "RoadChecks.h"
@@ -355,25 +355,34 @@ TEST_P(ContainerAttributeSweepRoadTest, EveryFieldOpensOrIsRefusedWithItsReasonW
         // The entries that hold no document on the same road: the description holds the value, every data entry
         // (binary or text, pictures included) an extreme value, all at once; halved until one fails alone, to name it.
         const xqfxtest::SweepEntryValue& extreme = xqfxtest::SweepEntryValues()[index % xqfxtest::SweepEntryValues().size()];
+        // Its twin holds the description at the same value and every data entry as written, so that the file is
+        // judged for what the data entries' values cost (the case layer keeps a case's description whole, as the
+        // file holds it).
         const auto entriesFaults = [&](const std::vector<std::string>& names, const std::string& fileName) {
             std::vector<xqfxtest::SweepEntryText> entries;
+            std::vector<xqfxtest::SweepEntryText> twinEntries;
             size_t entryBytes = 0;
             for (const std::string& entry : names)
             {
                 const bool description = entry.size() > 5 && entry.compare(entry.size() - 5, 5, ".html") == 0;
                 entries.emplace_back(entry, description ? xqfxtest::SweepValueWithin(index, SWEEP_ROAD_BYTES)
                                                         : xqfxtest::SweepEntryContent(maker.Content(entry), entry, extreme));
+                if (description) twinEntries.push_back(entries.back());
                 entryBytes += entries.back().second.size();
             }
+            const std::vector<unsigned char>& twinBytes = maker.Entries(twinEntries);
+            EXPECT_FALSE(twinBytes.empty());
+            const std::string twinPath = save(fileName + "-twin", twinBytes);
             const std::vector<unsigned char>& bytes = maker.Entries(entries);
             EXPECT_FALSE(bytes.empty());
+            const std::string path = save(fileName, bytes);
             files += 2;
-            // Its twin: the untouched container, taken just before it.
-            const approad::RoadOutcome twin = sweepTakeRoad(group.get(), save("control", control));
-            const approad::RoadOutcome road = sweepTakeRoad(group.get(), save(fileName, bytes));
+            const approad::RoadOutcome twin = sweepTakeRoad(group.get(), twinPath);
+            const approad::RoadOutcome road = sweepTakeRoad(group.get(), path);
             std::cout << "[ sweep    ] " << fileName << " (" << entries.size() << " entries, " << entryBytes << " bytes): "
                       << (road.opened ? "opened" : "refused") << ", " << approad::roadCostLine(road).toStdString() << std::endl;
             QStringList faults = approad::roadFaults(road);
+            for (const QString& fault : approad::roadFaults(twin)) faults << QStringLiteral("the twin: ") + fault;
             faults << approad::roadTwinCostFaults(road, twin, containerRoadKnown(fileName), CONTAINER_ROAD_NOISE);
             return faults;
         };
