@@ -6,6 +6,7 @@ list(APPEND LIB_SOURCES
   zrfXmlElementImpl.cpp
   zrfXmlNestingCheck.cpp
   zrfXmlNumberText.cpp
+  zrfXmlReadObserver.cpp
 )
 list(APPEND LIB_TEST_SOURCES
   Tests/zrfPropertyXmlSerializerTest.cpp

@@ -3,6 +3,7 @@
 #include "LibCore/zrfCLocale.h"
 #include "LibIo/zrfXmlAttributeUtf8.h"
 #include "LibIo/zrfXmlNumberText.h"
+#include "LibIo/zrfXmlReadObserver.h"
 
 #include <cerrno>
 #include <cfloat>
@@ -86,7 +87,9 @@ const XmlElementImpl* XmlElementImpl::fromTiXml(const TiXmlElement* element)
 
 const std::string* XmlElementImpl::rawAttribute(const String& name) const
 {
-    return Attribute(utf8(name));
+    const std::string key = utf8(name);
+    xmlNoteAttributeRead(*this, key);
+    return Attribute(key);
 }
 
 const std::string* xmlAttributeUtf8(const XmlElement& element, const String& name)
@@ -276,12 +279,16 @@ const XmlElement* XmlElementImpl::firstChildElement() const
 
 XmlElement* XmlElementImpl::firstChildElement(const String& name)
 {
-    return fromTiXml(FirstChildElement(utf8(name)));
+    const std::string key = utf8(name);
+    xmlNoteChildRead(*this, key);
+    return fromTiXml(FirstChildElement(key));
 }
 
 const XmlElement* XmlElementImpl::firstChildElement(const String& name) const
 {
-    return fromTiXml(FirstChildElement(utf8(name)));
+    const std::string key = utf8(name);
+    xmlNoteChildRead(*this, key);
+    return fromTiXml(FirstChildElement(key));
 }
 
 XmlElement* XmlElementImpl::nextSiblingElement()
@@ -326,6 +333,7 @@ String XmlElementImpl::name() const
 
 String XmlElementImpl::valueText() const
 {
+    xmlNoteTextRead(*this);
     for (const TiXmlNode* node = FirstChild(); node; node = node->NextSibling())
     {
         if (const TiXmlText* text = node->ToText()) return String::fromUtf8(text->ValueStr());

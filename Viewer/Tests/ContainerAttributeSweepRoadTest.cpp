@@ -1,15 +1,17 @@
-// Every field of a container's documents (each attribute, each element's text) at a hostile value, two containers
-// per kind of value: all fields of all documents at once, and the fields of every document with which the reader
-// alone still opens the container; and each name the window shows (a part's, a state's, a result's, the case's...)
-// alone at the whole text of 8 MiB. Each is taken through the application a user runs: the program's main window
-// opened on the file named on its command line, then the first frame, the panels, a pick, Play, every state, the
-// export and the close. Each container opens or is refused with its reason in the box, no exception leaves a step
+// Every field of a container's documents (each attribute, each element's text, and each field the road reads that
+// the fixture's writer leaves out) at a hostile value, two containers per kind of value: all fields of all
+// documents at once, and the fields of every document with which the reader alone still opens the container; each
+// name the window shows (a part's, a state's, a result's, the case's...) alone at the whole text of 8 MiB; and the
+// description at the value with every data entry (pictures included) at an extreme value. Each is taken through
+// the application a user runs: the program's main window opened on the file named on its command line, then the
+// first frame, the panels, a pick, Play, every state, the export and the close. Each container opens or is refused with its reason in the box, no exception leaves a step
 // or reaches the event loop, every box says why, an export opens again, and each step, the open's included, holds,
-// allocates and draws no more than its inert twin's same step (the same bytes under attributes no reader knows,
-// taken just before it in the same process), within a fixed noise and what the program is known to cost beyond
-// it; the drawing is counted through the counting OpenGL backend. The containers are the every-kind fixture's,
-// which holds a block of every kind the container reader reads and a legacy property document. With
-// ORV_SWEEP_NO_SPLIT set, a file that fails is reported whole, not split.
+// allocates and draws no more than its twin's same step (the same bytes under attributes no reader knows; for the
+// data entries, the container with the same description and the data as written), taken just before it in the
+// same process, within a fixed noise and what the program is known to cost beyond it; the drawing is counted
+// through the counting OpenGL backend. The containers are the every-kind fixture's, which holds a block of every
+// kind the container reader reads and a legacy property document. With ORV_SWEEP_NO_SPLIT set, a file that fails
+// is reported whole, not split.
 
 #include "ApplicationRoadSteps.h"
 #include "RoadChecks.h"
@@ -214,9 +216,9 @@ TEST_P(ContainerAttributeSweepRoadTest, EveryFieldOpensOrIsRefusedWithItsReasonW
     const orv::PtrRef<orv::vis::OpenGLContextGroup> group = orv::vis::VisualizationComponent::createOpenGLContextGroup(&backend);
 
     const std::vector<unsigned char> written = xqfxfixture::WriteEveryKindFixture(xqfxfixture::FixtureOptions());
-    const std::vector<xqfxtest::SweepField> fields = xqfxtest::SweepFields(written);
-    ASSERT_FALSE(fields.empty());
-    const std::vector<unsigned char> control = xqfxtest::SweepRewritten(written, fields);
+    const std::vector<xqfxtest::SweepField> writtenFields = xqfxtest::SweepFields(written);
+    ASSERT_FALSE(writtenFields.empty());
+    const std::vector<unsigned char> control = xqfxtest::SweepRewritten(written, writtenFields);
     ASSERT_FALSE(control.empty());
     xqfxtest::SweepMaker maker(control);
     QTemporaryDir folder;
@@ -237,6 +239,18 @@ TEST_P(ContainerAttributeSweepRoadTest, EveryFieldOpensOrIsRefusedWithItsReasonW
     ASSERT_TRUE(controlRoad.costed) << "the bytes held and the allocations are not counted";
     ASSERT_EQ(approad::roadFaults(controlRoad).join(QLatin1Char('\n')).toStdString(), "");
     std::cout << "[ sweep    ] control: " << approad::roadCostLine(controlRoad).toStdString() << std::endl;
+    // The fields the main window's road reads of the container that the fixture's writer leaves out fail, and are
+    // swept where the reader looks for them: the fields swept are the ones read.
+    std::vector<xqfxtest::SweepField> fields = writtenFields;
+    {
+        xqfxtest::SweepReads reads;
+        sweepTakeRoad(group.get(), save("reads", written));
+        for (const xqfxtest::SweepField& field : reads.Unwritten(written))
+        {
+            ADD_FAILURE() << "the main window's road reads " << field.Label() << ", which the sweeps' fixture does not hold";
+            fields.push_back(field);
+        }
+    }
     // The faults of the container with the fields at the text: what every road must show, and its steps within
     // the noise of its inert twin's, whose road is taken first.
     const auto sweepJudged = [&](const std::vector<xqfxtest::SweepField>& taken, const std::string& text, const std::string& name,
@@ -338,6 +352,59 @@ TEST_P(ContainerAttributeSweepRoadTest, EveryFieldOpensOrIsRefusedWithItsReasonW
             }
             if (failing.size() == 1) ADD_FAILURE() << "it fails alone: " << failing.front().Label() << " = " << value.name;
         }
+        // The entries that hold no document on the same road: the description holds the value, every data entry
+        // (binary or text, pictures included) an extreme value, all at once; halved until one fails alone, to name it.
+        const xqfxtest::SweepEntryValue& extreme = xqfxtest::SweepEntryValues()[index % xqfxtest::SweepEntryValues().size()];
+        // Its twin holds the description at the same value and every data entry as written, so that the file is
+        // judged for what the data entries' values cost (the case layer keeps a case's description whole, as the
+        // file holds it).
+        const auto entriesFaults = [&](const std::vector<std::string>& names, const std::string& fileName) {
+            std::vector<xqfxtest::SweepEntryText> entries;
+            std::vector<xqfxtest::SweepEntryText> twinEntries;
+            size_t entryBytes = 0;
+            for (const std::string& entry : names)
+            {
+                const bool description = entry.size() > 5 && entry.compare(entry.size() - 5, 5, ".html") == 0;
+                entries.emplace_back(entry, description ? xqfxtest::SweepValueWithin(index, SWEEP_ROAD_BYTES)
+                                                        : xqfxtest::SweepEntryContent(maker.Content(entry), entry, extreme));
+                if (description) twinEntries.push_back(entries.back());
+                entryBytes += entries.back().second.size();
+            }
+            const std::vector<unsigned char>& twinBytes = maker.Entries(twinEntries);
+            EXPECT_FALSE(twinBytes.empty());
+            const std::string twinPath = save(fileName + "-twin", twinBytes);
+            const std::vector<unsigned char>& bytes = maker.Entries(entries);
+            EXPECT_FALSE(bytes.empty());
+            const std::string path = save(fileName, bytes);
+            files += 2;
+            const approad::RoadOutcome twin = sweepTakeRoad(group.get(), twinPath);
+            const approad::RoadOutcome road = sweepTakeRoad(group.get(), path);
+            std::cout << "[ sweep    ] " << fileName << " (" << entries.size() << " entries, " << entryBytes << " bytes): "
+                      << (road.opened ? "opened" : "refused") << ", " << approad::roadCostLine(road).toStdString() << std::endl;
+            QStringList faults = approad::roadFaults(road);
+            for (const QString& fault : approad::roadFaults(twin)) faults << QStringLiteral("the twin: ") + fault;
+            faults << approad::roadTwinCostFaults(road, twin, containerRoadKnown(fileName), CONTAINER_ROAD_NOISE);
+            return faults;
+        };
+        std::vector<std::string> failing = xqfxtest::SweepDataEntries(control);
+        const QStringList entriesFailed = entriesFaults(failing, value.name + "-entries-" + extreme.name);
+        if (entriesFailed.isEmpty()) continue;
+        ADD_FAILURE() << failing.size() << " entries = " << value.name << " and " << extreme.name << ":\n"
+                      << entriesFailed.join(QLatin1Char('\n')).toStdString();
+        while (failing.size() > 1)
+        {
+            const auto middle = failing.begin() + static_cast<std::ptrdiff_t>(failing.size() / 2);
+            std::vector<std::string> next;
+            for (const std::vector<std::string>& half : {std::vector<std::string>(failing.begin(), middle), std::vector<std::string>(middle, failing.end())})
+            {
+                if (entriesFaults(half, value.name + "-entries-part").isEmpty()) continue;
+                next = half;
+                break;
+            }
+            if (next.empty()) break;
+            failing = next;
+        }
+        if (failing.size() == 1) ADD_FAILURE() << "it fails alone: " << failing.front() << " = " << extreme.name;
     }
     std::cout << "[ sweep    ] " << fields.size() << " fields, " << files << " files" << std::endl;
 }

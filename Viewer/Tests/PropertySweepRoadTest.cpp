@@ -6,10 +6,11 @@
 // them), arrays of up to a million entries, and every class's set repeated as many times as the container's
 // properties may hold; the classes a key ties together (a plot and its curves), in a file of their own, as many
 // times as the work account lets in once but not multiplied by another. The case holds a plot's data, so that its
-// plots draw their curves. A field is made hostile while the keys that tie its set to its result, part or plot
-// stay valid (those keys are made hostile in a set of their own), and the values the application reads are
-// recorded as it reads them (a property set's read hook): a file whose hostile value is not read fails, so that a
-// value that never reaches the code it aims at cannot pass.
+// plots draw their curves, and a picture that its overlay images name, so that they are drawn. A field is made
+// hostile while the keys that tie its set to its result, part or plot stay valid (those keys are made hostile in a
+// set of their own), and the values the application reads are recorded as it reads them (a property set's read
+// hook): a file whose hostile value is not read fails, so that a value that never reaches the code it aims at
+// cannot pass.
 // Each file takes the main window's road (ApplicationRoadSteps) and must show what every file must (RoadChecks):
 // no exception, no internal error, every box says why, and every step, the open's included, within the noise of
 // two roads of the same step of its twin, by the bytes it holds at its peak and at its end, the blocks it
@@ -189,14 +190,8 @@ bool sweepUnread(const std::string& name)
     return false;
 }
 
-// The hostile values that are read only beside what the sweep's containers do not hold: an overlay image's
-// blending is read only once the image it names is found among the container's images.
-const char* const SWEEP_UNREACHED[] = {"overlay_image.blending_mode", "overlay_image.global_alpha"};
-
-bool sweepUnreached(const std::string& name)
-{
-    return std::find(std::begin(SWEEP_UNREACHED), std::end(SWEEP_UNREACHED), name) != std::end(SWEEP_UNREACHED);
-}
+// The picture every file holds, which an overlay image names plainly, so that its blending is read.
+const char* const SWEEP_PICTURE = "sweep_picture";
 
 // The classes a case takes one set of, its first: the viewer's settings and the logo image.
 bool sweepOneSet(const SweepClass& entry)
@@ -277,6 +272,8 @@ zrf::Variant sweepNumber(const XQFxPropDef& definition, int variant)
         case zrf::Variant::COLOR3F: return zrf::Variant(colors[v]);
         case zrf::Variant::STRING:
         {
+            // An image's name names the file's picture, so that the image's set is read beside it.
+            if (std::strcmp(definition.keyword(), "image_name") == 0) return zrf::Variant(SWEEP_PICTURE);
             const std::vector<std::string> legal = sweepLegalValues(definition);
             return zrf::Variant(legal.empty() ? "sweep" : legal[v % legal.size()].c_str());
         }
@@ -319,6 +316,7 @@ zrf::Variant sweepPlain(const XQFxPropDef& definition)
         {
             // A colour mapper reads its own colours only in the custom scheme.
             if (std::strcmp(definition.keyword(), "color_scheme") == 0) return zrf::Variant("custom");
+            if (std::strcmp(definition.keyword(), "image_name") == 0) return zrf::Variant(SWEEP_PICTURE);
             const std::vector<std::string> legal = sweepLegalValues(definition);
             return zrf::Variant(legal.empty() ? "sweep" : legal.front().c_str());
         }
@@ -688,8 +686,10 @@ std::string sweepWrite(const zrf::PropertySetCollection* sets, const std::string
     first_picture::ContainerCase written;
     written.name = name;
     written.properties = sets;
-    // The case holds a plot's data, so that its overlay plot curves are drawn.
+    // The case holds a plot's data, so that its overlay plot curves are drawn, and the picture its overlay images
+    // name.
     written.plotData = true;
+    written.pictures = {SWEEP_PICTURE};
     const std::string path = casefiles::container({written}, std::string());
     const QString folder = sweepOutputFolder();
     if (path.empty() || folder.isEmpty()) return path;
@@ -800,7 +800,7 @@ public:
         QStringList faults;
         for (const Field* field : fields())
         {
-            if (field->hostileReads > 0 || sweepUnread(field->name) || sweepUnreached(field->name)) continue;
+            if (field->hostileReads > 0 || sweepUnread(field->name)) continue;
             faults << QString::fromStdString(field->name) +
                           (field->otherReads > 0 ? QStringLiteral(" (read with another value only)") : QStringLiteral(" (never read)"));
         }
@@ -1081,13 +1081,19 @@ TEST(PropertySweepTest, EveryFieldOfTheVocabularyIsReadWithItsHostileValue)
     arrays.name = "arrays";
     arrays.kind = SweepKind::ARRAYS;
     arrays.count = 4;
+    // An image's name in a file of its own: where it is hostile, no picture is found and the image's other fields are
+    // not read.
+    SweepGroup imageNames = texts;
+    imageNames.name = "texts_image_name";
     for (const SweepField& field : sweepAllFields())
     {
-        if (field.definition->valueType() == zrf::Variant::STRING) texts.fields.push_back(field);
+        if (field.definition->valueType() == zrf::Variant::STRING)
+            (std::strcmp(field.definition->keyword(), "image_name") == 0 ? imageNames : texts).fields.push_back(field);
         if (field.definition->valueType() == zrf::Variant::ARRAY)
             arrays.fields.push_back({field.entry, field.definition, sweepElements(*field.definition).front()});
     }
     files.push_back(texts);
+    if (!imageNames.fields.empty()) files.push_back(imageNames);
     files.push_back(arrays);
 
     // For each field, the files that hold it hostile and those that read it so, and the files that did not.
@@ -1120,7 +1126,6 @@ TEST(PropertySweepTest, EveryFieldOfTheVocabularyIsReadWithItsHostileValue)
         const auto found = swept.find(name);
         EXPECT_NE(swept.end(), found) << name << " is in no file of the sweep";
         if (found == swept.end()) continue;
-        if (sweepUnreached(name)) continue;
         if (sweepUnread(name))
         {
             EXPECT_EQ(0, readUnlisted[name]) << name << " is read: it is no longer one that no code reads";

@@ -1,7 +1,11 @@
 #include "LibCore/zrfLogCaptureScope.h"
 #include "LibIo/zrfXmlDocument.h"
 #include "LibIo/zrfXmlDocumentImpl.h"
+#include "LibIo/zrfXmlAttributeUtf8.h"
 #include "LibIo/zrfXmlElement.h"
+#include "LibIo/zrfXmlReadObserver.h"
+
+#include <tinyxml.h>
 
 #include <gtest/gtest.h>
 
@@ -9,6 +13,7 @@
 #include <cstdio>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 using namespace zrf;
 
@@ -458,4 +463,40 @@ TEST(XmlDocumentTest, DeeplyNestedTextIsRefusedBeforeParsing)
     tricky += "-->";
     EXPECT_FALSE(doc->setFromRawData(bytesOf(tricky)));
     EXPECT_NE(String::npos, doc->errorText().find(String("nest deeper")));
+}
+
+namespace {
+
+// Records each read as "element@attribute", "element#text" or "element/child".
+class RecordingReadObserver : public XmlReadObserver
+{
+public:
+    void attributeRead(const TiXmlElement& element, const std::string& name) override { reads.push_back(element.ValueStr() + "@" + name); }
+    void textRead(const TiXmlElement& element) override { reads.push_back(element.ValueStr() + "#text"); }
+    void childRead(const TiXmlElement& parent, const std::string& name) override { reads.push_back(parent.ValueStr() + "/" + name); }
+    std::vector<std::string> reads;
+};
+
+} // namespace
+
+// Every attribute asked for (found or not, by every getter and by its stored bytes), every text and every child
+// asked for by name is told to the observer while one is set, and nothing once it is unset.
+TEST(XmlDocumentTest, ReadObserverIsToldOfEveryReadWhileSet)
+{
+    const ref<XmlDocument> doc = parse("<root a=\"1\"><child b=\"x\">text</child></root>");
+    ASSERT_TRUE(doc.notNull());
+    const XmlElement* root = doc->getRootElement(String());
+    RecordingReadObserver observer;
+    setXmlReadObserver(&observer);
+    EXPECT_EQ(1, root->getAttributeInt("a", 0));
+    EXPECT_FALSE(root->getAttributeBool("missing", false));
+    const XmlElement* child = root->firstChildElement("child");
+    ASSERT_NE(nullptr, child);
+    EXPECT_EQ(String("x"), child->getAttributeString("b", String()));
+    EXPECT_NE(nullptr, xmlAttributeUtf8(*child, "b"));
+    EXPECT_EQ(String("text"), child->valueText());
+    EXPECT_EQ(nullptr, root->firstChildElement("absent"));
+    setXmlReadObserver(nullptr);
+    EXPECT_EQ(1, root->getAttributeInt("a", 0));
+    EXPECT_EQ((std::vector<std::string>{"root@a", "root@missing", "root/child", "child@b", "child@b", "child#text", "root/absent"}), observer.reads);
 }

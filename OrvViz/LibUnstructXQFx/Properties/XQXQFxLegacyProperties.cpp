@@ -1,5 +1,6 @@
 #include "LibUnstructXQFx/Properties/XQXQFxLegacyProperties.h"
 
+#include "LibIo/zrfXmlAttributeUtf8.h"
 #include "LibIo/zrfXmlDocument.h"
 #include "LibIo/zrfXmlElement.h"
 #include "LibUnstructGrid/Base/XQIntArray.h"
@@ -7,6 +8,9 @@
 #include "LibUnstructGrid/Properties/XQLegacyPropertyGroupAPI.h"
 #include "LibUnstructGrid/Properties/XQLegacyPropertyIDs.h"
 #include "LibUnstructXQFx/Xqfx/XQFxAccess.h"
+
+#include <algorithm>
+#include <string>
 
 namespace {
 
@@ -47,6 +51,48 @@ const LegacyClassTypeName kLegacyClassTypeNames[] = {
     {"XQ_CT_LIGHTING", XQ_CT_LIGHTING},
     {"XQ_CT_ISO_VOLUME", XQ_CT_ISO_VOLUME},
 };
+
+// The bytes of a value's text that a value of a fixed size can read: a number or a flag per word is a few dozen
+// characters, so 64 bytes for each word the kind reads hold any value a writer stores. The text beyond is not
+// widened; when it holds more than blanks, a word of its own stands for it, so that a number followed by
+// something else is still no number. Texts of a variable size (a string, a pointer's text) are read whole.
+constexpr size_t kLegacyBytesPerWord = 64;
+
+int LegacyWordsRead(XQPropertyType type)
+{
+    switch (type)
+    {
+    case XQ_PT_INT:
+    case XQ_PT_FLOAT:
+    case XQ_PT_BOOL:
+        return 1;
+    case XQ_PT_RESULT_ID:
+        return 2;
+    case XQ_PT_VECTOR:
+    case XQ_PT_COLOR:
+        return 3;
+    case XQ_PT_RGBA_COLOR:
+        return 4;
+    case XQ_PT_PART_ITEM:
+        return 6;
+    case XQ_PT_MATRIX:
+        return 16;
+    default:
+        return 0;
+    }
+}
+
+XQString LegacyValueText(std::string const* utf8, XQPropertyType type)
+{
+    if (!utf8) return XQString(L"");
+    const int words = LegacyWordsRead(type);
+    size_t head = words > 0 ? std::min(utf8->size(), static_cast<size_t>(words) * kLegacyBytesPerWord) : utf8->size();
+    // Not inside a character of several bytes.
+    while (head < utf8->size() && head > 0 && (static_cast<unsigned char>((*utf8)[head]) & 0xC0) == 0x80) --head;
+    std::string text = utf8->substr(0, head);
+    if (utf8->find_first_not_of(" \t\n\v\f\r", head) != std::string::npos) text += " x";
+    return XQString(zrf::String::fromUtf8(text));
+}
 
 } // namespace
 
@@ -93,14 +139,15 @@ bool XQXQFxLegacyProperties::GetPropertyGroup(zrf::XmlElement const* groupElemen
          element = element->nextSiblingElement("Property"))
     {
         const XQString idText(element->getAttributeString("ID", zrf::String()));
-        const XQString valueText(element->getAttributeString("Value", zrf::String()));
+        std::string const* valueUtf8 = zrf::xmlAttributeUtf8(*element, "Value");
         if (XQLegacyAPIPropDoc const* doc = directory->GetPropertyObject(idText))
         {
             XQPropertyValue* value = group->AddCreateProperty(doc->id, false);
             if (!value) return false;
-            value->SetFromString(valueText, doc->type);
+            value->SetFromString(LegacyValueText(valueUtf8, doc->type), doc->type);
             continue;
         }
+        const XQString valueText(valueUtf8 ? zrf::String::fromUtf8(*valueUtf8) : zrf::String());
         const int id = idText.AsInt(0);
         if (!XQLegacyPropertyGroupAPI::IsUserProperty(id)) continue;
         XQPropertyValue* value = group->AddCreateProperty(id, false);

@@ -239,13 +239,28 @@ TEST_P(XQDataXQFxInterfaceAttributeSweep, EveryFieldLoadsOrIsRefusedWithinItsCos
     std::vector<unsigned char> const written = xqfxfixture::WriteEveryKindFixture(xqfxfixture::FixtureOptions());
     std::vector<xqfxtest::SweepField> const fields = xqfxtest::SweepFields(written);
     ASSERT_FALSE(fields.empty());
+    xqfxtest::TempFolder folder;
+    std::string const path = folder.File("sweep.xqfx");
+    // The fields the reader reads on the road that the fixture's writer leaves out fail, and are swept where the
+    // reader looks for them, so that a field the reader learns is swept before the fixture writes it.
+    SweepCost writtenCost;
+    std::vector<xqfxtest::SweepField> unwritten;
+    {
+        xqfxtest::SweepReads reads;
+        writtenCost = sweepRoad(written, path);
+        unwritten = reads.Unwritten(written);
+    }
+    for (xqfxtest::SweepField const& field : unwritten)
+        ADD_FAILURE() << "the reader reads " << field.Label() << ", which the sweeps' fixture does not hold";
+    std::vector<xqfxtest::SweepField> read = fields;
+    read.insert(read.end(), unwritten.begin(), unwritten.end());
     // A long text goes where the writer wrote a text, an array where it wrote numbers or nothing; a text read
     // as a number stops at its first letter, an array read as a text is a text. The values of a few bytes go
     // everywhere.
     // ORV_SWEEP_FIELDS, when set, keeps the fields whose label holds its text: one field's files again.
     char const* chosen = std::getenv("ORV_SWEEP_FIELDS");
     std::vector<xqfxtest::SweepField> taking;
-    for (xqfxtest::SweepField const& field : fields)
+    for (xqfxtest::SweepField const& field : read)
     {
         if (chosen && *chosen && field.Label().find(chosen) == std::string::npos) continue;
         bool const numbers = field.HoldsNumbers() || field.written.empty();
@@ -256,10 +271,7 @@ TEST_P(XQDataXQFxInterfaceAttributeSweep, EveryFieldLoadsOrIsRefusedWithinItsCos
     }
     std::vector<unsigned char> const control = xqfxtest::SweepRewritten(written, fields);
     ASSERT_FALSE(control.empty());
-    xqfxtest::TempFolder folder;
-    std::string const path = folder.File("sweep.xqfx");
     // The documents written again take the road the written ones take.
-    SweepCost const writtenCost = sweepRoad(written, path);
     SweepCost const controlCost = sweepRoad(control, path);
     ASSERT_TRUE(controlCost.opened) << controlCost.messages;
     ASSERT_TRUE(controlCost.loaded) << controlCost.messages;
@@ -285,7 +297,7 @@ TEST_P(XQDataXQFxInterfaceAttributeSweep, EveryFieldLoadsOrIsRefusedWithinItsCos
                 },
                 [&](std::vector<std::string> const&) { return value.text.size(); }, [](std::string const& name) { return name; },
                 [](std::string const& name) { return name; }, value.name);
-    std::cout << "[ sweep    ] " << value.name << ": " << taking.size() << " of " << fields.size() << " fields, " << run.Summary() << std::endl;
+    std::cout << "[ sweep    ] " << value.name << ": " << taking.size() << " of " << read.size() << " fields, " << run.Summary() << std::endl;
 }
 
 INSTANTIATE_TEST_SUITE_P(HostileValues, XQDataXQFxInterfaceAttributeSweep, testing::Range(size_t(0), xqfxtest::kNumSweepValues),
@@ -387,6 +399,21 @@ TEST(XQFxSweepFixture, HoldsEveryBlockKindTheReaderReads)
         EXPECT_FALSE(cost.opened);
         EXPECT_NE(cost.messages.find("Error create block (type '" + name + "', ID 1)"), std::string::npos) << cost.messages;
     }
+}
+
+// Every field the reader reads on the sweeps' road (each attribute asked for, each element's text, each element
+// asked for by name) is one the sweeps' fixture holds: a field the fixture's writer leaves out would be swept
+// nowhere but where the sweep puts it itself, and an element it leaves out hides every field of its own.
+TEST(XQFxSweepFixture, HoldsEveryFieldTheReaderReads)
+{
+    std::vector<unsigned char> const written = xqfxfixture::WriteEveryKindFixture(xqfxfixture::FixtureOptions());
+    xqfxtest::TempFolder folder;
+    xqfxtest::SweepReads reads;
+    SweepCost const cost = sweepRoad(written, folder.File("fixture.xqfx"));
+    ASSERT_TRUE(cost.loaded) << cost.messages;
+    EXPECT_GT(reads.Count(), 100u);
+    for (xqfxtest::SweepField const& field : reads.Unwritten(written)) ADD_FAILURE() << "the fixture does not hold " << field.Label();
+    for (std::string const& element : reads.UnwrittenElements(written)) ADD_FAILURE() << "the fixture holds no element " << element;
 }
 
 // The containers the sweep makes, one maker for all of them, read back through the zip layer (which checks each

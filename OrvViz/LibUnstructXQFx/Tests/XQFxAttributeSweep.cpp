@@ -3,10 +3,13 @@
 #include "LibCore/zrfArray.h"
 #include "LibCore/zrfString.h"
 #include "LibIo/zrfXmlDocument.h"
+#include "LibIo/zrfXmlAttributeUtf8.h"
 #include "LibIo/zrfXmlElement.h"
+#include "LibIo/zrfXmlReadObserver.h"
 #include "LibUnstructXQFx/Tests/XQFxContainerVariants.h"
 #include "LibUnstructXQFx/Tests/XQFxZipCraft.h"
 
+#include <tinyxml.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -18,6 +21,7 @@
 #include <functional>
 #include <deque>
 #include <map>
+#include <mutex>
 #include <set>
 
 namespace xqfxtest {
@@ -57,16 +61,51 @@ std::string sweepText(zrf::XmlDocument const& document)
     return std::string(reinterpret_cast<char const*>(bytes.ptr()), bytes.size());
 }
 
-// Calls visit(element, path, ordinal) for every element of the document, in document order.
-void sweepWalk(zrf::XmlElement* root, std::function<void(zrf::XmlElement*, std::string const&, int)> const& visit)
+// The elements that the reader tells apart by a name they carry, and the attribute that holds it.
+struct SweepNaming
+{
+    char const* element;
+    char const* attribute;
+};
+constexpr SweepNaming kSweepNamings[] = {{"PropertySet", "classType"}, {"KeyValue", "key"}, {"XQPropertyGroupAPI", "XQClassType"}, {"Property", "ID"}};
+
+// The element's name, with the name it carries in brackets where it is an element of kSweepNamings.
+std::string sweepNamedComponent(TiXmlElement const& element)
+{
+    std::string component = element.ValueStr();
+    for (SweepNaming const& naming : kSweepNamings)
+    {
+        if (component != naming.element) continue;
+        if (std::string const* name = element.Attribute(std::string(naming.attribute))) component += "[" + *name + "]";
+        break;
+    }
+    return component;
+}
+
+// The named path of the element: the named components from its document's root to it.
+std::string sweepNamedPath(TiXmlElement const& element)
+{
+    std::string path = sweepNamedComponent(element);
+    for (TiXmlNode const* node = element.Parent(); node && node->ToElement(); node = node->Parent())
+        path = sweepNamedComponent(*node->ToElement()) + "/" + path;
+    return path;
+}
+
+// Calls visit(element, path, ordinal, named) for every element of the document, in document order: its path of
+// element names, which of the document's elements of that path it is, and its named path.
+void sweepWalk(zrf::XmlElement* root, std::function<void(zrf::XmlElement*, std::string const&, int, std::string const&)> const& visit)
 {
     std::map<std::string, int> ordinals;
-    std::function<void(zrf::XmlElement*, std::string const&)> walk = [&](zrf::XmlElement* element, std::string const& parent) {
-        std::string const path = parent.empty() ? element->name().toUtf8String() : parent + "/" + element->name().toUtf8String();
-        visit(element, path, ordinals[path]++);
-        for (zrf::XmlElement* child = element->firstChildElement(); child; child = child->nextSiblingElement()) walk(child, path);
+    std::function<void(zrf::XmlElement*, std::string const&, std::string const&)> walk = [&](zrf::XmlElement* element, std::string const& parent,
+                                                                                          std::string const& parentNamed) {
+        std::string const name = zrf::xmlParsedElement(*element)->ValueStr();
+        std::string const component = sweepNamedComponent(*zrf::xmlParsedElement(*element));
+        std::string const path = parent.empty() ? name : parent + "/" + name;
+        std::string const named = parentNamed.empty() ? component : parentNamed + "/" + component;
+        visit(element, path, ordinals[path]++, named);
+        for (zrf::XmlElement* child = element->firstChildElement(); child; child = child->nextSiblingElement()) walk(child, path, named);
     };
-    walk(root, std::string());
+    walk(root, std::string(), std::string());
 }
 
 // Appends the value as the text of an attribute or an element holds it: the runs without a character to escape
@@ -141,7 +180,7 @@ struct SweepMaker::Private
         if (parsed.isNull()) return false;
         // Each field's place holds the token and its number; the values follow the numbers.
         std::set<SweepField const*> found;
-        sweepWalk(parsed->getRootElement(zrf::String()), [&](zrf::XmlElement* element, std::string const& path, int ordinal) {
+        sweepWalk(parsed->getRootElement(zrf::String()), [&](zrf::XmlElement* element, std::string const& path, int ordinal, std::string const&) {
             for (SweepField const* field : fields)
             {
                 if (field->path != path || field->ordinal != ordinal) continue;
@@ -338,7 +377,7 @@ std::string const& SweepMaker::Content(std::string const& entry)
 
 std::string SweepField::Label() const
 {
-    return kind + " " + path + (attribute.empty() ? std::string("#text") : "@" + attribute);
+    return kind + " " + (named.empty() ? path : named) + (attribute.empty() ? std::string("#text") : "@" + attribute);
 }
 
 bool SweepField::HoldsNumbers() const
@@ -364,11 +403,12 @@ std::vector<SweepField> SweepFields(std::vector<unsigned char> const& container)
         zrf::ref<zrf::XmlDocument> document = sweepParse(ContainerEntryText(container, entry));
         if (document.isNull()) continue;
         std::string const kind = sweepKind(entry);
-        sweepWalk(document->getRootElement(zrf::String()), [&](zrf::XmlElement* element, std::string const& path, int ordinal) {
+        sweepWalk(document->getRootElement(zrf::String()), [&](zrf::XmlElement* element, std::string const& path, int ordinal, std::string const& named) {
             auto add = [&](std::string const& attribute) {
                 SweepField field{kind, entry, path, ordinal, attribute,
                                  attribute.empty() ? element->valueText().toUtf8String()
-                                                   : element->getAttributeString(zrf::String::fromUtf8(attribute), zrf::String()).toUtf8String()};
+                                                   : element->getAttributeString(zrf::String::fromUtf8(attribute), zrf::String()).toUtf8String(),
+                                 named == path ? std::string() : named};
                 if (seen.insert(field.Label()).second) fields.push_back(field);
             };
             std::vector<zrf::String> names, values;
@@ -511,6 +551,129 @@ std::string SweepEntryContent(std::string const& content, std::string const& ent
     for (size_t at = 0; at + 4 <= swept.size(); at += 4)
         for (size_t b = 0; b < 4; ++b) swept[at + b] = static_cast<char>((value.word >> (8 * b)) & 0xffu);
     return swept;
+}
+
+struct SweepReads::Private : zrf::XmlReadObserver
+{
+    void attributeRead(TiXmlElement const& element, std::string const& name) override { Note(sweepNamedPath(element) + "@" + name); }
+    void textRead(TiXmlElement const& element) override { Note(sweepNamedPath(element) + "#text"); }
+    void childRead(TiXmlElement const& parent, std::string const& name) override { NoteChild(sweepNamedPath(parent) + "/" + name); }
+
+    void Note(std::string const& read)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        fields.insert(read);
+    }
+    void NoteChild(std::string const& read)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        children.insert(read);
+    }
+
+    // Where the container's elements lie, by named path: the first of each.
+    struct Place
+    {
+        std::string kind;
+        std::string entry;
+        std::string path;
+        int ordinal = 0;
+        std::string named;
+    };
+    static void Places(std::vector<unsigned char> const& container, std::map<std::string, Place>* places, std::set<std::string>* children)
+    {
+        for (std::string const& entry : ContainerEntryNames(container))
+        {
+            if (!sweepIsXml(entry)) continue;
+            zrf::ref<zrf::XmlDocument> document = sweepParse(ContainerEntryText(container, entry));
+            if (document.isNull()) continue;
+            sweepWalk(document->getRootElement(zrf::String()), [&](zrf::XmlElement* element, std::string const& path, int ordinal, std::string const& named) {
+                places->emplace(named, Place{sweepKind(entry), entry, path, ordinal, named});
+                // The element as its parent asks for it: by its name alone.
+                size_t const slash = named.rfind('/');
+                children->insert((slash == std::string::npos ? std::string() : named.substr(0, slash + 1)) + zrf::xmlParsedElement(*element)->ValueStr());
+            });
+        }
+    }
+
+    // Keeps the sweep's own walks of a container out of the record while it lives.
+    struct Paused
+    {
+        explicit Paused(Private* observer) : observer(observer) { zrf::setXmlReadObserver(nullptr); }
+        ~Paused() { zrf::setXmlReadObserver(observer); }
+        Private* observer;
+    };
+
+    std::mutex mutex;
+    std::set<std::string> fields;
+    std::set<std::string> children;
+};
+
+SweepReads::SweepReads() : d(new Private)
+{
+    zrf::setXmlReadObserver(d.get());
+}
+
+SweepReads::~SweepReads()
+{
+    zrf::setXmlReadObserver(nullptr);
+}
+
+size_t SweepReads::Count() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->fields.size() + d->children.size();
+}
+
+std::vector<SweepField> SweepReads::Unwritten(std::vector<unsigned char> const& container) const
+{
+    Private::Paused const paused(d.get());
+    std::set<std::string> read;
+    {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        read = d->fields;
+    }
+    std::set<std::string> written;
+    for (SweepField const& field : SweepFields(container))
+        written.insert((field.named.empty() ? field.path : field.named) + (field.attribute.empty() ? std::string("#text") : "@" + field.attribute));
+    std::map<std::string, Private::Place> places;
+    std::set<std::string> children;
+    Private::Places(container, &places, &children);
+    std::vector<SweepField> unwritten;
+    for (std::string const& field : read)
+    {
+        if (written.count(field)) continue;
+        size_t const mark = field.find_last_of("@#");
+        // An element that the container does not hold is one of another document than the container's.
+        auto const place = places.find(field.substr(0, mark));
+        if (place == places.end()) continue;
+        Private::Place const& at = place->second;
+        unwritten.push_back(SweepField{at.kind, at.entry, at.path, at.ordinal, field[mark] == '@' ? field.substr(mark + 1) : std::string(),
+                                       std::string(), at.named == at.path ? std::string() : at.named});
+    }
+    return unwritten;
+}
+
+std::vector<std::string> SweepReads::UnwrittenElements(std::vector<unsigned char> const& container) const
+{
+    Private::Paused const paused(d.get());
+    std::set<std::string> read;
+    {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        read = d->children;
+    }
+    std::map<std::string, Private::Place> places;
+    std::set<std::string> children;
+    Private::Places(container, &places, &children);
+    std::vector<std::string> unwritten;
+    for (std::string const& child : read)
+    {
+        if (children.count(child)) continue;
+        size_t const slash = child.rfind('/');
+        auto const parent = places.find(child.substr(0, slash));
+        if (parent == places.end()) continue;
+        unwritten.push_back(parent->second.kind + " " + child);
+    }
+    return unwritten;
 }
 
 std::string KeepSweepFile(std::string const& name, std::vector<unsigned char> const& bytes)

@@ -29,13 +29,42 @@ struct SweepField
     std::string attribute;
     /// What the writer wrote there.
     std::string written;
+    /// The path with the name of each element that carries one (a property set's class, a property's key):
+    /// fields on one path of elements that the reader tells apart by those names are fields of their own.
+    std::string named;
 
     /// Whether the writer wrote a number or numbers there (an ID, a count, a list of IDs): texts of any other
     /// kind in it are not numbers, whatever their length.
     bool HoldsNumbers() const;
 
-    /// "kind path@attribute" ("kind path#text" for an element's text), unique among the fields of a container.
+    /// "kind path@attribute" ("kind path#text" for an element's text), unique among the fields of a container;
+    /// the named path where the field has one.
     std::string Label() const;
+};
+
+/// The fields that the reader reads of a container's documents while a SweepReads lives (every attribute asked
+/// for by name, every element's text, every element asked for by name), whether the container holds them or not,
+/// so that what the reader reads is swept and checked against what the fixture's writer writes.
+class SweepReads
+{
+public:
+    SweepReads();
+    ~SweepReads();
+    SweepReads(SweepReads const&) = delete;
+    SweepReads& operator=(SweepReads const&) = delete;
+
+    /// The attributes and texts read that the container's fields lack, each once, as fields of the first element
+    /// of the container on their (named) path, written empty: the sweep sets them where the reader looks.
+    std::vector<SweepField> Unwritten(std::vector<unsigned char> const& container) const;
+    /// The elements asked for by name under an element of the container that the container holds none of on
+    /// that path ("kind path/name").
+    std::vector<std::string> UnwrittenElements(std::vector<unsigned char> const& container) const;
+    /// How many different fields and elements were read.
+    size_t Count() const;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
 };
 
 /// The fields of a container's XML documents (entries whose names end in ".xml"), each (kind, path, attribute)

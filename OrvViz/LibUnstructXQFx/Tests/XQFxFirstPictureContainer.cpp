@@ -4,6 +4,7 @@
 #include "LibUnstructDisplay/Tests/Support/XQOFirstPictureFixture.h"
 #include "LibUnstructDisplay/XQOFrameGenerator.h"
 #include "LibUnstructDisplay/XQOFrameSet.h"
+#include "LibUnstructGrid/Base/XQImageCollection.h"
 #include "LibUnstructGrid/Base/XQIntArray.h"
 #include "LibUnstructGrid/Base/XQRGBImage.h"
 #include "LibUnstructGrid/Base/XQResultID.h"
@@ -101,7 +102,17 @@ bool WriteContainerCasesOf(const std::string& xqfPath, const std::string& xqfxPa
             forces.variableValues = {{0.0, 0.5, 1.0}, {0.0, 8.0, 20.0}};
             plots.push_back(forces);
         }
-        added = exporter.AddCase(frameSet.p(), c.properties, nullptr, snapshot.p(), plots, nullptr) > 0 && added;
+        XQImageCollection pictures;
+        for (const std::string& name : c.pictures)
+        {
+            std::vector<unsigned char> pixels(4 * 4 * 3);
+            for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<unsigned char>(i * 53 % 251);
+            zrf::ref<XQRGBImage> picture(new XQRGBImage);
+            picture->SetRGBData(pixels.data(), 4, 4);
+            picture->SetName(XQString(name.c_str()));
+            pictures.AddImage(picture.p());
+        }
+        added = exporter.AddCase(frameSet.p(), c.properties, c.pictures.empty() ? nullptr : &pictures, snapshot.p(), plots, nullptr) > 0 && added;
     }
     return exporter.Close() && added;
 }

@@ -33,6 +33,9 @@ struct ContainerCase
     // With plotData, the case holds one 2D plot's data ("Forces": "Time" and "Force", three values each), which an
     // overlay plot curve of data index 0 draws.
     bool plotData = false;
+    // Pictures of 4 x 4 pixels stored with the case as part textures under these names, which a property set's
+    // image or texture name can name.
+    std::vector<std::string> pictures;
     // Another block file whose frames the case exports (WriteContainerCasesOf only; empty: the one given to it),
     // in a database of its own.
     std::string xqfPath;

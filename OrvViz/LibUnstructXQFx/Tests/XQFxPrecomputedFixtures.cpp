@@ -612,6 +612,7 @@ bool everyKindLegacyDocument(XQFxAccess* access, std::string const& entry)
 std::vector<unsigned char> WriteEveryKindFixture(FixtureOptions options)
 {
     options.legacyProperties = "LegacyProperties.xml";
+    options.everyField = true;
     std::function<bool(XQFxDatabase*, XQFxAccess*)> const extra = options.extra;
     options.extra = [extra](XQFxDatabase* db, XQFxAccess* access) {
         return everyKindBlocks(db) && everyKindLegacyDocument(access, "LegacyProperties.xml") && (!extra || extra(db, access));

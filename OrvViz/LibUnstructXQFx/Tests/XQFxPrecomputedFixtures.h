@@ -52,9 +52,10 @@
 //
 // Fixture Q: database 1 with the cases of fixture P; the only precomputed cutting plane is block 1 of case 2.
 //
-// The every-kind fixture: fixture A (XQFxReaderFixtures.h) with a block of every kind the reader reads that
-// fixture A lacks, each reading whole, and a legacy property document that its case names beside its
-// property sets ("Case001\LegacyProperties.xml").
+// The every-kind fixture: fixture A (XQFxReaderFixtures.h) with every field the writer writes only when asked
+// (FixtureOptions::everyField: a logo "Case001\Logo.raw", an overlay image of the texture "wood", ...), a block
+// of every kind the reader reads that fixture A lacks, each reading whole, and a legacy property document that
+// its case names beside its property sets ("Case001\LegacyProperties.xml").
 //   Piece: node block 5000, the four nodes of fixture P's; face set 5000 on it: quad (0 1 2 3), triangle (1 2 3).
 //   Values: 5000 per node (1 2 3 4); 5001 vectors per node; 5002 per polygon (10 20).
 //   Grid:  node block 5010, 2 x 3 points; flags 5010 (1 0 1 1 0 1); scalars 5011 (0.5 k); vectors 5012 (k 0 0).

@@ -88,9 +88,14 @@ XQFxElementBlockGroup* fixtureGroup(XQFEMElementType type, int count, std::initi
 }
 
 bool fixtureElements(XQFxDatabase* db, int id, int nodeBlock, bool idMapping, std::vector<XQFxElementBlockGroup*> groups,
-                     int crossSections = -1, int eccentricities = -1)
+                     int crossSections = -1, int eccentricities = -1, XQIntArray const& properties = XQIntArray())
 {
     zrf::ref<XQFxElementBlock> block = fixtureBlock<XQFxElementBlock>(db, id);
+    if (properties.GetNumItems() > 0 && !block->AddElementProperties(properties))
+    {
+        for (XQFxElementBlockGroup* group : groups) delete group;
+        return false;
+    }
     block->SetNodeBlockID(nodeBlock);
     block->SetElementNodeIDMapping(idMapping);
     block->SetCrossSectionsBlockID(crossSections);
@@ -230,7 +235,7 @@ bool fixtureGeometryInfo(XQFxDatabase* db, std::vector<std::pair<int, char const
 }
 
 // Geometry of fixture A, current form or (hand-written XML through the database) the older form.
-bool fixtureGeometryA(XQFxDatabase* db, bool older)
+bool fixtureGeometryA(XQFxDatabase* db, bool older, bool everyField)
 {
     const XQFxGeometryPart parts[2][4] = {
         {{1, A_ELEMENTS_SHELLS, XQFX_BLOCK_ELEMENTS}, {2, A_ELEMENTS_BEAMS, XQFX_BLOCK_ELEMENTS}, {3, A_FACES_BLOCK, XQFX_BLOCK_INDEXED_FACE_SET}, {4, A_ELEMENTS_SOLID1, XQFX_BLOCK_ELEMENTS}},
@@ -242,6 +247,7 @@ bool fixtureGeometryA(XQFxDatabase* db, bool older)
         for (int s = 0; s < 2; ++s)
         {
             auto* state = new XQFxGeometryState(s + 1, 1);
+            if (everyField) state->SetAPIGeometryID(0, 0);
             for (XQFxGeometryPart const& part : parts[s]) state->AddGeometryPart(0, part);
             block->AddState(state);
         }
@@ -275,6 +281,14 @@ xqfxtest::DatabaseWriterOptions fixtureWriterOptions(FixtureOptions const& optio
 }
 
 // Closes the writer's container and takes its bytes; empty when the container does not parse back.
+// The main document says which model the container holds, as the exporter writes it.
+bool fixtureExportType(XQFxAccess* access)
+{
+    zrf::ref<zrf::XmlDocument> main = access->ReadXmlDocument(XQString("XQF.xml"), XQFxAccess::LOG_ERRORS);
+    zrf::XmlElement* info = main.isNull() || !main->getRootElement("XQF") ? nullptr : main->getRootElement("XQF")->firstChildElement("FileInfo");
+    return info && info->addChildElement("ExportType", "FullElementModel") && access->WriteMainDocumentFile(main.p());
+}
+
 std::vector<unsigned char> fixtureFinish(xqfxtest::DatabaseWriter* writer, bool writeToc)
 {
     std::vector<unsigned char> bytes;
@@ -286,7 +300,7 @@ std::vector<unsigned char> fixtureFinish(xqfxtest::DatabaseWriter* writer, bool 
 }
 
 // The mesh, geometry and information blocks of fixture A.
-bool fixtureMeshA(XQFxDatabase* db, bool olderGeometry)
+bool fixtureMeshA(XQFxDatabase* db, bool olderGeometry, bool everyField)
 {
     std::vector<XQVectorFloat> nodes1, nodes2;
     XQIntArray ids2;
@@ -318,7 +332,10 @@ bool fixtureMeshA(XQFxDatabase* db, bool olderGeometry)
     sections->Add(box);
     if (!sections->WriteBlock()) return false;
 
-    if (!fixtureElements(db, A_ELEMENTS_SHELLS, A_NODES1_BLOCK, false, {fixtureGroup(XQFEM_QUADS, 2, {0, 1, 4, 3, 1, 2, 5, 4}, {101, 102})})) return false;
+    XQFxElementBlockGroup* shells = fixtureGroup(XQFEM_QUADS, 2, {0, 1, 4, 3, 1, 2, 5, 4}, {101, 102});
+    if (everyField) shells->m_elementIndices = fixtureInts({0, 1});
+    if (!fixtureElements(db, A_ELEMENTS_SHELLS, A_NODES1_BLOCK, false, {shells}, -1, -1, everyField ? fixtureInts({7, 8}) : XQIntArray()))
+        return false;
     XQFxElementBlockGroup* beams = fixtureGroup(XQFEM_BEAMS, 2, {2, 9, 9, 5}, {201, 202});
     beams->m_crossSectionMapping = fixtureInts({0, 1});
     beams->m_directions.AddGrow(XQVectorFloat(0, 0, 1));
@@ -338,9 +355,11 @@ bool fixtureMeshA(XQFxDatabase* db, bool olderGeometry)
     faces->SetNodeBlockID(A_NODES1_BLOCK);
     const int triangle[] = {6, 7, 8};
     const int quad[] = {0, 1, 7, 6};
-    if (!faces->Allocate(2, 7, false) || !faces->AddPolygon(triangle, 3, -1) || !faces->AddPolygon(quad, 4, -1) || !faces->WriteBlock()) return false;
+    if (!faces->Allocate(2, 7, everyField) || !faces->AddPolygon(triangle, 3, everyField ? 301 : -1) ||
+        !faces->AddPolygon(quad, 4, everyField ? 302 : -1) || !faces->WriteBlock())
+        return false;
 
-    return fixtureGeometryA(db, olderGeometry) && fixtureGeometryInfo(db, {{1, "Shells"}, {2, "Beams"}, {3, "Faces"}, {4, "Solid"}}) &&
+    return fixtureGeometryA(db, olderGeometry, everyField) && fixtureGeometryInfo(db, {{1, "Shells"}, {2, "Beams"}, {3, "Faces"}, {4, "Solid"}}) &&
            fixtureStateInfo(db, {{"Step 1", 0.5f}, {"Step 2", FLT_MAX}});
 }
 
@@ -435,7 +454,7 @@ bool fixtureResultsA(XQFxDatabase* db)
 }
 
 // Transformations, sets, plots and particle traces of fixture A.
-bool fixtureExtrasA(XQFxDatabase* db)
+bool fixtureExtrasA(XQFxDatabase* db, bool everyField)
 {
     if (!fixtureTransformationValues(db, 1, A_ELEMENTS_SHELLS, XQFX_BLOCK_ELEMENTS, ATranslationShells(1)) ||
         !fixtureTransformationValues(db, 2, A_FACES_BLOCK, XQFX_BLOCK_INDEXED_FACE_SET, ATranslationFaces(1)) ||
@@ -506,6 +525,11 @@ bool fixtureExtrasA(XQFxDatabase* db)
     withAll->m_tracePositionNodeBlockID = 12;
     withAll->m_traceTimeBlockID = 23;
     withAll->m_traceScalarBlockID = 24;
+    if (everyField)
+    {
+        if (!fixtureValues(db, 25, 12, 3, {1, 0, 0, 0, 1, 0}, nullptr)) return false;
+        withAll->m_traceVectorBlockID = 25;
+    }
     item->AddState(withAll);
     auto* positionsOnly = new XQFxPrecomputedItemState;
     positionsOnly->m_stateID = 2;
@@ -514,7 +538,7 @@ bool fixtureExtrasA(XQFxDatabase* db)
     return item->WriteBlock();
 }
 
-bool fixtureCaseA(XQFxAccess* access, std::string const& legacyProperties)
+bool fixtureCaseA(XQFxAccess* access, std::string const& legacyProperties, bool everyField)
 {
     zrf::ref<zrf::XmlDocument> document = fixtureCaseDocument(A_CASE_ID, "Case A", A_DATABASE_ID, "Case001", true);
     zrf::XmlElement* root = document->getRootElement("Case");
@@ -522,6 +546,17 @@ bool fixtureCaseA(XQFxAccess* access, std::string const& legacyProperties)
     if (!legacyProperties.empty()) root->setAttributeString("Properties", legacyProperties.c_str());
     root->addChildElement("Snapshot", "Snapshot.raw");
     root->addChildElement("Description", "Description.html");
+    if (everyField)
+    {
+        zrf::XmlElement* logo = root->addChildElement("Logo");
+        logo->setAttributeString("ImageFilename", "Case001\\Logo.raw");
+        logo->setAttributeInt("Position", 3);
+        logo->setAttributeString("ScaleX", "0.5");
+        logo->setAttributeString("ScaleY", "0.25");
+        logo->setAttributeInt("OffsetX", 7);
+        logo->setAttributeInt("OffsetY", 9);
+        if (!fixtureWriteImage(access, "Case001\\Logo.raw", 3, 1, 70)) return false;
+    }
     if (!access->AddCase(document.p(), false)) return false;
     zrf::PropertySetCollection properties;
     for (char const* texture : {"wood", "wood", "stone"})
@@ -529,6 +564,19 @@ bool fixtureCaseA(XQFxAccess* access, std::string const& legacyProperties)
         zrf::ref<zrf::PropertySet> set = new zrf::PropertySet("part_settings");
         set->setValue("texture_image_name", zrf::Variant(texture));
         properties.addPropertySet(set.p());
+    }
+    if (everyField)
+    {
+        // An overlay image of a picture the container holds, so that its blending is read.
+        zrf::ref<zrf::PropertySet> overlay = new zrf::PropertySet("overlay_image");
+        overlay->setValue("image_name", zrf::Variant("wood"));
+        overlay->setValue("image_scale_width", zrf::Variant(0.5));
+        overlay->setValue("image_scale_height", zrf::Variant(0.5));
+        overlay->setValue("layout_corner", zrf::Variant("bottom_right"));
+        overlay->setValue("layout_direction", zrf::Variant("vertical"));
+        overlay->setValue("blending_mode", zrf::Variant("global_alpha"));
+        overlay->setValue("global_alpha", zrf::Variant(0.5f));
+        properties.addPropertySet(overlay.p());
     }
     return access->WriteProperties("Case001\\XQFxProperties.xml", properties) && fixtureWriteImage(access, "Case001\\Snapshot.raw", 2, 1, 5) &&
            access->WriteDataString("Case001\\Description.html", XQString(L"<p>Fixture A</p>")) &&
@@ -640,8 +688,11 @@ std::vector<unsigned char> WriteFixtureA(FixtureOptions const& options)
 {
     xqfxtest::DatabaseWriter writer(fixtureWriterOptions(options, A_DATABASE_ID));
     XQFxDatabase* db = writer.Writer();
-    if (!fixtureMeshA(db, options.olderGeometry) || !fixtureResultsA(db) || !fixtureExtrasA(db) || !fixtureCaseA(writer.Access(), options.legacyProperties)) return {};
+    if (!fixtureMeshA(db, options.olderGeometry, options.everyField) || !fixtureResultsA(db) || !fixtureExtrasA(db, options.everyField) ||
+        !fixtureCaseA(writer.Access(), options.legacyProperties, options.everyField))
+        return {};
     if (options.extra && !options.extra(db, writer.Access())) return {};
+    if (options.everyField && !fixtureExportType(writer.Access())) return {};
     return fixtureFinish(&writer, options.writeToc);
 }
 

@@ -98,6 +98,9 @@ struct FixtureOptions
     /// Fixture A only: the name, in the case's folder, of a legacy property document that the case names
     /// beside its property sets (extra writes it); empty for none.
     std::string legacyProperties;
+    /// Fixture A only: the fields the writer writes only when asked, each once: API geometry IDs, face IDs, element
+    /// indices and an element property column, a traced vector, the export type, a logo, an overlay image.
+    bool everyField = false;
     /// Called after the fixture's content is written, with its (first) database and the access object, to
     /// add further blocks or entries; false fails the fixture.
     std::function<bool(XQFxDatabase* db, XQFxAccess* access)> extra;

@@ -1,5 +1,6 @@
 #include "LibIo/zrfXmlDocument.h"
 #include "LibUnstructGrid/Properties/XQLegacyPropertyGroupAPI.h"
+#include "LibUnstructGrid/Tests/XQHeapCounter.h"
 #include "LibUnstructGrid/Properties/XQLegacyPropertyIDs.h"
 #include "LibUnstructXQFx/Properties/XQXQFxLegacyProperties.h"
 
@@ -128,4 +129,39 @@ TEST(XQXQFxLegacyProperties, PropertiesByTokenAndUserID)
     EXPECT_EQ(group->GetIntByID(50004, -1), 0);
     EXPECT_EQ(group->GetPropertyByID(50005)->GetPropertyType(), XQ_PT_UNDEFINED);
     EXPECT_EQ(group->GetPropertyByID(50006)->GetPropertyType(), XQ_PT_UNDEFINED);
+}
+
+// A value of a fixed size (a flag, a number, a result's ID) is read from the first words of its text: one of
+// 8 MiB is not widened whole (32 MiB), and reads as the same value as the words it starts with, a number
+// followed by more than blanks being still no number.
+TEST(XQXQFxLegacyProperties, FixedSizeValuesOfALongTextAreReadFromTheirFirstWords)
+{
+    const std::string letters(size_t(8) << 20, 'a');
+    const std::string blanks(size_t(8) << 20, ' ');
+    const std::string text = "<XQPropertyGroupAPICollection><XQPropertyGroupAPI XQClassType=\"XQ_CT_CLIPPING_SETTINGS\" ID=\"1\">"
+                             "<Property ID=\"XQ_PB_CS_ENABLE_PLANE\" Value=\"true " + letters + "\"/>"
+                             "<Property ID=\"XQ_PI_VS_STATE_INFO_TYPE\" Value=\"42 " + letters + "\"/>"
+                             "<Property ID=\"XQ_PF_VS_CLIP_FRONT\" Value=\"1.5" + blanks + "\"/>"
+                             "<Property ID=\"XQ_PF_VS_CLIP_BACK\" Value=\"1.5 " + letters + "\"/>"
+                             "<Property ID=\"XQ_PR_CP_MAP_SCALAR_RES_ID\" Value=\"3 7 " + letters + "\"/>"
+                             "</XQPropertyGroupAPI></XQPropertyGroupAPICollection>";
+    const zrf::ref<zrf::XmlDocument> document = legacyTestDocument(text);
+    LegacyRootRef root;
+    XQXQFxLegacyProperties reader;
+    int64_t largeBlocks = 0;
+    {
+        const XQHeapCounter::FailAt counted(0, XQHeapCounter::FailAt::Then::Succeed, size_t(1) << 20);
+        ASSERT_TRUE(reader.CreateProperties(*document, root.p));
+        largeBlocks = counted.Allocations();
+    }
+    EXPECT_EQ(largeBlocks, 0) << "blocks of 1 MiB or more taken to read values of a few words";
+    ASSERT_EQ(root.p->GetNumGroups(), 1);
+    XQLegacyPropertyGroupAPI const* group = root.p->GetGroup(0);
+    ASSERT_EQ(group->GetNumProperties(), 5);
+    EXPECT_TRUE(group->GetPropertyByID(XQ_PB_CS_ENABLE_PLANE)->GetBool());
+    EXPECT_EQ(group->GetPropertyByID(XQ_PI_VS_STATE_INFO_TYPE)->GetInt(), 42);
+    EXPECT_EQ(group->GetPropertyByID(XQ_PF_VS_CLIP_FRONT)->GetFloat(), 1.5f);
+    EXPECT_EQ(group->GetPropertyByID(XQ_PF_VS_CLIP_BACK)->GetFloat(), 0.0f);
+    EXPECT_EQ(group->GetPropertyByID(XQ_PR_CP_MAP_SCALAR_RES_ID)->GetResultID().GetResultID(), 3);
+    EXPECT_EQ(group->GetPropertyByID(XQ_PR_CP_MAP_SCALAR_RES_ID)->GetResultID().GetSectionID(), 7);
 }

@@ -7,6 +7,7 @@
 #include "LibIo/zrfXmlAttributeUtf8.h"
 #include "LibIo/zrfXmlDocument.h"
 #include "LibIo/zrfXmlElement.h"
+#include "LibIo/zrfXmlReadObserver.h"
 #include "LibUnstructGrid/Base/XQRGBImage.h"
 #include "LibUnstructGrid/Base/XQStringUtf8.h"
 #include "LibUnstructGrid/Base/XQUtils.h"
@@ -49,6 +50,7 @@ zrf::String mainDocChildText(zrf::XmlElement const* element, char const* name)
 std::string const* mainDocChildTextUtf8(zrf::XmlElement const* element, char const* name)
 {
     zrf::XmlElement const* child = element ? element->firstChildElement(name) : nullptr;
+    if (child) zrf::xmlNoteTextRead(*zrf::xmlParsedElement(*child));
     for (TiXmlNode const* node = child ? zrf::xmlParsedElement(*child)->FirstChild() : nullptr; node; node = node->NextSibling())
         if (TiXmlText const* text = node->ToText()) return &text->ValueStr();
     return nullptr;

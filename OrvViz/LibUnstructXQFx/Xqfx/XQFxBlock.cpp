@@ -5,6 +5,7 @@
 #include "LibIo/zrfXmlDocument.h"
 #include "LibIo/zrfXmlElement.h"
 #include "LibIo/zrfXmlNestingCheck.h"
+#include "LibIo/zrfXmlReadObserver.h"
 #include "LibUnstructGrid/Base/XQIntArray.h"
 #include "LibUnstructGrid/Base/XQStringUtf8.h"
 #include "LibUnstructXQFx/Xqfx/XQFxAccess.h"
@@ -312,6 +313,7 @@ bool XQFxBlock::ReadListing(char const* childName, std::function<bool(TiXmlEleme
 
 std::string const* XQFxBlock::ListedAttribute(TiXmlElement const* element, char const* name)
 {
+    if (zrf::XmlReadObserver* observer = zrf::xmlReadObserver()) observer->attributeRead(*element, name);
     for (TiXmlAttribute const* attribute = element->FirstAttribute(); attribute; attribute = attribute->Next())
         if (attribute->NameTStr() == name) return &attribute->ValueStr();
     return nullptr;
