@@ -19,6 +19,8 @@ namespace apx {
 namespace {
 
 const int APX_SLIDER_MAX_WIDTH = 75;
+// The width of the time-step box in characters when its entries are shorter (an empty combo box's width).
+const int APX_TIME_STEP_LEAST_CHARACTERS = 7;
 
 } // namespace
 
@@ -42,12 +44,17 @@ public:
         return m_numbers ? QString::number(index.row()) : m_texts.at(index.row());
     }
 
+    // A list equal to the one shown is not taken again: the combo box would measure every entry anew at each
+    // click that shows the same case.
     void setTexts(const QStringList& texts)
     {
+        if (!m_numbers && texts == m_texts) return;
         beginResetModel();
         m_numbers = false;
         m_frameCount = 0;
         m_texts = texts;
+        m_longest = 0;
+        for (const QString& text : m_texts) m_longest = std::max(m_longest, text.size());
         endResetModel();
     }
 
@@ -57,13 +64,18 @@ public:
         m_numbers = true;
         m_frameCount = std::max(frameCount, 0);
         m_texts.clear();
+        m_longest = m_frameCount > 0 ? QString::number(m_frameCount - 1).size() : 0;
         endResetModel();
     }
+
+    // The characters of the longest entry, counted as the list is set.
+    int longest() const { return m_longest; }
 
 private:
     bool m_numbers = false;
     int m_frameCount = 0;
     QStringList m_texts;
+    int m_longest = 0;
 };
 
 AnimationToolBar::AnimationToolBar(QWidget* parent)
@@ -120,7 +132,10 @@ void AnimationToolBar::buildContent()
 
     m_comboBox = new QComboBox(this);
     m_comboBox->setToolTip(tr("Current Time Step"));
-    m_comboBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // The box is as wide as its longest entry in characters, counted once as a list is set: a box that fits its
+    // contents measures every entry again at each change of the entry shown, and a case's states may be many.
+    m_comboBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_comboBox->setMinimumContentsLength(APX_TIME_STEP_LEAST_CHARACTERS);
     m_timeSteps = new AnimationToolBarTimeSteps(m_comboBox);
     m_comboBox->setModel(m_timeSteps);
     addWidget(m_comboBox);
@@ -227,6 +242,7 @@ void AnimationToolBar::setTimeStepStrings(const QStringList& texts)
     m_comboBox->setEnabled(!texts.isEmpty());
     SXSignalBlocker blocker(m_comboBox);
     m_timeSteps->setTexts(texts);
+    fitTimeSteps();
     selectFirstTimeStep();
 }
 
@@ -234,7 +250,13 @@ void AnimationToolBar::slotUpdateTimestepList(int frameCount)
 {
     SXSignalBlocker blocker(m_comboBox);
     m_timeSteps->setFrameNumbers(frameCount);
+    fitTimeSteps();
     selectFirstTimeStep();
+}
+
+void AnimationToolBar::fitTimeSteps()
+{
+    m_comboBox->setMinimumContentsLength(std::max(m_timeSteps->longest(), APX_TIME_STEP_LEAST_CHARACTERS));
 }
 
 void AnimationToolBar::selectFirstTimeStep()

@@ -79,6 +79,8 @@ private:
     QList<QAction*> allActions() const;
     // Selects the first entry of a list just handed to the combo box, when it has one; signals as they stand.
     void selectFirstTimeStep();
+    // Widens the combo box to the longest entry of the list just handed to it.
+    void fitTimeSteps();
 
     QAction* m_skipToStart = nullptr;
     QAction* m_stepBackward = nullptr;

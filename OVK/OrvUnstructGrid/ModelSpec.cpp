@@ -47,6 +47,19 @@ void modelSpecLogCheckFailure(zrf::Logger* logger, const char* message)
     ZRF_LOG_ERROR(logger, zrf::String(message));
 }
 
+// The ids in their first order, each once: a result or set listed again shows nothing more, and a list as a
+// file gives it is made so once here, not walked whole at every frame and click that shows it.
+std::vector<int> modelSpecDistinctIds(const std::vector<int>& ids)
+{
+    std::vector<int> distinct;
+    std::unordered_set<int> seen;
+    for (int id : ids)
+    {
+        if (seen.insert(id).second) distinct.push_back(id);
+    }
+    return distinct;
+}
+
 } // namespace
 
 // ---- ModelSpecPrivate ----
@@ -206,7 +219,7 @@ std::vector<int> ModelSpec::vectorResultIds() const
 
 void ModelSpec::setVectorResultIds(const std::vector<int>& resultIds)
 {
-    m_pimpl->m_vectorResultIds = resultIds;
+    m_pimpl->m_vectorResultIds = modelSpecDistinctIds(resultIds);
 }
 
 void ModelSpec::setVectorResultId(int resultId)
@@ -242,7 +255,7 @@ std::vector<int> ModelSpec::visibleSetIds() const
 
 void ModelSpec::setVisibleSetIds(const std::vector<int>& setIds)
 {
-    m_pimpl->m_visibleSetIds = setIds;
+    m_pimpl->m_visibleSetIds = modelSpecDistinctIds(setIds);
 }
 
 void ModelSpec::setVisibleSetId(int setId)

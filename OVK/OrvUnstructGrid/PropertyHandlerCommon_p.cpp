@@ -228,17 +228,20 @@ Image* PropertyHandlerReader::readImageName(const PropertyHandlerKey& key, const
 
 bool PropertyHandlerReader::readArray(const PropertyHandlerKey& key, std::vector<Variant>* value)
 {
-    return readPropertyHandlerValue(
-        *this, key, value, [](const Variant& stored) { return stored.getArray(); },
-        propertyHandlerAnyValue<std::vector<Variant>>);
+    // Read in place: the elements are copied once, not the whole array first.
+    const Variant* stored = storedOfType(key);
+    if (!stored) return false;
+    *value = stored->getArray();
+    return true;
 }
 
 bool PropertyHandlerReader::readArrayOf(const PropertyHandlerKey& key, Variant::Type elementType,
                                         std::vector<Variant>* value)
 {
-    const Variant stored = this->value(key);
-    if (!stored.isValid()) return false;
-    std::vector<Variant> elements = stored.getArray();
+    // Read in place: the elements are copied once, not the whole array first.
+    const Variant* stored = storedOfType(key);
+    if (!stored) return false;
+    std::vector<Variant> elements = stored->getArray();
     for (const Variant& element : elements)
     {
         if (element.type() != elementType)

@@ -872,21 +872,17 @@ struct SweepKnown
     const char* group;
     approad::RoadKnownCost cost;
 };
-// Arrays of 7,812 entries (each array field of the vocabulary): the sets that hold them are applied a few blocks
-// an entry at the open (1.13 million blocks and 78 MiB more than the twin), again at every frame of Play (57,000
-// blocks, 5.3 MiB and 20,000 units of drawing more over its five frames) and at a click on the case (218,000 blocks,
-// 29 MiB); a state list of state_selection.state_ids alone costs 750,000 blocks at a click. Repeated sets (312 of
-// every class): applied a few dozen blocks a set at the open (190,000 blocks more) and again at a click on the case
-// (22,000).
+// Arrays (each array field of the vocabulary, 7,812 entries together, up to 124,992 alone): the sets that hold them
+// are converted a few blocks an entry at the open, where they enter the case (at most 2.13 million blocks, 88 MiB
+// and 3.6 MiB held more than the twin, result_selection.per_part_fringes_result_ids and
+// color_mapper_continuous.colors_at_values alone); no step after the open costs more than the twin's. Repeated sets
+// (312 of every class): applied a few dozen blocks a set at the open (190,000 blocks more) and again at a click on
+// the case (22,000).
 const SweepKnown SWEEP_KNOWN[] = {
-    {"arrays", {"open", approad::RoadMeasure::BLOCKS, 1250000}},
-    {"arrays", {"open", approad::RoadMeasure::ALLOCATED, int64_t(88) << 20}},
-    {"arrays", {"open", approad::RoadMeasure::PEAK, int64_t(2) << 20}},
-    {"arrays", {"play", approad::RoadMeasure::BLOCKS, 64000}},
-    {"arrays", {"play", approad::RoadMeasure::ALLOCATED, int64_t(6) << 20}},
-    {"arrays", {"play", approad::RoadMeasure::DRAWING, 22000}},
-    {"arrays", {"case again", approad::RoadMeasure::BLOCKS, 240000}},
-    {"arrays", {"case again", approad::RoadMeasure::ALLOCATED, int64_t(32) << 20}},
+    {"arrays", {"open", approad::RoadMeasure::BLOCKS, 2350000}},
+    {"arrays", {"open", approad::RoadMeasure::ALLOCATED, int64_t(96) << 20}},
+    {"arrays", {"open", approad::RoadMeasure::PEAK, int64_t(4) << 20}},
+    {"arrays", {"open", approad::RoadMeasure::HELD, int64_t(4) << 20}},
     {"repeats", {"open", approad::RoadMeasure::BLOCKS, 210000}},
     {"repeats", {"case again", approad::RoadMeasure::BLOCKS, 26000}},
     {"repeats_multiplied_overlay_plot_id", {"open", approad::RoadMeasure::BLOCKS, 20000}},
