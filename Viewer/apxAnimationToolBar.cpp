@@ -120,7 +120,9 @@ void AnimationToolBar::buildContent()
 
     m_comboBox = new QComboBox(this);
     m_comboBox->setToolTip(tr("Current Time Step"));
-    m_comboBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // The box is as wide as its longest entry in characters: a size measured from every entry's text would
+    // shape each of a list of a million states whenever the tool bar is laid out.
+    m_comboBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_timeSteps = new AnimationToolBarTimeSteps(m_comboBox);
     m_comboBox->setModel(m_timeSteps);
     addWidget(m_comboBox);
@@ -227,6 +229,9 @@ void AnimationToolBar::setTimeStepStrings(const QStringList& texts)
     m_comboBox->setEnabled(!texts.isEmpty());
     SXSignalBlocker blocker(m_comboBox);
     m_timeSteps->setTexts(texts);
+    int longest = 0;
+    for (const QString& text : texts) longest = std::max(longest, text.size());
+    m_comboBox->setMinimumContentsLength(longest);
     selectFirstTimeStep();
 }
 
@@ -234,6 +239,7 @@ void AnimationToolBar::slotUpdateTimestepList(int frameCount)
 {
     SXSignalBlocker blocker(m_comboBox);
     m_timeSteps->setFrameNumbers(frameCount);
+    m_comboBox->setMinimumContentsLength(QString::number(std::max(frameCount - 1, 0)).size());
     selectFirstTimeStep();
 }
 
