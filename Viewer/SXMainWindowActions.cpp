@@ -37,7 +37,10 @@
 #include <QMenu>
 #include <QStringList>
 
+#include <algorithm>
+#include <climits>
 #include <map>
+#include <utility>
 #include <vector>
 
 // Action states derived from the case layer, the two sub-menus whose icon follows the choice, and the
@@ -250,16 +253,28 @@ void SXMainWindow::refreshAnimationActions()
         const int defaultStateId = settings->defaultStateId();
         const int currentStateId = model ? model->currentStateId() : -1;
         // Each name as the case layer cuts it for a list, read in place: a state's name may be long, and no
-        // whole name is copied.
-        std::map<int, QString> namesById;
-        directory->readStateNames([&namesById](int stateId, const wchar_t* name, size_t size) {
-            namesById[stateId] = SXShownText::oneRow(cmx::ShownText::firstLine(name, size));
+        // whole name is copied. The row is measured once for the list, and each name goes straight to the
+        // entries that show its state: a list of many states costs a name per entry, not a font measure or a
+        // second table of names each. A state the directory does not list gets the empty name.
+        std::vector<std::pair<int, int>> entriesById;
+        entriesById.reserve(stateIds.size());
+        for (size_t j = 0; j < stateIds.size(); ++j) entriesById.emplace_back(stateIds[j], static_cast<int>(j));
+        std::sort(entriesById.begin(), entriesById.end());
+        std::vector<QString> names(stateIds.size());
+        const int columns = SXShownText::oneRowColumns();
+        directory->readStateNames([&](int stateId, const wchar_t* name, size_t size) {
+            auto entry = std::lower_bound(entriesById.begin(), entriesById.end(), std::make_pair(stateId, INT_MIN));
+            if (entry == entriesById.end() || entry->first != stateId) return;
+            const orv::Str first = cmx::ShownText::firstLine(name, size);
+            const QString shown = SXShownText::oneRow(first.c_str(), first.size(), columns);
+            for (; entry != entriesById.end() && entry->first == stateId; ++entry)
+                names[static_cast<size_t>(entry->second)] = shown;
         });
+        entriesById = std::vector<std::pair<int, int>>();
+        timeStepNames.reserve(static_cast<int>(stateIds.size()));
         for (size_t j = 0; j < stateIds.size(); ++j)
         {
-            // A state the directory does not list gets the empty name.
-            const auto found = namesById.find(stateIds[j]);
-            timeStepNames.append(found != namesById.end() ? found->second : QString());
+            timeStepNames.append(std::move(names[j]));
             if (stateIds[j] == defaultStateId)
             {
                 defaultIndex = static_cast<int>(j);

@@ -112,7 +112,17 @@ QString SXShownText::elided(const QString& text, const QFontMetrics& metrics, co
 
 QString SXShownText::oneRow(const orv::Str& text)
 {
-    return cutForOneRow(text.c_str(), text.size(), QFontMetrics(QFont()), shownTextScreenArea().width());
+    return oneRow(text.c_str(), text.size(), oneRowColumns());
+}
+
+int SXShownText::oneRowColumns()
+{
+    return capacity(QFontMetrics(QFont()), QSize(shownTextScreenArea().width(), 0)).width();
+}
+
+QString SXShownText::oneRow(const wchar_t* text, size_t size, int columns)
+{
+    return cut(text, size, columns, columns, columns);
 }
 
 QString SXShownText::wrapped(const orv::Str& text)

@@ -47,6 +47,10 @@ public:
     // A name shown in a list, a table cell or a combo box: as much as one row as wide as the screen shows in the
     // application's font. Item views elide it further to their cells.
     static QString oneRow(const orv::Str& text);
+    // The characters such a row holds: measured once for a whole list of names, each then cut by oneRow(text,
+    // size, columns) without measuring the font again.
+    static int oneRowColumns();
+    static QString oneRow(const wchar_t* text, size_t size, int columns);
     // A text wrapped in a panel: as much as a panel filling the screen shows in the application's font.
     static QString wrapped(const orv::Str& text);
     // The same for a text already converted, such as a message box's text naming what a file holds.

@@ -386,10 +386,13 @@ namespace {
 
 bool mainWindowCounting = false;
 size_t mainWindowAllocatedBytes = 0;
+size_t mainWindowAllocations = 0;
 
 void mainWindowCountBytes(const volatile void*, size_t bytes)
 {
-    if (mainWindowCounting) mainWindowAllocatedBytes += bytes;
+    if (!mainWindowCounting) return;
+    mainWindowAllocatedBytes += bytes;
+    ++mainWindowAllocations;
 }
 
 } // namespace
@@ -439,6 +442,53 @@ TEST(MainWindowViewTest, LongStateNamesCostTheAnimationListWhatShortOnesDo)
         if (name.size() < 10) shortBytes = bytes;
         // A first line of at most 1,024 characters copied a few times per state, far below one copy of a name.
         EXPECT_LT(bytes, shortBytes + ids.size() * 256 * 1024) << bytes << " against " << shortBytes;
+    }
+}
+
+// A case of many states (a block file may list a million steps) lists them in the animation tool bar at a few
+// small blocks a state: each name is cut and stored once, for the entries that show it, and the list's box is
+// sized without shaping every entry's text. A click on the case builds the list again at the same cost.
+TEST(MainWindowViewTest, ManyStatesCostTheAnimationListAFewBlocksEach)
+{
+    ASSERT_TRUE(zrftest::installAllocationHook(&mainWindowCountBytes)) << "allocations are not counted";
+    MainWindowPlateScene plate;
+    SXMainWindow& window = plate.scene.window();
+    orv::ug::DataSourceDirectory* directory = plate.model()->dataSource()->directory();
+    std::vector<int> ids = directory->stateIds();
+    ASSERT_FALSE(ids.empty());
+    constexpr int ADDED_STATES = 100000;
+    const int firstAdded = *std::max_element(ids.begin(), ids.end()) + 1;
+    for (int i = 0; i < ADDED_STATES; ++i)
+    {
+        const int id = firstAdded + i;
+        directory->addStateInfo(orv::ug::StateInfo(id, orv::Str("Step : %1").arg(id), 0.001 * i));
+        ids.push_back(id);
+    }
+    orv::PtrRef<cmx::AnimationSettings> settings = window.activeCase()->info()->animationSettings();
+    ASSERT_TRUE(settings.notNull());
+    settings->setAnimationStateIds(ids);
+    QComboBox* list = window.animationToolBar()->frameComboBox();
+    ASSERT_NE(list, nullptr);
+
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        mainWindowAllocatedBytes = 0;
+        mainWindowAllocations = 0;
+        mainWindowCounting = true;
+        window.refreshAnimationActions();
+        const QSize shown = list->sizeHint();
+        mainWindowCounting = false;
+        ASSERT_EQ(list->count(), static_cast<int>(ids.size()));
+        const int last = list->count() - 1;
+        EXPECT_EQ(QString("Step : %1").arg(firstAdded + ADDED_STATES - 1), list->itemText(last));
+        // The box holds its longest entry.
+        EXPECT_GE(shown.width(), list->fontMetrics().horizontalAdvance(list->itemText(last)));
+        // A state's name as listed, its first line and its places in the lists: four blocks and about 300 bytes,
+        // besides the window's own few blocks. A second table of names or a text shaped per entry passes it.
+        const size_t states = ids.size();
+        EXPECT_LE(mainWindowAllocations, states * 4 + 4096) << mainWindowAllocations << " blocks for " << states << " states";
+        EXPECT_LE(mainWindowAllocatedBytes, states * 336) << mainWindowAllocatedBytes << " bytes for " << states << " states";
     }
 }
 
