@@ -50,38 +50,32 @@ TEST(OpenOutOfMemoryRoadTest, AddThatRunsOutOfMemoryIsRefusedAndTheCaseOpenBefor
             allocations = count.Allocations();
         }
         ASSERT_GT(allocations, 0);
-        const int64_t step = std::max<int64_t>(1, allocations / 200);
         int refused = 0;
-        for (int64_t n = 1; n <= allocations; n += step)
-        {
-            for (XQHeapCounter::FailAt::Then then : {XQHeapCounter::FailAt::Then::Succeed, XQHeapCounter::FailAt::Then::FailToo})
+        XQHeapCounter::ForSampledFailures(allocations, 200, [&](int64_t n, XQHeapCounter::FailAt::Then then) {
+            const bool memoryBack = then == XQHeapCounter::FailAt::Then::Succeed;
+            zrf::LogCaptureScope log;
+            const size_t files = instance.caseManager()->numFiles();
+            const size_t cases = instance.caseManager()->numCases();
+            orv::Str errorText;
+            cmx::Case* added = nullptr;
+            bool failed = false;
             {
-                const bool memoryBack = then == XQHeapCounter::FailAt::Then::Succeed;
-                SCOPED_TRACE("allocation " + std::to_string(n) + (memoryBack ? ", memory back" : ", memory out"));
-                zrf::LogCaptureScope log;
-                const size_t files = instance.caseManager()->numFiles();
-                const size_t cases = instance.caseManager()->numCases();
-                orv::Str errorText;
-                cmx::Case* added = nullptr;
-                bool failed = false;
-                {
-                    XQHeapCounter::FailAt fail(n, then);
-                    EXPECT_NO_THROW(added = instance.add(pathText, noPassword, &errorText, nullptr, false, nullptr));
-                    failed = fail.Failed();
-                }
-                if (!failed || added) continue;
-                ++refused;
-                EXPECT_EQ(files, instance.caseManager()->numFiles());
-                EXPECT_EQ(cases, instance.caseManager()->numCases());
-                // With memory out, the text and the log's record cannot be had either.
-                if (memoryBack)
-                {
-                    EXPECT_EQ(refusal, errorText.toStdString());
-                    EXPECT_TRUE(ugLogged(log, refusal.c_str()));
-                }
-                EXPECT_EQ(first, scene.view(1)->assignedCase());
+                XQHeapCounter::FailAt fail(n, then);
+                EXPECT_NO_THROW(added = instance.add(pathText, noPassword, &errorText, nullptr, false, nullptr));
+                failed = fail.Failed();
             }
-        }
+            if (!failed || added) return;
+            ++refused;
+            EXPECT_EQ(files, instance.caseManager()->numFiles());
+            EXPECT_EQ(cases, instance.caseManager()->numCases());
+            // With memory out, the text and the log's record cannot be had either.
+            if (memoryBack)
+            {
+                EXPECT_EQ(refusal, errorText.toStdString());
+                EXPECT_TRUE(ugLogged(log, refusal.c_str()));
+            }
+            EXPECT_EQ(first, scene.view(1)->assignedCase());
+        });
         EXPECT_GT(refused, 0);
     }
     // The case opened first is whole: its model updates and it is shown again.

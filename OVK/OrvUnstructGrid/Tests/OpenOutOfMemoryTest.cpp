@@ -121,45 +121,39 @@ TEST(OpenOutOfMemoryTest, EveryAllocationOfAnOpenFailingIsARefusalForMemory)
         }
         ASSERT_GT(allocations, 0);
         // Every allocation of a small open; a spread of them over a larger one.
-        const int64_t step = std::max<int64_t>(1, allocations / 600);
         int refused = 0;
-        for (int64_t n = 1; n <= allocations; n += step)
-        {
-            for (XQHeapCounter::FailAt::Then then : {XQHeapCounter::FailAt::Then::Succeed, XQHeapCounter::FailAt::Then::FailToo})
+        XQHeapCounter::ForSampledFailures(allocations, 600, [&](int64_t n, XQHeapCounter::FailAt::Then then) {
+            const bool memoryBack = then == XQHeapCounter::FailAt::Then::Succeed;
+            zrf::LogCaptureScope log;
+            PtrRef<DataSourceInterface> source = road.make();
+            Error error;
+            bool opened = false;
+            bool failed = false;
             {
-                const bool memoryBack = then == XQHeapCounter::FailAt::Then::Succeed;
-                SCOPED_TRACE("allocation " + std::to_string(n) + (memoryBack ? ", memory back" : ", memory out"));
-                zrf::LogCaptureScope log;
-                PtrRef<DataSourceInterface> source = road.make();
-                Error error;
-                bool opened = false;
-                bool failed = false;
-                {
-                    XQHeapCounter::FailAt fail(n, then);
-                    EXPECT_NO_THROW(opened = road.open(source.get(), pathText, &error));
-                    failed = fail.Failed();
-                }
-                if (!failed) continue;
-                if (opened)
-                {
-                    // The memory came back and the open did without what it was refused.
-                    EXPECT_TRUE(openOomWhole(source.get(), stateCount));
-                    continue;
-                }
-                ++refused;
-                EXPECT_EQ(nullptr, source->internal_database());
-                EXPECT_EQ(Error::OUT_OF_MEMORY, error.errorCode());
-                // With memory out, the log's record cannot be had either.
-                if (memoryBack)
-                {
-                    EXPECT_TRUE(ugLogged(log, ("Not enough memory to open '" + path + "'").c_str()));
-                    EXPECT_FALSE(ugLogged(log, "is not a .xqfx file"));
-                }
-                // With the memory back the same source opens.
-                EXPECT_TRUE(road.open(source.get(), pathText, nullptr));
-                EXPECT_TRUE(openOomWhole(source.get(), stateCount));
+                XQHeapCounter::FailAt fail(n, then);
+                EXPECT_NO_THROW(opened = road.open(source.get(), pathText, &error));
+                failed = fail.Failed();
             }
-        }
+            if (!failed) return;
+            if (opened)
+            {
+                // The memory came back and the open did without what it was refused.
+                EXPECT_TRUE(openOomWhole(source.get(), stateCount));
+                return;
+            }
+            ++refused;
+            EXPECT_EQ(nullptr, source->internal_database());
+            EXPECT_EQ(Error::OUT_OF_MEMORY, error.errorCode());
+            // With memory out, the log's record cannot be had either.
+            if (memoryBack)
+            {
+                EXPECT_TRUE(ugLogged(log, ("Not enough memory to open '" + path + "'").c_str()));
+                EXPECT_FALSE(ugLogged(log, "is not a .xqfx file"));
+            }
+            // With the memory back the same source opens.
+            EXPECT_TRUE(road.open(source.get(), pathText, nullptr));
+            EXPECT_TRUE(openOomWhole(source.get(), stateCount));
+        });
         EXPECT_GT(refused, 0);
     }
     EXPECT_TRUE(openOomWhole(before.get(), stateCount));

@@ -6,8 +6,12 @@
 // (the mappings under huge page buffers and the extractions' working memory), which it reports through its
 // memory watcher. Counted on every thread.
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace XQHeapCounter
 {
@@ -57,5 +61,22 @@ public:
     /// Whether the failAt-th allocation was reached (and failed).
     bool Failed() const;
 };
+
+/// Calls each(failAt, then) for a spread of at most samples of a road's allocations (every one of a shorter road),
+/// each with the memory back at once and with it staying out, under a trace that names the allocation.
+template <class Each>
+void ForSampledFailures(int64_t allocations, int64_t samples, Each each)
+{
+    const int64_t step = std::max<int64_t>(1, allocations / std::max<int64_t>(1, samples));
+    for (int64_t n = 1; n <= allocations; n += step)
+    {
+        for (FailAt::Then then : {FailAt::Then::Succeed, FailAt::Then::FailToo})
+        {
+            SCOPED_TRACE("allocation " + std::to_string(n) +
+                         (then == FailAt::Then::Succeed ? ", memory back" : ", memory out"));
+            each(n, then);
+        }
+    }
+}
 
 } // namespace XQHeapCounter
