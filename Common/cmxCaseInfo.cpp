@@ -3,7 +3,6 @@
 #include "cmxShownText.h"
 
 #include <limits>
-#include <utility>
 
 namespace cmx {
 
@@ -15,19 +14,11 @@ CaseInfo::CaseInfo()
 CaseInfo::~CaseInfo() {}
 
 const orv::Str& CaseInfo::name() const { return m_name; }
-void CaseInfo::setName(orv::Str name)
-{
-    m_name = std::move(name);
-    m_shownName = ShownText::cut(m_name);
-}
+void CaseInfo::setName(const orv::Str& name) { m_name = ShownText::cut(name); }
 const orv::Str& CaseInfo::description() const { return m_description; }
-void CaseInfo::setDescription(orv::Str description)
-{
-    m_description = std::move(description);
-    m_shownDescription = ShownText::cutWrapped(m_description);
-}
-const orv::Str& CaseInfo::shownName() const { return m_shownName; }
-const orv::Str& CaseInfo::shownDescription() const { return m_shownDescription; }
+void CaseInfo::setDescription(const orv::Str& description) { m_description = ShownText::cutWrapped(description); }
+const orv::Str& CaseInfo::shownName() const { return m_name; }
+const orv::Str& CaseInfo::shownDescription() const { return m_description; }
 
 orv::Image* CaseInfo::image() const { return m_image.get(); }
 

@@ -24,14 +24,13 @@ public:
     CaseInfo();
     ~CaseInfo() override;
 
-    // The whole texts as the file stores them.
+    // The name (ShownText::cut) and the description (ShownText::cutWrapped) as views and panels show them. A text
+    // from a file may be of any length: it is cut once here, where it enters the case, and only the cut is kept;
+    // the whole text stays in the file. The shown forms are the same texts.
     const orv::Str& name() const;
-    // The texts are taken over, not copied, from a temporary: a text from a file may be long. Each is cut for
-    // the widgets once here (ShownText).
-    void setName(orv::Str name);
+    void setName(const orv::Str& name);
     const orv::Str& description() const;
-    void setDescription(orv::Str description);
-    // What views and panels are handed of the name (ShownText::cut) and the description (ShownText::cutWrapped).
+    void setDescription(const orv::Str& description);
     const orv::Str& shownName() const;
     const orv::Str& shownDescription() const;
 
@@ -63,8 +62,6 @@ public:
 private:
     orv::Str m_name;
     orv::Str m_description;
-    orv::Str m_shownName;
-    orv::Str m_shownDescription;
     orv::PtrRef<orv::Image> m_image;
     uint64_t m_fileId;
     uint64_t m_fileCaseIndex;

@@ -35,8 +35,8 @@ bool FileInterface::acceptsFileType(const orv::Str& path, Error* error)
 orv::PtrRef<CaseInfo> FileInterface::newCaseInfo(orv::Str name, orv::Str description, size_t fileCaseIndex) const
 {
     orv::PtrRef<CaseInfo> info = new CaseInfo;
-    info->setName(std::move(name));
-    info->setDescription(std::move(description));
+    info->setName(name);
+    info->setDescription(description);
     info->setFileId(static_cast<uint64_t>(id()));
     info->setFileCaseIndex(fileCaseIndex);
     return info;

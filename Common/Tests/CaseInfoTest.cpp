@@ -78,8 +78,8 @@ TEST(CmxCaseInfoTest, CaseInfoStoresACopyOfTheImage)
 }
 
 // What the case layer hands on of a text from a file: its first lines, each cut, every cut marked once; a text
-// that fits comes back as it is. The case information keeps the whole name and description beside their cuts.
-TEST(CmxCaseInfoTest, TextsFromTheFileAreCutOnceAndKeptWhole)
+// that fits comes back as it is. The case information keeps only the cuts of its name and description.
+TEST(CmxCaseInfoTest, TextsFromTheFileAreCutOnceWhereTheyEnterTheCase)
 {
     const size_t lines = cmx::ShownText::MAX_LINES;
     const size_t length = cmx::ShownText::MAX_LINE_LENGTH;
@@ -112,23 +112,23 @@ TEST(CmxCaseInfoTest, TextsFromTheFileAreCutOnceAndKeptWhole)
         EXPECT_TRUE(cmx::ShownText::firstLine(orv::Str(row.text)).toStdWString() == row.firstLine);
     }
 
-    // 2,048 lines of 4,095 characters: 8 Mi characters kept whole, a quarter of a megabyte handed on.
+    // 2,048 lines of 4,095 characters: 8 Mi characters handed in, a quarter of a megabyte kept.
     std::wstring huge;
     for (int i = 0; i < 2048; ++i) huge += (i ? L"\n" : L"") + std::wstring(4095, L'n');
     orv::PtrRef<cmx::CaseInfo> info = new cmx::CaseInfo;
     info->setName(orv::Str(huge));
     info->setDescription(orv::Str(huge));
     info->setCustomTitle(orv::Str(huge));
-    EXPECT_EQ(huge.size(), info->name().size());
-    EXPECT_EQ(huge.size(), info->description().size());
-    for (const orv::Str* shown : {&info->shownName(), &info->customTitle()})
+    EXPECT_EQ(&info->name(), &info->shownName());
+    EXPECT_EQ(&info->description(), &info->shownDescription());
+    for (const orv::Str* shown : {&info->name(), &info->customTitle()})
     {
         EXPECT_EQ(lines * (length + 2) - 1, shown->size());
         EXPECT_EQ(huge.substr(0, length) + mark + L"\n", shown->toStdWString().substr(0, length + 2));
     }
     // A description is wrapped: its lines are kept whole up to a quarter of a million characters in all.
     const size_t all = lines * length;
-    EXPECT_TRUE(huge.substr(0, all + all / 4095) + mark == info->shownDescription().toStdWString());
+    EXPECT_TRUE(huge.substr(0, all + all / 4095) + mark == info->description().toStdWString());
 
     // Markup on one line, as descriptions often are, is kept whole within that bound.
     const std::wstring markup = L"<p>" + std::wstring(4 * length, L'm') + L"</p>";

@@ -269,9 +269,9 @@ void cmxFiCountLarge(const volatile void*, size_t bytes)
     if (cmxFiCounting && bytes >= cmxFiLargeBytes) ++cmxFiLargeBlocks;
 }
 
-// A case name of 16 Mi characters (its main document's one attribute) reaches the case's information whole, and
-// is decoded once on the way: the wide text is made once and handed on from layer to layer, never copied.
-TEST_F(CmxFileInterfaceTest, ALongCaseNameIsDecodedOnceAndHandedOnWhole)
+// A case name of 16 Mi characters (its main document's one attribute) is decoded once on its way to the case's
+// information, handed on from layer to layer without a copy, and kept there as its cut: one line of what a row shows.
+TEST_F(CmxFileInterfaceTest, ALongCaseNameIsDecodedOnceAndKeptAsItsCut)
 {
     ASSERT_TRUE(zrftest::installAllocationHook(&cmxFiCountLarge)) << "allocations are not counted";
     const std::string path = XQReaderRoad::ReaderDataFile("main-document-16MiB-attribute.xqfx");
@@ -286,9 +286,9 @@ TEST_F(CmxFileInterfaceTest, ALongCaseNameIsDecodedOnceAndHandedOnWhole)
     ASSERT_TRUE(opened);
     ASSERT_EQ(1u, file->numCases());
     const Str& name = file->caseInfo(0)->name();
-    ASSERT_EQ(nameLength, name.size());
+    ASSERT_EQ(cmx::ShownText::MAX_LINE_LENGTH + 1, name.size());
     EXPECT_EQ(L'N', name.c_str()[0]);
-    EXPECT_EQ(L'N', name.c_str()[nameLength - 1]);
+    EXPECT_EQ(L'\u2026', name.c_str()[cmx::ShownText::MAX_LINE_LENGTH]);
     EXPECT_EQ(1, cmxFiLargeBlocks);
 }
 

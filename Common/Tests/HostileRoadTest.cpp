@@ -265,7 +265,7 @@ TEST(HostileRoadTest, ReaderHostileFilesRunEveryStep)
 }
 
 // A container whose case name is 16 MiB long: the view's title holds what a view can show of it, cut with an
-// ellipsis, the case keeps the whole name, and the view draws.
+// ellipsis, the case keeps only that cut of the name, and the view draws.
 TEST(HostileRoadTest, LongCaseNameIsCutInTheTitle)
 {
     InstanceScene scene;
@@ -277,7 +277,7 @@ TEST(HostileRoadTest, LongCaseNameIsCutInTheTitle)
     view->updateFromCase();
     ASSERT_NE(nullptr, view->titleTextBox());
     const std::wstring title = view->titleTextBox()->text().toStdWString();
-    EXPECT_GT(shown->info()->name().size(), size_t{1} << 23);
+    EXPECT_EQ(cmx::ShownText::MAX_LINE_LENGTH + 1, shown->info()->name().size());
     // The name's one line as the case layer hands it on: cut and marked.
     ASSERT_EQ(cmx::ShownText::MAX_LINE_LENGTH + 1, title.size());
     EXPECT_EQ(L"\u2026", title.substr(title.size() - 1));

@@ -17,6 +17,7 @@
 #include "cmxCase.h"
 #include "cmxCaseInfo.h"
 #include "cmxCaseManager.h"
+#include "cmxShownText.h"
 #include "cmxView.h"
 
 #include "OrvCore/Image.h"
@@ -451,7 +452,7 @@ TEST_F(CasePanelTest, ContextMenuSuperimposesTheCurrentCase)
 }
 
 // Case names from files of any length: the row's cell and the description hold what they can show of the name,
-// cut once and drawn as laid out on later paints, while the case keeps the whole name.
+// cut once where it enters the case (all the case keeps of it) and drawn as laid out on later paints.
 void CasePanelTest::expectNameCostsWhatItsCellShows(const char* file, size_t nameLength)
 {
     open(viewer_test::dataFile(file));
@@ -478,12 +479,12 @@ void CasePanelTest::expectNameCostsWhatItsCellShows(const char* file, size_t nam
 
 TEST_F(CasePanelTest, ANameOf64LinesCostsWhatItsCellShows)
 {
-    expectNameCostsWhatItsCellShows("case-name-of-64-lines.xqfx", 64 * 4095 + 63);
+    expectNameCostsWhatItsCellShows("case-name-of-64-lines.xqfx", 64 * (cmx::ShownText::MAX_LINE_LENGTH + 1) + 63);
 }
 
 TEST_F(CasePanelTest, ANameOf16MiBCostsWhatItsCellShows)
 {
-    expectNameCostsWhatItsCellShows("main-document-16MiB-attribute.xqfx", size_t(1) << 24);
+    expectNameCostsWhatItsCellShows("main-document-16MiB-attribute.xqfx", cmx::ShownText::MAX_LINE_LENGTH + 1);
 }
 
 // A description's markup is laid out as rich text while the tables Qt makes of it nest no deeper than the bound and

@@ -356,8 +356,7 @@ TEST_P(ContainerAttributeSweepRoadTest, EveryFieldOpensOrIsRefusedWithItsReasonW
         // (binary or text, pictures included) an extreme value, all at once; halved until one fails alone, to name it.
         const xqfxtest::SweepEntryValue& extreme = xqfxtest::SweepEntryValues()[index % xqfxtest::SweepEntryValues().size()];
         // Its twin holds the description at the same value and every data entry as written, so that the file is
-        // judged for what the data entries' values cost (the case layer keeps a case's description whole, as the
-        // file holds it).
+        // judged for what the data entries' values cost (of the description, the case layer keeps its cut).
         const auto entriesFaults = [&](const std::vector<std::string>& names, const std::string& fileName) {
             std::vector<xqfxtest::SweepEntryText> entries;
             std::vector<xqfxtest::SweepEntryText> twinEntries;

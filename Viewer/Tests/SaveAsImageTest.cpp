@@ -205,6 +205,7 @@ TEST_F(SaveAsImageTest, ACaseNameOfAnyLengthIsProposedAsAFileNameThatFits)
     {
         SCOPED_TRACE(c.what);
         m_scene.caseOf(1)->info()->setName(orv::Str(c.name));
+        const std::wstring kept = m_scene.caseOf(1)->info()->name().toStdWString();
         SXSaveAsImageDialog dialog(manager());
         const QString proposed = fileEdit(dialog)->text();
         EXPECT_EQ(proposed, QDir(m_folder.path()).absoluteFilePath(c.base + QStringLiteral(".png")));
@@ -220,7 +221,7 @@ TEST_F(SaveAsImageTest, ACaseNameOfAnyLengthIsProposedAsAFileNameThatFits)
         delete answer.data();
         EXPECT_TRUE(box.isEmpty()) << box.toStdString();
         EXPECT_TRUE(QFileInfo::exists(proposed));
-        EXPECT_EQ(m_scene.caseOf(1)->info()->name().size(), c.name.size());
+        EXPECT_TRUE(m_scene.caseOf(1)->info()->name().toStdWString() == kept);
     }
 }
 
