@@ -4,6 +4,8 @@
 #include "OrvCore/PropertySet_p.h"
 #include "OrvCore/Variant_p.h"
 
+#include "LibCore/zrfWorkCounter.h"
+
 #include <atomic>
 
 namespace orv {
@@ -45,6 +47,7 @@ void PropertySet::setValue(const Str& key, Variant value)
 
 Variant PropertySet::value(const Str& key) const
 {
+    zrf::WorkCounter::add(1);
     const auto it = m_pimpl->m_values.find(key);
     if (it == m_pimpl->m_values.end()) return Variant();
     if (const PropertySetReadHook hook = propertySetReadHook()) hook(*this, key, it->second);
@@ -55,6 +58,7 @@ std::vector<Str> PropertySet::allKeys() const
 {
     std::vector<Str> keys;
     keys.reserve(m_pimpl->m_values.size());
+    zrf::WorkCounter::add(static_cast<int64_t>(m_pimpl->m_values.size()));
     for (const auto& entry : m_pimpl->m_values) keys.push_back(entry.first);
     return keys;
 }
@@ -63,6 +67,7 @@ std::vector<Variant> PropertySet::allValues() const
 {
     std::vector<Variant> values;
     values.reserve(m_pimpl->m_values.size());
+    zrf::WorkCounter::add(static_cast<int64_t>(m_pimpl->m_values.size()));
     for (const auto& entry : m_pimpl->m_values) values.push_back(entry.second);
     return values;
 }

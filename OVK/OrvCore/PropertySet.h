@@ -12,7 +12,8 @@ namespace orv {
 class PropertySetPrivate;
 
 // Named group of settings: a class type and one value per key, kept in key order (character codes,
-// a proper prefix first), whatever the order of setting.
+// a proper prefix first), whatever the order of setting. Every read counts the values it visits in the program's
+// work count (zrf::WorkCounter): a lookup one, allKeys() and allValues() one a key.
 class PropertySet : public RefCountedObject
 {
 public:

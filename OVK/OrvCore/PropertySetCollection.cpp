@@ -3,6 +3,7 @@
 #include "OrvCore/PropertySetCollection_p.h"
 
 #include "LibCore/zrfAssert.h"
+#include "LibCore/zrfWorkCounter.h"
 
 namespace orv {
 
@@ -35,18 +36,21 @@ size_t PropertySetCollection::count() const
 
 PropertySet* PropertySetCollection::propertySet(size_t index)
 {
+    zrf::WorkCounter::add(1);
     ZRF_ASSERT_RETURN_VALUE(index < count(), nullptr);
     return m_pimpl->m_sets[index].get();
 }
 
 const PropertySet* PropertySetCollection::propertySet(size_t index) const
 {
+    zrf::WorkCounter::add(1);
     ZRF_ASSERT_RETURN_VALUE(index < count(), nullptr);
     return m_pimpl->m_sets[index].get();
 }
 
 size_t PropertySetCollection::countOfType(const Str& classType) const
 {
+    zrf::WorkCounter::add(static_cast<int64_t>(m_pimpl->m_sets.size()));
     size_t n = 0;
     for (const PtrRef<PropertySet>& set : m_pimpl->m_sets)
     {

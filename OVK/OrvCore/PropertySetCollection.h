@@ -12,7 +12,8 @@ class PropertySet;
 class PropertySetCollectionPrivate;
 
 // Ordered list of property sets, each held by reference: a set may be in several collections.
-// Copies are deep (new sets). Sets handed out are borrowed: the collection keeps them alive.
+// Copies are deep (new sets). Sets handed out are borrowed: the collection keeps them alive. Every access counts
+// the sets it visits in the program's work count (zrf::WorkCounter).
 class PropertySetCollection : public RefCountedObject
 {
 public:

@@ -3,6 +3,8 @@
 #include "OrvCore/PropertySet.h"
 #include "OrvCore/PropertySetReadHook.h"
 
+#include "LibCore/zrfWorkCounter.h"
+
 namespace orv {
 
 PropertySetPrivate::PropertySetPrivate(const Str& classType) : m_classType(classType)
@@ -11,6 +13,7 @@ PropertySetPrivate::PropertySetPrivate(const Str& classType) : m_classType(class
 
 const Variant* PropertySetPrivate::find(const PropertySet& set, const Str& key)
 {
+    zrf::WorkCounter::add(1);
     const std::map<Str, Variant>& values = set.m_pimpl->m_values;
     const auto it = values.find(key);
     if (it == values.end()) return nullptr;

@@ -17,6 +17,7 @@ list(APPEND LIB_SOURCES
   zrfShownText.cpp
   zrfString.cpp
   zrfSystem.cpp
+  zrfWorkCounter.cpp
 )
 list(APPEND LIB_TEST_SOURCES
   Tests/zrfArrayTest.cpp
@@ -27,4 +28,5 @@ list(APPEND LIB_TEST_SOURCES
   Tests/zrfShownTextTest.cpp
   Tests/zrfStringTest.cpp
   Tests/zrfSystemTest.cpp
+  Tests/zrfWorkCounterTest.cpp
 )

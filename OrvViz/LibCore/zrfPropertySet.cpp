@@ -1,5 +1,7 @@
 #include "LibCore/zrfPropertySet.h"
 
+#include "LibCore/zrfWorkCounter.h"
+
 namespace zrf {
 
 PropertySet::PropertySet(const String& classType)
@@ -57,12 +59,14 @@ Variant PropertySet::value(const String& key) const
 
 const Variant* PropertySet::storedValue(const String& key) const
 {
+    WorkCounter::add(1);
     const auto it = m_values.find(key);
     return it == m_values.end() ? nullptr : &it->second;
 }
 
 bool PropertySet::contains(const String& key) const
 {
+    WorkCounter::add(1);
     return m_values.find(key) != m_values.end();
 }
 
@@ -80,6 +84,7 @@ std::vector<String> PropertySet::allKeys() const
 {
     std::vector<String> keys;
     keys.reserve(m_values.size());
+    WorkCounter::add(static_cast<int64_t>(m_values.size()));
     for (const auto& pair : m_values) keys.push_back(pair.first);
     return keys;
 }
@@ -88,6 +93,7 @@ std::vector<Variant> PropertySet::allValues() const
 {
     std::vector<Variant> values;
     values.reserve(m_values.size());
+    WorkCounter::add(static_cast<int64_t>(m_values.size()));
     for (const auto& pair : m_values) values.push_back(pair.second);
     return values;
 }

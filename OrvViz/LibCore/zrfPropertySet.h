@@ -10,7 +10,8 @@
 namespace zrf {
 
 // Named group of settings: a class type and keyed values. Keys are kept in the order of
-// String::operator< (by code unit), whatever the order of insertion.
+// String::operator< (by code unit), whatever the order of insertion. Every read counts the values it visits in
+// the program's work count (WorkCounter): a lookup one, allKeys() and allValues() one a key.
 class PropertySet : public Object
 {
 public:

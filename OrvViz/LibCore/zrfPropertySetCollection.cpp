@@ -1,6 +1,7 @@
 #include "LibCore/zrfPropertySetCollection.h"
 
 #include "LibCore/zrfAssert.h"
+#include "LibCore/zrfWorkCounter.h"
 
 namespace zrf {
 
@@ -18,6 +19,7 @@ PropertySetCollection& PropertySetCollection::operator=(const PropertySetCollect
 
     std::vector<ref<PropertySet>> copies;
     copies.reserve(other.m_propertySets.size());
+    WorkCounter::add(static_cast<int64_t>(other.m_propertySets.size()));
     for (const ref<PropertySet>& entry : other.m_propertySets)
     {
         const PropertySet* setToCopy = entry.p();
@@ -38,18 +40,21 @@ size_t PropertySetCollection::count() const
 
 PropertySet* PropertySetCollection::propertySet(size_t index)
 {
+    WorkCounter::add(1);
     ZRF_ASSERT_RETURN_VALUE(index < m_propertySets.size(), nullptr);
     return m_propertySets[index].p();
 }
 
 const PropertySet* PropertySetCollection::propertySet(size_t index) const
 {
+    WorkCounter::add(1);
     ZRF_ASSERT_RETURN_VALUE(index < m_propertySets.size(), nullptr);
     return m_propertySets[index].p();
 }
 
 size_t PropertySetCollection::countOfType(const String& classType) const
 {
+    WorkCounter::add(static_cast<int64_t>(m_propertySets.size()));
     size_t n = 0;
     for (const ref<PropertySet>& ps : m_propertySets)
     {
@@ -66,15 +71,23 @@ PropertySet* PropertySetCollection::propertySetOfType(const String& classType, s
 
 const PropertySet* PropertySetCollection::propertySetOfType(const String& classType, size_t index) const
 {
+    // The sets walked are counted once the walk ends.
     size_t n = 0;
+    int64_t walked = 0;
     for (const ref<PropertySet>& ps : m_propertySets)
     {
+        ++walked;
         if (ps->classType() == classType)
         {
-            if (n == index) return ps.p();
+            if (n == index)
+            {
+                WorkCounter::add(walked);
+                return ps.p();
+            }
             ++n;
         }
     }
+    WorkCounter::add(walked);
 
     ZRF_FAIL_MSG("Specified index is of of range");
     return nullptr;
@@ -88,10 +101,17 @@ PropertySet* PropertySetCollection::firstPropertySetOfType(const String& classTy
 
 const PropertySet* PropertySetCollection::firstPropertySetOfType(const String& classType) const
 {
+    int64_t walked = 0;
     for (const ref<PropertySet>& ps : m_propertySets)
     {
-        if (ps->classType() == classType) return ps.p();
+        ++walked;
+        if (ps->classType() == classType)
+        {
+            WorkCounter::add(walked);
+            return ps.p();
+        }
     }
+    WorkCounter::add(walked);
     return nullptr;
 }
 

@@ -9,7 +9,8 @@
 namespace zrf {
 
 // Ordered list of property sets that travels as one unit. Holds one reference to each set; several
-// collections may share a set. Lookups by class type walk the list in order.
+// collections may share a set. Lookups by class type walk the list in order. Every access counts the sets it
+// visits in the program's work count (WorkCounter).
 class PropertySetCollection : public Object
 {
 public:

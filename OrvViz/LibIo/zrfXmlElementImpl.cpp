@@ -1,6 +1,7 @@
 #include "LibIo/zrfXmlElementImpl.h"
 
 #include "LibCore/zrfCLocale.h"
+#include "LibCore/zrfWorkCounter.h"
 #include "LibIo/zrfXmlAttributeUtf8.h"
 #include "LibIo/zrfXmlNumberText.h"
 #include "LibIo/zrfXmlReadObserver.h"
@@ -269,11 +270,13 @@ void XmlElementImpl::getAttributes(std::vector<String>* names, std::vector<Strin
 
 XmlElement* XmlElementImpl::firstChildElement()
 {
+    WorkCounter::add(1);
     return fromTiXml(FirstChildElement());
 }
 
 const XmlElement* XmlElementImpl::firstChildElement() const
 {
+    WorkCounter::add(1);
     return fromTiXml(FirstChildElement());
 }
 
@@ -293,21 +296,25 @@ const XmlElement* XmlElementImpl::firstChildElement(const String& name) const
 
 XmlElement* XmlElementImpl::nextSiblingElement()
 {
+    WorkCounter::add(1);
     return fromTiXml(NextSiblingElement());
 }
 
 const XmlElement* XmlElementImpl::nextSiblingElement() const
 {
+    WorkCounter::add(1);
     return fromTiXml(NextSiblingElement());
 }
 
 XmlElement* XmlElementImpl::nextSiblingElement(const String& name)
 {
+    WorkCounter::add(1);
     return fromTiXml(NextSiblingElement(utf8(name)));
 }
 
 const XmlElement* XmlElementImpl::nextSiblingElement(const String& name) const
 {
+    WorkCounter::add(1);
     return fromTiXml(NextSiblingElement(utf8(name)));
 }
 

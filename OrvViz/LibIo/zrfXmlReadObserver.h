@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LibCore/zrfWorkCounter.h"
+
 #include <atomic>
 #include <string>
 
@@ -9,7 +11,8 @@ namespace zrf {
 
 // What a program reads of its XML documents, told as it reads: each attribute asked for by name (found or not),
 // each element's text, each child element asked for by name (found or not). A test sets one to learn which
-// fields of a document a reader reads; unset (the default), a read costs one load and a branch.
+// fields of a document a reader reads; unset (the default), a read costs one load and a branch. Every read is also
+// a unit of the program's work count (zrf::WorkCounter), observed or not.
 class XmlReadObserver
 {
 public:
@@ -34,16 +37,19 @@ inline XmlReadObserver* xmlReadObserver()
 
 inline void xmlNoteAttributeRead(const TiXmlElement& element, const std::string& name)
 {
+    WorkCounter::add(1);
     if (XmlReadObserver* observer = xmlReadObserver()) observer->attributeRead(element, name);
 }
 
 inline void xmlNoteTextRead(const TiXmlElement& element)
 {
+    WorkCounter::add(1);
     if (XmlReadObserver* observer = xmlReadObserver()) observer->textRead(element);
 }
 
 inline void xmlNoteChildRead(const TiXmlElement& parent, const std::string& name)
 {
+    WorkCounter::add(1);
     if (XmlReadObserver* observer = xmlReadObserver()) observer->childRead(parent, name);
 }
 

@@ -2,6 +2,7 @@
 
 #include "LibCore/zrfAssert.h"
 #include "LibCore/zrfMath.h"
+#include "LibCore/zrfWorkCounter.h"
 
 #include <algorithm>
 #include <vector>
@@ -54,6 +55,7 @@ Vec2ui Font::textExtent(const String& text)
         const size_t count = line.size();
         for (size_t i = 0; i < count; ++i)
         {
+            WorkCounter::add(1);
             const ref<Glyph> glyph = getGlyph(line[i]);
             if (glyph.isNull()) continue; // no glyph: no room
             if (i + 1 < count)

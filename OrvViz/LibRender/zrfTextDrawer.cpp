@@ -6,6 +6,7 @@
 #include "LibCore/zrfMath.h"
 #include "LibCore/zrfMatrix4.h"
 #include "LibCore/zrfVector4.h"
+#include "LibCore/zrfWorkCounter.h"
 #include "LibRender/zrfCamera.h"
 #include "LibRender/zrfMatrixState.h"
 #include "LibRender/zrfOpenGLCapabilities.h"
@@ -545,6 +546,7 @@ void TextDrawer::render(OpenGLContext* oglContext, const MatrixState& matrixStat
             const size_t count = span.second;
             for (size_t i = 0; i < count; ++i)
             {
+                WorkCounter::add(1);
                 const ref<Glyph> glyph = m_font->getGlyph(line[i]);
                 if (glyph.isNull()) continue; // nothing to draw, no advance
 

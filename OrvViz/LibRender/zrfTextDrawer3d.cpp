@@ -4,6 +4,7 @@
 #include "LibCore/zrfCodeLocation.h"
 #include "LibCore/zrfMatrix4.h"
 #include "LibCore/zrfVector4.h"
+#include "LibCore/zrfWorkCounter.h"
 #include "LibRender/zrfMatrixState.h"
 #include "LibRender/zrfOpenGLCapabilities.h"
 #include "LibRender/zrfOpenGLContext.h"
@@ -84,6 +85,7 @@ void forEachText3dGlyphQuad(Font* font, const String& text, const Vector3<float>
         Vector3<float> pen = position + frame.yAxis * (static_cast<float>(k) * lineSpacing * frame.s);
         for (size_t i = 0; i < count; ++i)
         {
+            WorkCounter::add(1);
             const ref<Glyph> glyph = font->getGlyph(line[i]);
             if (glyph.isNull()) continue;
             text3dGlyphQuad(frame, pen, v, *glyph, corners);
@@ -314,6 +316,7 @@ void TextDrawer3d::doRender(OpenGLContext* oglContext, const MatrixState& matrix
             double u = 0.0;
             for (size_t i = 0; i < count; ++i)
             {
+                WorkCounter::add(1);
                 const ref<Glyph> glyph = m_font->getGlyph(line[i]);
                 if (glyph.isNull()) continue;
                 const double u0 = u + glyph->horizontalBearingX();

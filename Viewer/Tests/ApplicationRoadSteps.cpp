@@ -185,6 +185,7 @@ public:
             taken.allocations = m_meter->allocations();
             taken.allocatedBytes = m_meter->allocatedBytes();
             taken.workUnits = m_meter->workUnits();
+            taken.dataWork = m_meter->dataWork();
         }
         m_outcome.steps.push_back(taken);
     }

@@ -51,6 +51,10 @@ struct RoadStep
     // The drawing the step asked of OpenGL by the road's meter (zero without one that counts it): draw calls and
     // the vertices they draw.
     int64_t workUnits = 0;
+    // The work the step did on the file's data by the road's meter (zero without one that counts it): the entries
+    // its loops visited, counted where every such loop goes through (zrf::WorkCounter: a property set's lookups and
+    // its collection's walks, the XML documents' reads, the block readers' entries, a label's glyphs).
+    int64_t dataWork = 0;
     // The frames the viewer widgets drew in the step.
     int frames = 0;
     // Whether the step opened a file (read it and built its case).
@@ -74,6 +78,9 @@ public:
     virtual int64_t allocatedBytes() const = 0;
     // The draw calls and the vertices they draw since the restart; 0 for a meter that does not count them.
     virtual int64_t workUnits() const { return 0; }
+    // The units of the program's work count (zrf::WorkCounter) since the restart; 0 for a meter that does not
+    // count them.
+    virtual int64_t dataWork() const { return 0; }
 };
 
 struct RoadDialog

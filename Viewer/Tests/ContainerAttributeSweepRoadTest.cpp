@@ -77,7 +77,10 @@ struct ContainerRoadKnown
 // more than the twin's (two whole copies in wide characters) and allocates 60 to 100 MiB more; a pick on a part
 // of that name allocates 130 MiB more, the export 150 to 350 MiB more and the export opened again up to 640 MiB
 // more; the case's name (XQF.xml) allocates 16 to 34 MiB more in Play, the states and a click and draws 50,000
-// units more in Play. The figures are twice the most three roads showed.
+// units more in Play. The figures are twice the most three roads showed. The case's name is also laid out again,
+// its cut of 262,144 characters measured glyph by glyph, at the open, in Play, at a click and at the reopen (264,000
+// entries of the file's data more than the twin's) and twice in the states (528,000): those figures are what the
+// road counts exactly, with room for less than one layout more.
 const ContainerRoadKnown CONTAINER_ROAD_KNOWN[] = {
     {"-Database-Database-xml-Database-Name", {"open", approad::RoadMeasure::PEAK, int64_t(127) << 20}},
     {"-Database-Database-xml-Database-Name", {"open", approad::RoadMeasure::HELD, int64_t(128) << 20}},
@@ -147,6 +150,11 @@ const ContainerRoadKnown CONTAINER_ROAD_KNOWN[] = {
     {"-XQF-xml-XQF-Cases-Case-Name", {"case again", approad::RoadMeasure::DRAWING, 21000}},
     {"-XQF-xml-XQF-Cases-Case-Name", {"reopen", approad::RoadMeasure::ALLOCATED, int64_t(48) << 20}},
     {"-XQF-xml-XQF-Cases-Case-Name", {"reopen", approad::RoadMeasure::DRAWING, 36000}},
+    {"-XQF-xml-XQF-Cases-Case-Name", {"open", approad::RoadMeasure::WORK, 300000}},
+    {"-XQF-xml-XQF-Cases-Case-Name", {"play", approad::RoadMeasure::WORK, 300000}},
+    {"-XQF-xml-XQF-Cases-Case-Name", {"states", approad::RoadMeasure::WORK, 560000}},
+    {"-XQF-xml-XQF-Cases-Case-Name", {"case again", approad::RoadMeasure::WORK, 300000}},
+    {"-XQF-xml-XQF-Cases-Case-Name", {"reopen", approad::RoadMeasure::WORK, 300000}},
     {"-XQF-xml-XQF-Databases-Database-Name", {"open", approad::RoadMeasure::PEAK, int64_t(3) << 20}},
     {"-XQF-xml-XQF-Databases-Database-Name", {"open", approad::RoadMeasure::HELD, int64_t(3) << 20}},
     {"-XQF-xml-XQF-Databases-Database-Name", {"open", approad::RoadMeasure::ALLOCATED, int64_t(21) << 20}},

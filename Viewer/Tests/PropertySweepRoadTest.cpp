@@ -876,8 +876,8 @@ struct SweepKnown
 // are converted a few blocks an entry at the open, where they enter the case (at most 2.13 million blocks, 88 MiB
 // and 3.6 MiB held more than the twin, result_selection.per_part_fringes_result_ids and
 // color_mapper_continuous.colors_at_values alone); no step after the open costs more than the twin's. Repeated sets
-// (312 of every class): applied a few dozen blocks a set at the open (190,000 blocks more) and again at a click on
-// the case (22,000).
+// (312 of every class): applied a few dozen blocks a set at the open (190,000 blocks more, and a few lookups a set:
+// 59,000 entries of the file's data visited more) and again at a click on the case (22,000 blocks).
 const SweepKnown SWEEP_KNOWN[] = {
     {"arrays", {"open", approad::RoadMeasure::BLOCKS, 2350000}},
     {"arrays", {"open", approad::RoadMeasure::ALLOCATED, int64_t(96) << 20}},
@@ -885,6 +885,7 @@ const SweepKnown SWEEP_KNOWN[] = {
     {"arrays", {"open", approad::RoadMeasure::HELD, int64_t(4) << 20}},
     {"repeats", {"open", approad::RoadMeasure::BLOCKS, 210000}},
     {"repeats", {"case again", approad::RoadMeasure::BLOCKS, 26000}},
+    {"repeats", {"open", approad::RoadMeasure::WORK, 120000}},
     {"repeats_multiplied_overlay_plot_id", {"open", approad::RoadMeasure::BLOCKS, 20000}},
     {"repeats_multiplied_result_id", {"open", approad::RoadMeasure::BLOCKS, 32000}},
 };
@@ -1003,11 +1004,11 @@ protected:
                 const approad::RoadStep* same = twin.step(step.name);
                 std::cout << "[ step     ] " << step.name.toStdString() << ": " << step.peakBytes << " bytes, "
                           << step.heldBytes << " kept, " << step.allocations << " blocks, " << step.allocatedBytes << " bytes allocated, "
-                          << step.workUnits << " units, " << step.frames << " frames; twin "
+                          << step.workUnits << " units, " << step.dataWork << " work, " << step.frames << " frames; twin "
                           << (same ? std::to_string(same->peakBytes) + " bytes, " + std::to_string(same->heldBytes) +
                                          " kept, " + std::to_string(same->allocations) +
                                          " blocks, " + std::to_string(same->allocatedBytes) + " bytes allocated, " +
-                                         std::to_string(same->workUnits) + " units, " + std::to_string(same->frames) +
+                                         std::to_string(same->workUnits) + " units, " + std::to_string(same->dataWork) + " work, " + std::to_string(same->frames) +
                                          " frames"
                                    : std::string("none"))
                           << std::endl;

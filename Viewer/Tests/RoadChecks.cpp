@@ -103,6 +103,8 @@ QStringList roadTwinCostFaults(const RoadOutcome& outcome, const RoadOutcome& tw
         {RoadMeasure::BLOCKS, &RoadStep::allocations, noise.allocations, true, &roadCount, "allocated %1 blocks, the twin's step %2"},
         {RoadMeasure::ALLOCATED, &RoadStep::allocatedBytes, noise.allocatedBytes, true, &roadMiB, "allocated %1 in all, the twin's step %2"},
         {RoadMeasure::DRAWING, &RoadStep::workUnits, noise.workUnits, true, &roadCount, "drew %1 work units, the twin's step %2"},
+        {RoadMeasure::WORK, &RoadStep::dataWork, noise.dataWork, true, &roadCount,
+         "visited %1 entries of the file's data, the twin's step %2"},
     };
     const RoadStep* firstFrame = twin.step(QStringLiteral("first frame"));
     // The bytes a step after the open holds at its end are counted from the open's end: what the open keeps of the
@@ -200,6 +202,7 @@ QString roadCostLine(const RoadOutcome& outcome)
     const RoadStep* allocating = nullptr;
     const RoadStep* allocatingBytes = nullptr;
     const RoadStep* drawing = nullptr;
+    const RoadStep* working = nullptr;
     for (const RoadStep& step : outcome.steps)
     {
         if (!held || step.peakBytes > held->peakBytes) held = &step;
@@ -207,6 +210,7 @@ QString roadCostLine(const RoadOutcome& outcome)
         if (!allocating || step.allocations > allocating->allocations) allocating = &step;
         if (!allocatingBytes || step.allocatedBytes > allocatingBytes->allocatedBytes) allocatingBytes = &step;
         if (!drawing || step.workUnits > drawing->workUnits) drawing = &step;
+        if (!working || step.dataWork > working->dataWork) working = &step;
     }
     const RoadStep* slowest = outcome.slowest();
     if (!slowest) return QStringLiteral("no step");
@@ -222,6 +226,7 @@ QString roadCostLine(const RoadOutcome& outcome)
                     .arg(allocatingBytes->name, roadMiB(allocatingBytes->allocatedBytes), drawing->name)
                     .arg(drawing->workUnits)
                     .arg(kept->name, roadMiB(kept->heldBytes));
+        line += QStringLiteral("; most work: %1, %2 entries").arg(working->name).arg(working->dataWork);
     }
     return line;
 }

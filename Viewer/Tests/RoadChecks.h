@@ -16,6 +16,16 @@
 
 namespace approad {
 
+// The allowance of the work done on the file's data (zrf::WorkCounter, the entries its loops visit): the twin reads
+// the same bytes and walks the same sets, so that what is left between two roads of one file is the labels that are
+// measured and laid out at a frame: a plot's axis and curve texts, measured at two frames of the open on one road
+// and at four on the other as the plots join the view sooner or later (17,200 entries at most between two roads of
+// one file, measured on the sweeps' files), and a few entries for every set a file holds more of a class the program
+// knows than its twin (a sweep names what it knows of that). A loop that walks the case's sets for each set the
+// program knows, allocating nothing, visits 20 million entries more than the twin at the open of the file of 312
+// sets of every class.
+constexpr int64_t ROAD_WORK_NOISE = 65536;
+
 // How far a step may pass its twin's same step in each measure when the two differ in nothing the step does: the
 // twin is the same file with what the step is judged for taken out (its hostile values under keys no reader
 // knows, or under attributes no reader knows), on the same road in the same process, so that it reads the same
@@ -34,6 +44,8 @@ struct RoadNoise
     int64_t allocations = 0;
     int64_t allocatedBytes = 0;
     int64_t workUnits = 0;
+    // The entries of the file's data visited (the road's allowance, whatever else a sweep widens).
+    int64_t dataWork = ROAD_WORK_NOISE;
 };
 // Two roads of the same file in one process, or a file and its twin where nothing but the hostile values differs,
 // differ by at most about 1.7 MiB at the peak (the open of a file of texts or arrays: the parser's buffers), a
@@ -55,6 +67,7 @@ enum class RoadMeasure
     BLOCKS,    // blocks allocated
     ALLOCATED, // bytes allocated in all
     DRAWING,   // work units drawn
+    WORK,      // entries of the file's data visited (zrf::WorkCounter)
 };
 
 // A cost the program's code is known to take beyond the twin's same step, which this judge found: the step may pass
@@ -94,8 +107,9 @@ QStringList roadFaults(const RoadOutcome& outcome);
 // after the open passes only when it keeps more both from the road's start and from the open's end, so that what
 // the open keeps of the file is judged once, at the open, and what a later step keeps at that step and every step
 // after it), the blocks and the bytes allocated (freed or not: a copy made and freed at every paint shows there),
-// and the drawing. A step that drew more frames than the twin's same step may take, for each frame more, what
-// the twin's first frame took for one (blocks, bytes allocated, drawing); nothing else scales. A case's step the
+// the drawing, and the work done on the file's data (the entries its loops visit, however little they allocate:
+// a loop over the case's sets for each of its sets shows there alone). A step that drew more frames than the twin's same step may take, for each frame more, what
+// the twin's first frame took for one (blocks, bytes allocated, drawing, work); nothing else scales. A case's step the
 // twin does not have is held to the twin's first case's; a step the twin did not take at all is a fault. Each
 // known cost of the step's measure widens it by its figure.
 QStringList roadTwinCostFaults(const RoadOutcome& outcome, const RoadOutcome& twin,
@@ -108,8 +122,9 @@ QStringList roadTwinCostFaults(const RoadOutcome& outcome, const RoadOutcome& tw
 // margin's own counts.
 QStringList roadCostFaults(const RoadOutcome& outcome, const std::function<const RoadOutcome&()>& control);
 
-// A line that tells what the road of a file cost: its costliest step by bytes held, by allocations and by
-// drawing, its slowest by processor time (printed, never judged: a busy machine changes it).
+// A line that tells what the road of a file cost: its costliest step by bytes held, by allocations, by drawing
+// and by work on the file's data, its slowest by processor time (printed, never judged: a busy machine changes
+// it).
 QString roadCostLine(const RoadOutcome& outcome);
 
 } // namespace approad

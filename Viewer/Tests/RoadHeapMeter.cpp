@@ -1,6 +1,7 @@
 #include "RoadHeapMeter.h"
 
 #include "LibCore/Tests/Support/zrfAllocationHook.h"
+#include "LibCore/zrfWorkCounter.h"
 
 #include <algorithm>
 #include <atomic>
@@ -58,12 +59,17 @@ public:
         g_allocations.store(0);
         g_allocatedBytes.store(0);
         g_workUnits.store(0);
+        m_dataWorkAtRestart = zrf::WorkCounter::units();
     }
     int64_t peakBytes() const override { return g_peak.load(); }
     int64_t heldBytes() const override { return g_live.load(); }
     int64_t allocations() const override { return g_allocations.load(); }
     int64_t allocatedBytes() const override { return g_allocatedBytes.load(); }
     int64_t workUnits() const override { return g_workUnits.load(); }
+    int64_t dataWork() const override { return zrf::WorkCounter::units() - m_dataWorkAtRestart; }
+
+private:
+    int64_t m_dataWorkAtRestart = 0;
 };
 
 } // namespace

@@ -2,7 +2,8 @@
 
 // The road's meter for a test program: the memory the process takes, counted through the program's allocation
 // and held-bytes hooks (LibCore/Tests/Support/zrfAllocationHook.h), on every thread, and the drawing it asks of
-// OpenGL through a counting backend (RoadCountingBackend), when the program draws through one.
+// OpenGL through a counting backend (RoadCountingBackend), when the program draws through one, and the work it does
+// on the file's data by the program's own work count (zrf::WorkCounter).
 
 #include "ApplicationRoadSteps.h"
 

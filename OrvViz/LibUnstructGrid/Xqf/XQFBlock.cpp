@@ -1,6 +1,7 @@
 #include "LibUnstructGrid/Xqf/XQFBlock.h"
 
 #include "LibCore/zrfLogManager.h"
+#include "LibCore/zrfWorkCounter.h"
 #include "LibUnstructGrid/Base/XQFloatArray.h"
 #include "LibUnstructGrid/Base/XQIntArray.h"
 #include "LibUnstructGrid/Base/XQVector.h"
@@ -675,6 +676,8 @@ bool XQFBlock::ReadData(XQFloatArray* values, int nc, int n, XQIntArray* ids)
     {
         return false;
     }
+    // Each entry the block reads is a unit of the program's work.
+    zrf::WorkCounter::add(n);
     bool const text = IsAscii();
     SizeArray(values, static_cast<int64_t>(n) * nc, text, FLT_MAX);
     if (ids)
@@ -736,6 +739,8 @@ bool XQFBlock::ReadData(XQIntArray* values, int nc, int n, XQIntArray* ids)
     {
         return false;
     }
+    // Each entry the block reads is a unit of the program's work.
+    zrf::WorkCounter::add(n);
     SizeArray(values, static_cast<int64_t>(n) * nc, false, 0);
     if (ids)
     {
@@ -760,6 +765,8 @@ bool XQFBlock::ReadData(int* values, int nc, int n, int* ids)
     {
         return false;
     }
+    // Each entry the block reads is a unit of the program's work.
+    zrf::WorkCounter::add(n);
     if (!IsAscii())
     {
         return ReadIntItems(m_parser, n, nc, values, ids);
@@ -816,6 +823,8 @@ bool XQFBlock::ReadData(float* values, int nc, int n, int* ids)
     {
         return false;
     }
+    // Each entry the block reads is a unit of the program's work.
+    zrf::WorkCounter::add(n);
     if (!IsAscii())
     {
         return ReadIntItems(m_parser, n, nc, reinterpret_cast<int*>(values), ids);
@@ -898,6 +907,8 @@ bool XQFBlock::ReadData(XQVectorArray* values, int n, XQIntArray* ids)
     {
         return false;
     }
+    // Each entry the block reads is a unit of the program's work.
+    zrf::WorkCounter::add(n);
     SizeArray(values, n, false, XQVector());
     if (ids)
     {
@@ -938,6 +949,8 @@ bool XQFBlock::Read1DData(int* ids, XQVector* positions, float* values, int n)
     {
         return false;
     }
+    // Each entry the block reads is a unit of the program's work.
+    zrf::WorkCounter::add(n);
     if (!IsAscii())
     {
         return ReadVectorItems(m_parser, n, ids, positions, values, nullptr);
@@ -972,6 +985,8 @@ bool XQFBlock::Read3DData(int* ids, XQVector* first, XQVector* second, int n)
     {
         return false;
     }
+    // Each entry the block reads is a unit of the program's work.
+    zrf::WorkCounter::add(n);
     if (!IsAscii())
     {
         return ReadVectorItems(m_parser, n, ids, first, nullptr, second);

@@ -5,6 +5,7 @@
 
 #include "LibCore/zrfAssert.h"
 #include "LibCore/zrfCLocale.h"
+#include "LibCore/zrfWorkCounter.h"
 #include "LibIo/zrfFile.h"
 #include "LibUnstructGrid/Base/XQCompress.h"
 #include "LibUnstructGrid/Base/XQVector.h"
@@ -91,6 +92,7 @@ bool XQFParser::ReadPhysicalLine(bool* endOfFile)
 
 bool XQFParser::ReadLine(XQString* line)
 {
+    zrf::WorkCounter::add(1);
     if (m_pendingLine)
     {
         m_pendingLine = false;

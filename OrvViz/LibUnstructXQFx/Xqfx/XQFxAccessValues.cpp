@@ -2,6 +2,7 @@
 #include "LibUnstructXQFx/Xqfx/XQFxAccess.h"
 
 #include "LibCore/zrfCLocale.h"
+#include "LibCore/zrfWorkCounter.h"
 #include "LibIo/zrfXmlElement.h"
 #include "LibUnstructGrid/Base/XQFileFunctions.h"
 #include "LibUnstructGrid/Base/XQFloatArray.h"
@@ -59,6 +60,8 @@ bool valuesRead(XQFxAccess* access, XQString const& name, unsigned int valueSize
         return false;
     }
     values->SetNumItems(count);
+    // Each value read is a unit of the program's work.
+    zrf::WorkCounter::add(count);
     if (swap4 && XQIsBigEndian() && count > 0)
         XQByteSwap(reinterpret_cast<unsigned char*>(values->GetData()), 4, static_cast<unsigned int>(static_cast<uint64_t>(count) * valueSize / 4));
     return true;

@@ -1,6 +1,7 @@
 #include "LibUnstructXQFx/Xqfx/XQFxBlock.h"
 
 #include "LibCore/zrfLogManager.h"
+#include "LibCore/zrfWorkCounter.h"
 #include "LibIo/zrfXmlAttributeUtf8.h"
 #include "LibIo/zrfXmlDocument.h"
 #include "LibIo/zrfXmlElement.h"
@@ -313,6 +314,7 @@ bool XQFxBlock::ReadListing(char const* childName, std::function<bool(TiXmlEleme
 
 std::string const* XQFxBlock::ListedAttribute(TiXmlElement const* element, char const* name)
 {
+    zrf::WorkCounter::add(1);
     if (zrf::XmlReadObserver* observer = zrf::xmlReadObserver()) observer->attributeRead(*element, name);
     for (TiXmlAttribute const* attribute = element->FirstAttribute(); attribute; attribute = attribute->Next())
         if (attribute->NameTStr() == name) return &attribute->ValueStr();
@@ -385,6 +387,7 @@ void XQFxBlock::ListedIntArray(TiXmlElement const* element, XQIntArray* values)
     if (!element) return;
     for (TiXmlElement const* child = element->FirstChildElement(); child; child = child->NextSiblingElement())
     {
+        zrf::WorkCounter::add(1);
         // The element's value text is its first text node.
         TiXmlNode const* node = child->FirstChild();
         while (node && !node->ToText()) node = node->NextSibling();
