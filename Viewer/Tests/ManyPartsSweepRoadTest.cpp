@@ -257,8 +257,9 @@ size_t manyPartsCapacity(const char* classType)
 // file's step may pass its twin's by the figure in that measure, and no further. The part settings of every part
 // (a thousand sets beside the twin's one): applied some 75 to 135 blocks a set at the open (75,000 to 134,000
 // blocks more, as the twin's open varies with what the window does while it waits), some 2 a set at each frame of
-// Play (8,300) and some 10 a set again at a click on the case and at the reopen (up to 9,800); written at the export some 170 blocks and 264 KiB allocated
-// a set (up to 170,000 blocks and 264 MiB more), far more bytes than a set's text holds.
+// Play (8,300) and some 10 a set again at a click on the case and at the reopen (up to 9,800); written at the
+// export some 170 blocks and 264 KiB allocated a set (up to 170,000 blocks and 264 MiB more), far more bytes than
+// a set's text holds.
 struct ManyPartsKnown
 {
     const char* group;
@@ -320,7 +321,10 @@ TEST_P(ManyPartsSweepRoadTest, TakesTheRoadWithinItsTwinAndTheDerivedObjectsTheA
     const std::string path =
         manyPartsWrite(manyPartsContent(group, count, false).p(), "many-parts-" + group.name, group.stored, &work);
     ASSERT_FALSE(path.empty());
-    if (group.stored == 0) ASSERT_TRUE(sweepPropertiesRead(path));
+    if (group.stored == 0)
+    {
+        ASSERT_TRUE(sweepPropertiesRead(path));
+    }
     const std::string twinPath = manyPartsWrite(manyPartsContent(group, count, true).p(), "many-parts-" + group.name + "-twin",
                                                 std::min(group.stored, 1), nullptr);
     ASSERT_FALSE(twinPath.empty());
