@@ -28,13 +28,12 @@
 // scripts/hostile-program.sh; with ORV_SWEEP_NO_SPLIT set, a file that fails is reported whole, not split.
 
 #include "ApplicationRoadSteps.h"
-#include "CaseFileTestFiles.h"
+#include "PropertySweepSupport.h"
 #include "RoadChecks.h"
 #include "RoadHeapMeter.h"
 #include "ViewerTestSupport.h"
 
 #include "SXApplication.h"
-#include "cmxFileInterfaceXQFx.h"
 
 #include "LibCore/zrfPropertySet.h"
 #include "LibCore/zrfPropertySetCollection.h"
@@ -43,11 +42,9 @@
 #include "LibUnstructXQFx/Properties/XQFxPropClassList.h"
 
 #include "OrvCore/Color3f.h"
-#include "OrvCore/ImageResources.h"
 #include "OrvCore/PropertyConvert.h"
 #include "OrvCore/PropertySet.h"
 #include "OrvCore/PropertySetReadHook.h"
-#include "OrvCore/PropertySetCollection.h"
 #include "OrvCore/PtrRef.h"
 #include "OrvCore/ShownText.h"
 #include "OrvCore/Str.h"
@@ -56,10 +53,6 @@
 #include "OrvUnstructGrid/UnstructGridModel.h"
 #include "OrvVisualization/OpenGLContextGroup.h"
 #include "OrvVisualization/VisualizationComponent.h"
-
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -76,6 +69,8 @@
 #include <vector>
 
 namespace {
+
+using namespace propsweep;
 
 // A text of 1,024 lines of 2,047 characters: beyond every cut the shell makes of a text (256 lines of 1,024
 // characters) four times over in lines and twice in characters, 2 MiB in the file and 8 MiB in the program's own
@@ -190,46 +185,10 @@ bool sweepUnread(const std::string& name)
     return false;
 }
 
-// The picture every file holds, which an overlay image names plainly, so that its blending is read.
-const char* const SWEEP_PICTURE = "sweep_picture";
-
 // The classes a case takes one set of, its first: the viewer's settings and the logo image.
 bool sweepOneSet(const SweepClass& entry)
 {
     return std::strcmp(entry.classType(), "viewer") == 0 || std::strcmp(entry.classType(), "overlay_image") == 0;
-}
-
-// The legal values of a definition, as listed (", " between them).
-std::vector<std::string> sweepLegalValues(const XQFxPropDef& definition)
-{
-    std::vector<std::string> values;
-    const std::string legal = definition.legalValues() ? definition.legalValues() : "";
-    size_t start = 0;
-    while (start < legal.size())
-    {
-        const size_t end = legal.find(", ", start);
-        values.push_back(legal.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos) break;
-        start = end + 2;
-    }
-    return values;
-}
-
-// The value of a key that ties a set to what it describes, at what ties it to the first picture's case: its
-// results of id 1 (the node scalar, the vector), its part 1 in geometry 0, the plot of id 1. Invalid for a key
-// that ties nothing. Such a key is made hostile in a set of its own, so that the set's other fields reach what
-// the set describes while it is hostile.
-zrf::Variant sweepTie(const XQFxPropDef& definition)
-{
-    const std::string keyword = definition.keyword();
-    if (keyword.compare(0, 8, "context_") != 0) return zrf::Variant();
-    const int value = keyword == "context_geometry_index" ? 0 : 1;
-    switch (definition.valueType())
-    {
-        case zrf::Variant::INT: return zrf::Variant(value);
-        case zrf::Variant::UINT: return zrf::Variant(static_cast<unsigned int>(value));
-        default: return zrf::Variant();
-    }
 }
 
 double sweepDouble(int variant)
@@ -276,49 +235,6 @@ zrf::Variant sweepNumber(const XQFxPropDef& definition, int variant)
             if (std::strcmp(definition.keyword(), "image_name") == 0) return zrf::Variant(SWEEP_PICTURE);
             const std::vector<std::string> legal = sweepLegalValues(definition);
             return zrf::Variant(legal.empty() ? "sweep" : legal[v % legal.size()].c_str());
-        }
-        default: return zrf::Variant();
-    }
-}
-
-// A plain value of the definition's kind, as a file that shows its sets holds it (a key that ties a set: what
-// ties it to the first picture's case): the repeated sets' values.
-zrf::Variant sweepPlain(const XQFxPropDef& definition)
-{
-    const zrf::Variant tie = sweepTie(definition);
-    if (tie.isValid()) return tie;
-    // A plot curve draws the case's plot data (its first plot, "Force" over "Time") in a plot large enough to show
-    // its curves, over the data's ranges.
-    const std::string keyword = definition.keyword();
-    static const std::map<std::string, zrf::Variant> plots = {
-        {"plot_data_index", zrf::Variant(0u)}, {"plot_data_variable_index_x", zrf::Variant(0u)},
-        {"plot_data_variable_index_y", zrf::Variant(1u)}, {"width", zrf::Variant(200u)}, {"height", zrf::Variant(150u)},
-        {"x_axis_range_min", zrf::Variant(0.0)}, {"x_axis_range_max", zrf::Variant(1.0)},
-        {"y_axis_range_min", zrf::Variant(0.0)}, {"y_axis_range_max", zrf::Variant(20.0)}};
-    const auto plot = plots.find(keyword);
-    if (plot != plots.end() && plot->second.type() == definition.valueType()) return plot->second;
-    switch (definition.valueType())
-    {
-        case zrf::Variant::INT: return zrf::Variant(1);
-        case zrf::Variant::UINT: return zrf::Variant(1u);
-        case zrf::Variant::DOUBLE: return zrf::Variant(0.5);
-        case zrf::Variant::FLOAT: return zrf::Variant(0.5f);
-        case zrf::Variant::BOOL: return zrf::Variant(true);
-        case zrf::Variant::VEC3D:
-        {
-            // A camera looks from its eye at its reference point with its up vector across the line of sight.
-            if (keyword == "vrp") return zrf::Variant(zrf::Vector3<double>(0.0, 0.0, 0.0));
-            if (keyword == "vup") return zrf::Variant(zrf::Vector3<double>(0.0, 1.0, 0.0));
-            return zrf::Variant(zrf::Vector3<double>(0.0, 0.0, 1.0));
-        }
-        case zrf::Variant::COLOR3F: return zrf::Variant(zrf::Color3f(0.5f, 0.25f, 1.0f));
-        case zrf::Variant::STRING:
-        {
-            // A colour mapper reads its own colours only in the custom scheme.
-            if (std::strcmp(definition.keyword(), "color_scheme") == 0) return zrf::Variant("custom");
-            if (std::strcmp(definition.keyword(), "image_name") == 0) return zrf::Variant(SWEEP_PICTURE);
-            const std::vector<std::string> legal = sweepLegalValues(definition);
-            return zrf::Variant(legal.empty() ? "sweep" : legal.front().c_str());
         }
         default: return zrf::Variant();
     }
@@ -650,65 +566,11 @@ SweepContent sweepContent(const SweepGroup& group, bool inert)
         content.sets->addPropertySet(plain.p());
         // Inert: the repeats as sets of a class no reader knows (the class upper-cased), so that the file reads the
         // same bytes and shows one set of the class.
-        zrf::ref<zrf::PropertySet> repeat = plain;
-        if (repeated && inert)
-        {
-            std::string classType = entry->classType();
-            std::transform(classType.begin(), classType.end(), classType.begin(),
-                           [](char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); });
-            repeat = new zrf::PropertySet(zrf::String(classType.c_str()));
-            const std::vector<zrf::String> keys = plain->allKeys();
-            const std::vector<zrf::Variant> values = plain->allValues();
-            for (size_t k = 0; k < keys.size(); ++k) repeat->setValue(keys[k], values[k]);
-        }
+        const zrf::ref<zrf::PropertySet> repeat = repeated && inert ? sweepUnknownClass(*plain) : plain;
         for (size_t copy = 1; repeated && copy < group.count; ++copy)
             content.sets->addPropertySet(new zrf::PropertySet(*repeat));
     }
     return content;
-}
-
-// The folder the files are kept in (ORV_SWEEP_OUTPUT_DIR), with the hostile files' control beside them, which
-// the program's script measures them against; empty when they are not kept.
-QString sweepOutputFolder()
-{
-    const QByteArray named = qgetenv("ORV_SWEEP_OUTPUT_DIR");
-    if (named.isEmpty() || !QDir().mkpath(QString::fromLocal8Bit(named))) return QString();
-    const QDir folder(QString::fromLocal8Bit(named));
-    const QString control = QString::fromLatin1(approad::ROAD_CONTROL_FILE);
-    if (!folder.exists(control)) QFile::copy(approad::roadDataFile(control), folder.filePath(control));
-    return folder.absolutePath();
-}
-
-// Writes the case with the sets as a container; its path, or empty when writing failed. Kept under the name in
-// the output folder when one is named.
-std::string sweepWrite(const zrf::PropertySetCollection* sets, const std::string& name)
-{
-    first_picture::ContainerCase written;
-    written.name = name;
-    written.properties = sets;
-    // The case holds a plot's data, so that its overlay plot curves are drawn, and the picture its overlay images
-    // name.
-    written.plotData = true;
-    written.pictures = {SWEEP_PICTURE};
-    const std::string path = casefiles::container({written}, std::string());
-    const QString folder = sweepOutputFolder();
-    if (path.empty() || folder.isEmpty()) return path;
-    const QString kept = QDir(folder).filePath(QString::fromStdString("sweep-" + name + ".xqfx"));
-    QFile::remove(kept);
-    return QFile::copy(QString::fromStdString(path), kept) ? kept.toStdString() : path;
-}
-
-// Whether the case's properties of the container read back: a container's documents take at most what its
-// text allowance holds, and properties beyond it are refused whole (logged) while the case shows without them.
-bool sweepPropertiesRead(const std::string& path)
-{
-    orv::PtrRef<cmx::FileInterfaceXQFx> file = cmx::FileInterfaceXQFx::create();
-    // The case's properties are read by the data source of its model.
-    if (!file->open(path, orv::Str(), nullptr) || file->caseModel(0).isNull()) return false;
-    orv::PtrRef<orv::PropertySetCollection> properties = new orv::PropertySetCollection;
-    orv::PtrRef<orv::ImageResources> images = new orv::ImageResources;
-    file->casePropertiesXQFx(0, properties.get(), images.get());
-    return properties->count() > 0;
 }
 
 // Two values a file wrote and the application read are the same: equal, or numbers that are both not a number.
@@ -833,24 +695,6 @@ private:
 };
 
 SweepCanary* SweepCanary::s_current = nullptr;
-
-// The road of the file in this process.
-approad::RoadOutcome sweepRoad(const std::string& path, orv::vis::OpenGLContextGroup* group, bool costed = true)
-{
-    approad::setCommandLineFile(QString::fromStdString(path));
-    return approad::takeApplicationRoad(group, costed ? approad::roadHeapMeter() : nullptr);
-}
-
-// The case without properties taken along the road once in the process before any file is measured, so that
-// neither a file nor its twin pays for what the process sets up at its first road (fonts, shaders, the window's
-// first layout).
-void sweepWarmUp(orv::vis::OpenGLContextGroup* group)
-{
-    static bool warmed = false;
-    if (warmed) return;
-    warmed = true;
-    sweepRoad(sweepWrite(nullptr, "control"), group, false);
-}
 
 std::string sweepCaseName(const testing::TestParamInfo<size_t>& info)
 {
@@ -998,21 +842,7 @@ protected:
                                           : std::string())
                       << ", " << content.hostile.size() << " hostile values, " << (outcome.opened ? "opened" : "refused")
                       << "; " << approad::roadCostLine(outcome).toStdString() << std::endl;
-            for (size_t i = 0; i < outcome.steps.size(); ++i)
-            {
-                const approad::RoadStep& step = outcome.steps[i];
-                const approad::RoadStep* same = twin.step(step.name);
-                std::cout << "[ step     ] " << step.name.toStdString() << ": " << step.peakBytes << " bytes, "
-                          << step.heldBytes << " kept, " << step.allocations << " blocks, " << step.allocatedBytes << " bytes allocated, "
-                          << step.workUnits << " units, " << step.dataWork << " work, " << step.frames << " frames; twin "
-                          << (same ? std::to_string(same->peakBytes) + " bytes, " + std::to_string(same->heldBytes) +
-                                         " kept, " + std::to_string(same->allocations) +
-                                         " blocks, " + std::to_string(same->allocatedBytes) + " bytes allocated, " +
-                                         std::to_string(same->workUnits) + " units, " + std::to_string(same->dataWork) + " work, " + std::to_string(same->frames) +
-                                         " frames"
-                                   : std::string("none"))
-                          << std::endl;
-            }
+            sweepPrintSteps(outcome, twin);
         }
         return faults;
     }

@@ -79,7 +79,7 @@ QStringList roadFaults(const RoadOutcome& outcome)
 }
 
 QStringList roadTwinCostFaults(const RoadOutcome& outcome, const RoadOutcome& twin, const std::vector<RoadKnownCost>& known,
-                               const RoadNoise& noise)
+                               const RoadNoise& noise, double twinTimes)
 {
     QStringList faults;
     if (!outcome.costed || !twin.costed)
@@ -140,6 +140,7 @@ QStringList roadTwinCostFaults(const RoadOutcome& outcome, const RoadOutcome& tw
         for (const Measure& measure : measures)
         {
             int64_t limit = sameCounted.*measure.count + measure.noise;
+            limit += static_cast<int64_t>(twinTimes * static_cast<double>(std::max<int64_t>(0, same->*measure.count)));
             for (const RoadKnownCost& cost : known)
             {
                 if (cost.measure == measure.measure && step.name == QLatin1String(cost.step)) limit += cost.excess;

@@ -111,10 +111,12 @@ QStringList roadFaults(const RoadOutcome& outcome);
 // a loop over the case's sets for each of its sets shows there alone). A step that drew more frames than the twin's same step may take, for each frame more, what
 // the twin's first frame took for one (blocks, bytes allocated, drawing, work); nothing else scales. A case's step the
 // twin does not have is held to the twin's first case's; a step the twin did not take at all is a fault. Each
-// known cost of the step's measure widens it by its figure.
+// known cost of the step's measure widens it by its figure. With twinTimes, each step may also pass the twin's by
+// that many times what the twin's same step takes in each measure: for a file that shows that many more objects
+// than its twin, each costing at most what the twin's whole step does.
 QStringList roadTwinCostFaults(const RoadOutcome& outcome, const RoadOutcome& twin,
                                const std::vector<RoadKnownCost>& known = std::vector<RoadKnownCost>(),
-                               const RoadNoise& noise = ROAD_NOISE);
+                               const RoadNoise& noise = ROAD_NOISE, double twinTimes = 0.0);
 
 // The steps of a handed-over file whose cost (bytes held at the peak, blocks allocated, drawing) passes the
 // control's same step's (a case's step: the control's first case's; a step the control did not take: its

@@ -7,7 +7,7 @@
 // A model of a thousand parts of one hexahedron (10 x 10 x 10 parts over [0, 10]^3, XqfTestFiles::WriteHexParts's
 // blocks) with results over every part for states 1 and 2: the node scalar 1 (x + y + z, half a unit more in state
 // 2), the node vector 1 (a swirl about the axis x = y = 5, stronger in state 2) and a relative displacement 1 (none
-// in state 1). Its containers (no password), one case each over states 1 and 2 with the fringes of the scalar and
+// in state 1), written by LargeModelWriters (which the application-road sweeps share). Its containers (no password), one case each over states 1 and 2 with the fringes of the scalar and
 // the vectors, whose case stores:
 //   thousand-parts-isovolumes.xqfx            250 isovolumes of the scalar
 //   thousand-parts-isosurfaces.xqfx           250 isosurfaces of the scalar
@@ -46,6 +46,7 @@
 #include "LibUnstructXQFx/Properties/XQFxPC_Isosurface.h"
 #include "LibUnstructXQFx/Properties/XQFxPC_Isovolume.h"
 #include "LibUnstructXQFx/Properties/XQFxPC_ParticleTraceGroup.h"
+#include "LibUnstructXQFx/Tests/LargeModelWriters.h"
 #include "LibUnstructXQFx/Tests/XQFxFirstPictureContainer.h"
 
 #include <chrono>
@@ -59,8 +60,10 @@
 
 namespace {
 
-constexpr int PARTS_PER_EDGE = 10;
-constexpr int RESULT_ID = 1; // the scalar, the vector and the displacement (first_picture's IDs)
+using large_models::AddNodeResult;
+using large_models::AddStepBlocks;
+using large_models::RESULT_ID;
+using large_models::ResultStep;
 constexpr uint64_t TARGET_BYTES = 805ull * 1024 * 1024;
 
 // Deterministic values in [0, 1).
@@ -73,96 +76,6 @@ struct Sequence
         return static_cast<double>(state >> 11) / 9007199254740992.0;
     }
 };
-
-// Step and state number, with the name "State <number>" and the time number when named (else neither).
-XQFResultStepInfo* resultStep(int number, const std::vector<int>& resultBlockIDs, bool named = true)
-{
-    auto* step = new XQFResultStepInfo;
-    step->m_stepNumber = number;
-    step->m_stateNumber = number;
-    if (named)
-    {
-        step->m_name = XQString::MakeForm("State %d", number);
-        step->m_time = static_cast<float>(number);
-    }
-    for (int id : resultBlockIDs) step->m_resultBlockIDs.AddGrow(id);
-    return step;
-}
-
-bool addNodeResult(XQFParser& parser, int id, int nodeBlockID, const std::vector<float>& values, int dimension)
-{
-    auto* result = new XQFResultBlock(&parser, id);
-    result->SetDimension(dimension);
-    result->SetMappingType(XQF_RESULT_PER_NODE);
-    result->SetMapToBlockID(nodeBlockID);
-    const bool set = result->SetResults(values.data(), static_cast<int>(values.size()) / dimension, nullptr);
-    return XqfTestFiles::AddAndWrite(parser, result) && set;
-}
-
-// Scalar, vector and displacement step blocks 1 over the states, step s listing the result blocks blocks(s, kind)
-// (kind 0, 1, 2).
-bool addStepBlocks(XQFParser& parser, int states, const std::function<std::vector<int>(int, int)>& blocks)
-{
-    auto* scalar = new XQFLumarqScalarBlock(&parser, 1);
-    scalar->SetName(XQString(L"S"));
-    scalar->SetResultID(RESULT_ID);
-    auto* vector = new XQFLumarqVectorBlock(&parser, 1);
-    vector->SetName(XQString(L"V"));
-    vector->SetResultID(RESULT_ID);
-    auto* displacement = new XQFLumarqDisplacementBlock(&parser, 1);
-    displacement->SetName(XQString(L"Displacement"));
-    displacement->SetResultID(RESULT_ID);
-    displacement->SetRelativeDisplacementResults(true);
-    bool ok = true;
-    for (int s = 1; s <= states; ++s)
-    {
-        ok = scalar->AddStep(resultStep(s, blocks(s, 0))) && ok;
-        ok = vector->AddStep(resultStep(s, blocks(s, 1))) && ok;
-        ok = displacement->AddStep(resultStep(s, blocks(s, 2))) && ok;
-    }
-    ok = XqfTestFiles::AddAndWrite(parser, scalar) && ok;
-    ok = XqfTestFiles::AddAndWrite(parser, vector) && ok;
-    return XqfTestFiles::AddAndWrite(parser, displacement) && ok;
-}
-
-// The thousand-part model with its results for states 1 and 2: part p's results of state s are blocks
-// 1 + 3 (p + 1000 (s - 1)) (scalar), the next (vector) and the next (displacement), over its node block p + 1.
-bool writeThousandParts(const std::string& path)
-{
-    return XqfTestFiles::WriteFile(path, XqfTestFiles::BINARY, false, [](XQFParser& parser) {
-        bool ok = XqfTestFiles::AddHexPartsBlocks(parser, PARTS_PER_EDGE, 1);
-        constexpr int parts = PARTS_PER_EDGE * PARTS_PER_EDGE * PARTS_PER_EDGE;
-        auto blockID = [](int part, int state, int kind) { return 1 + kind + 3 * (part + parts * (state - 1)); };
-        for (int s = 1; s <= 2; ++s)
-        {
-            const float strength = s == 1 ? 1.0f : 1.5f;
-            for (int p = 0; p < parts; ++p)
-            {
-                std::vector<float> scalars;
-                std::vector<float> vectors;
-                std::vector<float> displacements;
-                for (int i = 0; i < 8; ++i)
-                {
-                    // Node i of the part's block, as AddHexPartsBlocks places it.
-                    const float x = static_cast<float>(p % PARTS_PER_EDGE + i % 2);
-                    const float y = static_cast<float>(p / PARTS_PER_EDGE % PARTS_PER_EDGE + i / 2 % 2);
-                    const float z = static_cast<float>(p / (PARTS_PER_EDGE * PARTS_PER_EDGE) + i / 4);
-                    scalars.push_back(x + y + z + 0.5f * static_cast<float>(s - 1));
-                    vectors.insert(vectors.end(), {-(y - 5.0f) * strength, (x - 5.0f) * strength, 0.25f * strength});
-                    displacements.insert(displacements.end(), {0.0f, 0.0f, s == 1 ? 0.0f : 0.02f * x});
-                }
-                ok = addNodeResult(parser, blockID(p, s, 0), p + 1, scalars, 1) && ok;
-                ok = addNodeResult(parser, blockID(p, s, 1), p + 1, vectors, 3) && ok;
-                ok = addNodeResult(parser, blockID(p, s, 2), p + 1, displacements, 3) && ok;
-            }
-        }
-        return addStepBlocks(parser, 2, [&blockID](int state, int kind) {
-            std::vector<int> ids;
-            for (int p = 0; p < parts; ++p) ids.push_back(blockID(p, state, kind));
-            return ids;
-        }) && ok;
-    });
-}
 
 zrf::PropertySet* newSet(zrf::PropertySetCollection* sets, const char* classType, int id)
 {
@@ -242,11 +155,11 @@ bool writeMillionSteps(const std::string& path)
 {
     return XqfTestFiles::WriteFile(path, XqfTestFiles::COMPRESSED, false, [](XQFParser& parser) {
         bool ok = XqfTestFiles::AddHexPartsBlocks(parser, 1, 1);
-        ok = addNodeResult(parser, 1, 1, {0, 1, 1, 2, 1, 2, 2, 3}, 1) && ok;
+        ok = AddNodeResult(parser, 1, 1, {0, 1, 1, 2, 1, 2, 2, 3}, 1) && ok;
         auto* scalar = new XQFLumarqScalarBlock(&parser, 1);
         scalar->SetName(XQString(L"S"));
         scalar->SetResultID(RESULT_ID);
-        for (int s = 1; s <= 1000000; ++s) ok = scalar->AddStep(resultStep(s, {1}, false)) && ok;
+        for (int s = 1; s <= 1000000; ++s) ok = scalar->AddStep(ResultStep(s, {1}, false)) && ok;
         return XqfTestFiles::AddAndWrite(parser, scalar) && ok;
     });
 }
@@ -267,11 +180,11 @@ bool writeManyStates(const std::string& path, int cells, int states, uint64_t se
             for (float& v : scalars) v = static_cast<float>(100.0 * sequence.next());
             for (float& v : vectors) v = static_cast<float>(sequence.next() - 0.5);
             for (float& v : displacements) v = static_cast<float>(0.01 * sequence.next());
-            ok = addNodeResult(parser, 3 * s - 2, 1, scalars, 1) && ok;
-            ok = addNodeResult(parser, 3 * s - 1, 1, vectors, 3) && ok;
-            ok = addNodeResult(parser, 3 * s, 1, displacements, 3) && ok;
+            ok = AddNodeResult(parser, 3 * s - 2, 1, scalars, 1) && ok;
+            ok = AddNodeResult(parser, 3 * s - 1, 1, vectors, 3) && ok;
+            ok = AddNodeResult(parser, 3 * s, 1, displacements, 3) && ok;
         }
-        return addStepBlocks(parser, states, [](int state, int kind) { return std::vector<int>{3 * state - 2 + kind}; }) && ok;
+        return AddStepBlocks(parser, states, [](int state, int kind) { return std::vector<int>{3 * state - 2 + kind}; }) && ok;
     });
 }
 
@@ -338,7 +251,7 @@ int main(int argc, char* argv[])
         if (thousandParts.empty())
         {
             thousandParts = XqfTestFiles::TempPath("thousand-parts");
-            if (!writeThousandParts(thousandParts)) thousandParts = "unwritten";
+            if (!large_models::WriteThousandParts(thousandParts)) thousandParts = "unwritten";
         }
         return thousandParts;
     };
