@@ -7,6 +7,7 @@ list(APPEND LIB_SOURCES
   XQOFrameDerived.cpp
   XQOFrameSetUpdate.cpp
   XQOFramePick.cpp
+  XQOFramePartLocator.cpp
 )
 list(APPEND LIB_TEST_SOURCES
   Tests/XQOVizParticleTraceTest.cpp
@@ -18,8 +19,10 @@ list(APPEND LIB_TEST_SOURCES
   Tests/XQOFrameTraceTest.cpp
   Tests/XQOFrameDerivedGLTest.cpp
   Tests/XQOFrameDerivedOutOfMemoryTest.cpp
+  Tests/Support/XQOManyPartsTraceModel.cpp
   ../LibUnstructGrid/Tests/XQHeapCounter.cpp
 )
 list(APPEND LIB_BENCH_SOURCES
   Benchmarks/XQOFrameTraceBench.cpp
+  Tests/Support/XQOManyPartsTraceModel.cpp
 )

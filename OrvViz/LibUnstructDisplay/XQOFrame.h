@@ -12,6 +12,7 @@
 #include "LibUnstructGrid/Derived/XQDrawStyle.h"
 #include "LibUnstructGrid/Fem/XQItemType.h"
 
+#include <cstdint>
 #include <memory>
 
 class XQCutPlaneParameters;
@@ -260,6 +261,33 @@ public:
     /// the part index at -1.
     bool FindElementFromPoint(const XQVector& point, int* partIndex, int* elementIndex, int* faceIndex,
                               const XQIntArray* excludedPartIndices, double tolerance, bool useSearchTree) const;
+
+    /// While a scope lives, the searches of the frame's parts for a point (FindElementFromPoint and the trace
+    /// computations) take their candidate parts from a box tree made once over the parts' node boxes, so that a
+    /// search tests a few part boxes however many parts the frame holds; without one, a search tests the box of
+    /// every part. The parts, their nodes and transformations must not change while it lives. Scopes nest: the
+    /// outermost one makes the tree and drops it. Making it throws std::bad_alloc when memory runs out.
+    class PartSearchScope
+    {
+    public:
+        explicit PartSearchScope(const XQFrame& frame);
+        ~PartSearchScope();
+        PartSearchScope(const PartSearchScope&) = delete;
+        PartSearchScope& operator=(const PartSearchScope&) = delete;
+
+    private:
+        const XQFrame& m_frame;
+    };
+    /// Counters of the point searches of the frame's parts since the last reset: the part boxes tested, and the
+    /// parts whose elements were searched because their box held the point.
+    void ResetPartSearchStatistics() const;
+    int64_t GetNumPartBoxTests() const;
+    int64_t GetNumPartElementSearches() const;
+    /// What the frame's traces were last computed over (a digest of the data state, the parts, their nodes and
+    /// transformations and the traces' results; 0 when none were computed): a trace whose parameters did not
+    /// change is computed again only when this changed.
+    uint64_t GetParticleTraceInputs() const;
+    void SetParticleTraceInputs(uint64_t inputs);
     /// Nodes or elements of the visible (and intersectable) parts inside the partitioner's region, sorted.
     bool ExtractSet(const XQPartitioner* partitioner, XQDataSet* set, bool intersectableOnly) const;
     bool GetPartItemScalarValue(XQItemType type, const XQPartItem& item, double* value, bool* defined) const;
@@ -269,6 +297,10 @@ public:
 
 private:
     int FindOwnIndex(bool assertFound) const;
+    /// FindElementFromPoint over the part slots that pass: not listed (by part index) in excluded, the one slot
+    /// onlySlot when it is not negative, any but exceptSlot. The part's slot to *slot, -1 when none.
+    bool FindElementInParts(const XQVector& point, const XQIntArray* excluded, int onlySlot, int exceptSlot,
+                            double tolerance, bool useSearchTree, int* slot, int* elementIndex, int* faceIndex) const;
 
     int m_dataStateID = -1;
     XQFrameType m_frameType = XQ_FRAME_STATE;

@@ -7,6 +7,7 @@
 #include "LibUnstructDisplay/XQOCutSurface.h"
 #include "LibUnstructDisplay/XQOCutSurfaceDisplay.h"
 #include "LibUnstructDisplay/XQOFrameGenerator.h"
+#include "LibUnstructDisplay/XQOFramePartLocator.h"
 #include "LibUnstructDisplay/XQOFrameSet.h"
 #include "LibUnstructDisplay/XQOFrameSetPartAttributes.h"
 #include "LibUnstructDisplay/XQOIsoSurface.h"
@@ -36,6 +37,7 @@
 #include "LibUnstructGrid/Derived/XQParticleTraceMethod.h"
 #include "LibUnstructGrid/Fem/XQDataFEMPart.h"
 
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <vector>
@@ -50,6 +52,12 @@ struct XQFrameDerivedObjects
     // Planes of the frame's own, each standing in for the frame set's plane of its ID while that one keeps the
     // version it had when this was given.
     std::vector<std::unique_ptr<XQCutPlaneParameters>> ownCutPlanes;
+    // The box tree over the parts while a part search scope lives, and the scopes open.
+    std::unique_ptr<XQFramePartLocator> partLocator;
+    int partSearchScopes = 0;
+    int64_t partBoxTests = 0;
+    int64_t partElementSearches = 0;
+    uint64_t particleTraceInputs = 0;
 };
 
 void XQFrameDerivedObjectsDeleter::operator()(XQFrameDerivedObjects* objects) const
@@ -65,11 +73,102 @@ XQFrameDerivedObjects& XQFrame::Derived() const
     return *m_derived;
 }
 
+XQFrame::PartSearchScope::PartSearchScope(const XQFrame& frame) : m_frame(frame)
+{
+    XQFrameDerivedObjects& derived = frame.Derived();
+    if (derived.partSearchScopes == 0) {
+        derived.partLocator.reset(new XQFramePartLocator(frame));
+    }
+    ++derived.partSearchScopes;
+}
+
+XQFrame::PartSearchScope::~PartSearchScope()
+{
+    XQFrameDerivedObjects& derived = m_frame.Derived();
+    if (--derived.partSearchScopes == 0) {
+        derived.partLocator.reset();
+    }
+}
+
+void XQFrame::ResetPartSearchStatistics() const
+{
+    Derived().partBoxTests = 0;
+    Derived().partElementSearches = 0;
+}
+
+int64_t XQFrame::GetNumPartBoxTests() const
+{
+    return Derived().partBoxTests;
+}
+
+int64_t XQFrame::GetNumPartElementSearches() const
+{
+    return Derived().partElementSearches;
+}
+
+uint64_t XQFrame::GetParticleTraceInputs() const
+{
+    return Derived().particleTraceInputs;
+}
+
+void XQFrame::SetParticleTraceInputs(uint64_t inputs)
+{
+    Derived().particleTraceInputs = inputs;
+}
+
+bool XQFrame::FindElementInParts(const XQVector& point, const XQIntArray* excluded, int onlySlot, int exceptSlot,
+                                 double tolerance, bool useSearchTree, int* slot, int* elementIndex,
+                                 int* faceIndex) const
+{
+    XQFrameDerivedObjects& derived = Derived();
+    *slot = -1;
+    double best = 1.0000000150474662e30;
+    auto search = [&](int i) {
+        const XQPart* part = i >= 0 && i < m_parts.GetSize() && i != exceptSlot ? m_parts[i] : nullptr;
+        if (!part) {
+            return;
+        }
+        for (int k = 0; excluded && k < excluded->GetNumItems(); ++k) {
+            if ((*excluded)[k] == part->GetPartIndex()) {
+                return;
+            }
+        }
+        ++derived.partBoxTests;
+        XQBox box;
+        if (!part->GetNodesBoundingBox(&box) || !box.PointInBox(point, tolerance)) {
+            return;
+        }
+        ++derived.partElementSearches;
+        int element = -1;
+        int face = -1;
+        double distance = 1.0000000150474662e30;
+        if (part->FindElementFromPoint(point, &element, &face, tolerance, &distance, useSearchTree) && element >= 0 &&
+            distance < best) {
+            best = distance;
+            *elementIndex = element;
+            *faceIndex = face;
+            *slot = i;
+        }
+    };
+    if (onlySlot >= 0) {
+        search(onlySlot);
+    } else if (derived.partLocator && derived.partLocator->GetNumSlots() == m_parts.GetSize()) {
+        derived.partLocator->ForEachCandidate(point, tolerance, search);
+    } else {
+        for (int i = 0; i < m_parts.GetSize(); ++i) {
+            search(i);
+        }
+    }
+    return *slot >= 0;
+}
+
 namespace XQFrameDerivedDetail {
 
 constexpr int INTERFACE_BLOCK_FILE = 1;
 constexpr int INTERFACE_CONTAINER = 2;
 constexpr double UNDEFINED = 1.7976931348623157e308;
+// The points a trace's buffers hold before they grow.
+constexpr int TRACE_BUFFER_START = 256;
 
 template <class Array>
 auto At(const Array& array, int index) -> decltype(array.GetAt(0))
@@ -1051,34 +1150,20 @@ zrf::ref<XQParticleTraceData> XQFrame::TraceAside(const XQParticleTraceParameter
     const XQParticleTraceManager* manager = m_parent ? m_parent->GetParticleTraceManager() : nullptr;
     const bool useSearchTree = manager ? manager->GetUseSearchTree() : true;
 
+    // The traces of one update share the box tree over the parts; a trace on its own makes it for itself.
+    PartSearchScope scope(*this);
     int bestPart = -1;
     int bestElement = -1;
     int bestFace = -1;
-    double best = 1.0000000150474662e30;
-    for (int i = 0; i < m_parts.GetSize(); ++i) {
-        const XQPart* part = m_parts[i];
-        XQBox box;
-        if (!part || !part->GetNodesBoundingBox(&box) || !box.PointInBox(start, threshold)) {
-            continue;
-        }
-        int element = -1;
-        int face = -1;
-        double distance = 1.0000000150474662e30;
-        if (part->FindElementFromPoint(start, &element, &face, threshold, &distance, useSearchTree) && element >= 0 &&
-            distance < best) {
-            best = distance;
-            bestPart = i;
-            bestElement = element;
-            bestFace = face;
-        }
-    }
+    FindElementInParts(start, nullptr, -1, -1, threshold, useSearchTree, &bestPart, &bestElement, &bestFace);
     if (bestPart < 0) {
         return nullptr;
     }
 
     const bool mapScalar = parameters.GetMapScalarID().GetResultID() >= 0;
     zrf::ref<XQParticleTraceData> data = new XQParticleTraceData;
-    data->Configure(true, mapScalar, true, parameters.GetMaxNumPoints());
+    data->Configure(true, mapScalar, true,
+                    std::min(parameters.GetMaxNumPoints(), XQFrameDerivedDetail::TRACE_BUFFER_START));
     if ((parameters.GetBackward() &&
          !ComputeParticleTraceOneDirection(parameters, data.p(), bestPart, bestElement, bestFace, true)) ||
         (parameters.GetForward() &&
@@ -1109,8 +1194,9 @@ bool XQFrame::ComputeParticleTraceOneDirection(const XQParticleTraceParameters& 
     XQRealArray times;
     XQRealArray scalars;
     XQVectorArray orientations;
-    // Fixed-size buffers: the steps never hold more than the remaining points (plus the start point).
-    const int capacity = (maxPoints > 0 ? maxPoints : 0) + 2;
+    // The steps never hold more than the remaining points (plus the start point). Most traces end far sooner, in a
+    // model of many parts or when they leave it: the buffers start small and grow with the trace.
+    const int capacity = std::min((maxPoints > 0 ? maxPoints : 0) + 2, XQFrameDerivedDetail::TRACE_BUFFER_START);
     points.Alloc(capacity);
     times.Alloc(capacity);
     orientations.Alloc(capacity);
@@ -1155,16 +1241,8 @@ bool XQFrame::ComputeParticleTraceOneDirection(const XQParticleTraceParameters& 
         int nextPart = -1;
         int nextElement = -1;
         int nextFace = -1;
-        XQIntArray thisPart;
-        XQIntArray otherParts;
-        thisPart.AddGrow(currentPart);
-        for (int p = 0; p < m_parts.GetSize(); ++p) {
-            if (p != currentPart) {
-                otherParts.AddGrow(p);
-            }
-        }
-        bool found = FindElementFromPoint(status.m_position, &nextPart, &nextElement, &nextFace, &thisPart, tolerance,
-                                          useSearchTree);
+        bool found = FindElementInParts(status.m_position, nullptr, -1, currentPart, tolerance, useSearchTree, &nextPart,
+                                        &nextElement, &nextFace);
         XQVector step;
         int iterations = parameters.GetNumExtrapolateIterations();
         if (extrapolate && iterations > 0 && lastElement >= 0) {
@@ -1184,8 +1262,8 @@ bool XQFrame::ComputeParticleTraceOneDirection(const XQParticleTraceParameters& 
                 int p = -1;
                 int e = -1;
                 int f = -1;
-                if (FindElementFromPoint(probe, &p, &e, &f, samePart ? &otherParts : &thisPart, threshold,
-                                         useSearchTree) &&
+                if (FindElementInParts(probe, nullptr, samePart ? currentPart : -1, samePart ? -1 : currentPart,
+                                       threshold, useSearchTree, &p, &e, &f) &&
                     (!samePart || e != lastElement)) {
                     status.m_position = probe;
                     nextPart = p;
@@ -1203,7 +1281,7 @@ bool XQFrame::ComputeParticleTraceOneDirection(const XQParticleTraceParameters& 
             int p = -1;
             int e = -1;
             int f = -1;
-            if (FindElementFromPoint(status.m_position, &p, &e, &f, &otherParts, tolerance, useSearchTree) &&
+            if (FindElementInParts(status.m_position, nullptr, currentPart, -1, tolerance, useSearchTree, &p, &e, &f) &&
                 e != lastElement) {
                 nextPart = p;
                 nextElement = e;

@@ -299,32 +299,9 @@ bool XQFrame::PickReturnAll(const XQRaySpecification& ray, XQPickResult* result)
 bool XQFrame::FindElementFromPoint(const XQVector& point, int* partIndex, int* elementIndex, int* faceIndex,
                                    const XQIntArray* excludedPartIndices, double tolerance, bool useSearchTree) const
 {
-    *partIndex = -1;
-    double best = 1.0000000150474662e30;
-    for (int i = 0; i < m_parts.GetSize(); ++i) {
-        const XQPart* part = m_parts[i];
-        if (!part) {
-            continue;
-        }
-        bool excluded = false;
-        for (int k = 0; excludedPartIndices && k < excludedPartIndices->GetNumItems(); ++k) {
-            excluded = excluded || (*excludedPartIndices)[k] == part->GetPartIndex();
-        }
-        XQBox box;
-        if (excluded || !part->GetNodesBoundingBox(&box) || !box.PointInBox(point, tolerance)) {
-            continue;
-        }
-        int element = -1;
-        int face = -1;
-        double distance = 1.0000000150474662e30;
-        if (part->FindElementFromPoint(point, &element, &face, tolerance, &distance, useSearchTree) && element >= 0 &&
-            distance < best) {
-            best = distance;
-            *elementIndex = element;
-            *faceIndex = face;
-            *partIndex = part->GetPartIndex();
-        }
-    }
+    int slot = -1;
+    FindElementInParts(point, excludedPartIndices, -1, -1, tolerance, useSearchTree, &slot, elementIndex, faceIndex);
+    *partIndex = slot >= 0 ? m_parts[slot]->GetPartIndex() : -1;
     return *partIndex >= 0;
 }
 

@@ -17,16 +17,20 @@
 #include "LibUnstructDisplay/XQOZrfShaderProgramFactory.h"
 #include "LibUnstructDisplay/XQScalarSettings.h"
 #include "LibUnstructGrid/Base/XQAssertText.h"
+#include "LibUnstructGrid/Base/XQMatrix4.h"
 #include "LibUnstructGrid/Base/XQResultIDArray.h"
 #include "LibUnstructGrid/Data/XQDatabase.h"
+#include "LibUnstructGrid/Data/XQDataState.h"
 #include "LibUnstructGrid/Data/XQDatabaseMetaData.h"
 #include "LibUnstructGrid/Derived/XQParticleTraceData.h"
 #include "LibUnstructGrid/Derived/XQParticleTraceMethod.h"
 #include "LibUnstructGrid/Derived/XQParticleTraceParameters.h"
 #include "LibUnstructGrid/Fem/XQDataFEMElements.h"
 #include "LibUnstructGrid/Fem/XQDataFEMPart.h"
+#include "LibUnstructGrid/Fem/XQNodes.h"
 
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <vector>
@@ -47,6 +51,71 @@ void NoteTraceEnd(const XQDisplayParticleTrace& display, XQVector* end)
     if (data && data->GetNumPoints() > 0) {
         *end = data->GetPosition(data->GetNumPoints() - 1);
     }
+}
+
+// A 64-bit digest, value by value (FNV-1a over the bytes).
+class Digest
+{
+public:
+    template <class T>
+    void Add(const T& value)
+    {
+        unsigned char bytes[sizeof(T)];
+        std::memcpy(bytes, &value, sizeof(T));
+        for (const unsigned char byte : bytes) {
+            m_value = (m_value ^ byte) * 1099511628211ull;
+        }
+    }
+    // Never 0, which stands for traces not computed.
+    uint64_t Value() const { return m_value != 0 ? m_value : 1; }
+
+private:
+    uint64_t m_value = 14695981039346656037ull;
+};
+
+// What the frame's traces are computed over: the state, its time and mode-shape factor, every part's nodes (their
+// block and version), elements and transformation, and the state's results that the traces follow and map.
+uint64_t TraceInputs(const XQFrame& frame, const std::vector<XQParticleTraceParameters*>& parameters)
+{
+    Digest digest;
+    const XQDataState* state = frame.GetDataState();
+    digest.Add(state);
+    digest.Add(frame.GetTime());
+    digest.Add(frame.GetModeShapeInterpolationFactor());
+    for (int p = 0; p < frame.GetNumParts(); ++p) {
+        const XQPart* part = frame.GetPart(p);
+        digest.Add(part);
+        if (!part) {
+            continue;
+        }
+        const XQDataFEMPart* dataPart = part->GetDataPart();
+        digest.Add(dataPart);
+        if (dataPart) {
+            digest.Add(dataPart->GetNodeVersion());
+            digest.Add(dataPart->GetElementVersion());
+            digest.Add(dataPart->GetElements());
+        }
+        const XQNodes* nodes = part->GetCurrentNodes();
+        digest.Add(nodes);
+        digest.Add(nodes ? nodes->GetVersion() : -1);
+        XQMatrix4 matrix;
+        const bool transformed = part->GetCurrentTransformationMatrix(&matrix);
+        digest.Add(transformed);
+        for (int k = 0; transformed && k < 16; ++k) {
+            digest.Add(matrix.Get(k));
+        }
+    }
+    for (int m = 0; state && m < state->GetNumFEMModels(); ++m) {
+        const XQDataFEMModel* model = state->GetFEMModel(m);
+        digest.Add(model);
+        for (size_t k = 0; model && k < parameters.size(); ++k) {
+            if (parameters[k]) {
+                digest.Add(model->GetVectorByID(parameters[k]->GetVectorID()));
+                digest.Add(model->GetScalarByID(parameters[k]->GetMapScalarID()));
+            }
+        }
+    }
+    return digest.Value();
 }
 
 // Runs the frame operation on every frame (-1), on one frame, or on none (below -1 or past the count).
@@ -195,13 +264,20 @@ bool XQFrameSet::UpdateParticleTraces(int frameIndex, bool force, XQProgress* pr
             }
             if (count == 0) {
                 frame->DeleteAllParticleTraces();
+                frame->SetParticleTraceInputs(0);
                 continue;
             }
             const XQFrame* next = i + 1 < frameCount ? GetFrame(i + 1) : nullptr;
             const double nextTime = next ? next->GetTime() : XQFrameSetUpdateDetail::LARGEST;
 
             frame->SyncDisplayParticleTracesWithManager(manager);
-            if (frame->LoadPrecomputedParticleTraces(manager, force, progress)) {
+            // A trace is computed (or read) again when its parameters changed, or when what the frame's traces are
+            // computed over changed; a display update that changed neither (a click on the case, another frame
+            // built or shown) leaves it as it is.
+            const uint64_t inputs = XQFrameSetUpdateDetail::TraceInputs(*frame, parameters);
+            const bool inputsChanged = inputs != frame->GetParticleTraceInputs();
+            if (frame->LoadPrecomputedParticleTraces(manager, force || inputsChanged, progress)) {
+                frame->SetParticleTraceInputs(inputs);
                 UpdateParticleTracesVisualRepresentation(i, force);
                 continue;
             }
@@ -220,15 +296,21 @@ bool XQFrameSet::UpdateParticleTraces(int frameIndex, bool force, XQProgress* pr
                 }
             }
 
+            bool deferred = false;
             std::vector<size_t> selected;
             for (size_t k = 0; k < count; ++k) {
                 const XQParticleTraceParameters* params = parameters[k];
                 const XQDisplayParticleTrace* display = frame->GetParticleTrace(static_cast<int>(k));
-                if (!params || !display || display->GetUserDefinedData() ||
-                    (!params->GetTransientTrace() && target >= 0 && i != target)) {
+                if (!params || !display || display->GetUserDefinedData()) {
                     continue;
                 }
-                if (!force && params->GetVersion() == display->GetComputedParameters().GetVersion()) {
+                const bool current = !force && !inputsChanged && display->HasComputedParameters() &&
+                                     params->GetVersion() == display->GetComputedParameters().GetVersion();
+                if (!params->GetTransientTrace() && target >= 0 && i != target) {
+                    deferred = deferred || !current;
+                    continue;
+                }
+                if (current) {
                     // Up to date, as after an update that ran out of memory in a later frame: a transient trace
                     // of the next frame goes on from where this one ends, as it did when both were computed.
                     XQFrameSetUpdateDetail::NoteTraceEnd(*display, &ends[k]);
@@ -259,6 +341,11 @@ bool XQFrameSet::UpdateParticleTraces(int frameIndex, bool force, XQProgress* pr
                     clone->GetMethod()->OnPreTraceCompute();
                 }
             }
+            // The traces of the frame share one box tree over its parts.
+            std::unique_ptr<XQFrame::PartSearchScope> scope;
+            if (!selected.empty()) {
+                scope.reset(new XQFrame::PartSearchScope(*frame));
+            }
             for (size_t n = 0; n < selected.size(); ++n) {
                 const size_t k = selected[n];
                 XQDisplayParticleTrace* display = frame->GetParticleTrace(static_cast<int>(k));
@@ -274,6 +361,10 @@ bool XQFrameSet::UpdateParticleTraces(int frameIndex, bool force, XQProgress* pr
                 XQFrameSetUpdateDetail::NoteTraceEnd(*display, &ends[k]);
             }
             clones.clear();
+            scope.reset();
+            if (!deferred) {
+                frame->SetParticleTraceInputs(inputs);
+            }
             UpdateParticleTracesVisualRepresentation(i, force);
         }
     } catch (std::bad_alloc const&) {

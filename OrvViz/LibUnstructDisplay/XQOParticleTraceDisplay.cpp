@@ -38,6 +38,7 @@ void XQDisplayParticleTrace::DeleteDrawables()
 void XQDisplayParticleTrace::SetComputedParameters(const XQParticleTraceParameters& parameters, bool cloneMethod)
 {
     m_computedParameters.Copy(parameters, cloneMethod);
+    m_hasComputedParameters = true;
 }
 
 void XQDisplayParticleTrace::SetData(XQParticleTraceData* data)

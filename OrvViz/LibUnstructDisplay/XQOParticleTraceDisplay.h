@@ -36,6 +36,8 @@ public:
     /// Copies the parameters, with a clone of their method when asked.
     void SetComputedParameters(const XQParticleTraceParameters& parameters, bool cloneMethod);
     const XQParticleTraceParameters& GetComputedParameters() const { return m_computedParameters; }
+    /// False until parameters were given: a new display is computed whatever the version of its parameters.
+    bool HasComputedParameters() const { return m_hasComputedParameters; }
     /// References the new trace, releases the old one and marks the drawable out of date.
     void SetData(XQParticleTraceData* data);
     XQParticleTraceData* GetData() { return m_pTraceData; }
@@ -84,6 +86,7 @@ private:
     int m_seedPointIndex;
     int m_seedPointsVersion;
     bool m_userDefinedData = false;
+    bool m_hasComputedParameters = false;
 };
 
 /// The displayed traces of a frame, one per group and seed point in the manager's order; owns its entries,

@@ -5,6 +5,7 @@
 #include "OrvUnstructGrid/ParticleTraceGroup.h"
 #include "OrvUnstructGrid/ParticleTraceGroup_p.h"
 
+#include "OrvUnstructGrid/PartSettings.h"
 #include "OrvUnstructGrid/UnstructGridComponent.h"
 #include "OrvUnstructGrid/UnstructGridModel.h"
 
@@ -23,7 +24,9 @@
 #include "LibCore/zrfAssert.h"
 #include "LibCore/zrfLogCaptureScope.h"
 #include "LibUnstructDisplay/XQOFrameSet.h"
+#include "LibUnstructDisplay/XQOParticleTraceDisplay.h"
 #include "LibUnstructGrid/Base/XQVector.h"
+#include "LibUnstructGrid/Derived/XQParticleTraceData.h"
 #include "LibUnstructGrid/Derived/XQParticleTraceParameters.h"
 
 #include <gtest/gtest.h>
@@ -299,6 +302,42 @@ TEST_F(ParticleTraceModelTest, ComputedTracesFollowTheFieldAndSkipSeedsOutsideTh
     {
         if (positions[i].x() >= 0.0 && positions[i].x() <= 10.0) EXPECT_NEAR(positions[i].x(), scalars[i], 1e-4) << i;
     }
+}
+
+// A frame's traces are computed again only when what they follow changed: a full update that changes nothing (a
+// click on the case) and another frame shown and left keep them; displacements that give the block other nodes
+// (its parts show displacements once there are some), and new seeds, compute them again.
+TEST_F(ParticleTraceModelTest, TracesAreComputedAgainOnlyWhenWhatTheyFollowChanged)
+{
+    model->partSettings(0, first_picture::BLOCK_PART)->setDisplacementVisible(true);
+    ASSERT_TRUE(showSeeds({Vec3d(2, 3.5, 0.5), Vec3d(6.5, 8.5, 0.5)}));
+    XQFrameSet* frameSet = model->internal_xqFrameSet();
+    const auto data = [frameSet](int frame) -> zrf::ref<XQParticleTraceData> {
+        XQDisplayParticleTrace* display = frameSet->GetFrame(frame)->GetParticleTrace(0);
+        return display ? display->GetData() : nullptr;
+    };
+    // Held, so that a trace computed again cannot take the address of the one it replaces.
+    const zrf::ref<XQParticleTraceData> first = data(0);
+    ASSERT_TRUE(first.notNull());
+
+    ASSERT_TRUE(model->updateVisualization(UnstructGridModel::FULL, nullptr, nullptr));
+    EXPECT_EQ(first.p(), data(0).p()) << "a full update that changed nothing";
+    model->setCurrentFrameIndex(1);
+    EXPECT_TRUE(data(1).notNull());
+    model->setCurrentFrameIndex(0);
+    EXPECT_EQ(first.p(), data(0).p()) << "frame 1 shown and left";
+
+    model->modelSpec().setDisplacementResultId(first_picture::DISPLACEMENT);
+    ASSERT_TRUE(model->updateVisualization(UnstructGridModel::FULL, nullptr, nullptr));
+    const zrf::ref<XQParticleTraceData> displaced = data(0);
+    ASSERT_TRUE(displaced.notNull());
+    EXPECT_NE(first.p(), displaced.p()) << "displacements shown";
+
+    group->setSeedPoints({Vec3d(2, 4.5, 0.5), Vec3d(6.5, 8.5, 0.5)});
+    ASSERT_TRUE(model->updateVisualization(UnstructGridModel::FULL, nullptr, nullptr));
+    ASSERT_TRUE(data(0).notNull());
+    EXPECT_NE(displaced.p(), data(0).p()) << "new seeds";
+    EXPECT_NEAR(4.5, data(0)->GetPosition(0).y, 1e-9);
 }
 
 // Given traces replace the seeds by their first positions, read back as given, and survive a forced

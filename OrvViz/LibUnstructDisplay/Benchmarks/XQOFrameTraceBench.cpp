@@ -1,5 +1,6 @@
 // Particle tracing through a frame of a million hexahedra in a uniform flow: 100 seeds of up to 5000
-// points, search trees included.
+// points, search trees included; tracing through a thousand parts beside the same elements in one part; the
+// search for the element holding a point among a thousand parts with and without the parts' box tree.
 
 #include "LibRender/zrfOpenGLCapabilities.h"
 #include "LibUnstructDisplay/XQOFrameSet.h"
@@ -20,9 +21,13 @@
 #include "LibUnstructGrid/Fem/XQNodes.h"
 #include "LibUnstructDisplay/XQOFrameGenerator.h"
 #include "LibUnstructGrid/Fem/XQPickResult.h"
+#include "LibUnstructDisplay/Tests/Support/XQOManyPartsTraceModel.h"
 #include "LibUnstructGrid/Tests/FemTestModels.h"
 
 #include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -173,5 +178,61 @@ void BM_FrameSetPickMode2(benchmark::State& state)
     frameSet->SetDatabase(nullptr);
 }
 BENCHMARK(BM_FrameSetPickMode2)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+namespace {
+
+// The traces of 16 seeds swirling up through a cube of 10 x 10 x 10 unit hexahedra, up to 5000 points each way,
+// computed again each round: range(0) 10 holds each hexahedron in a part of its own (a thousand parts: a step that
+// leaves its part looks among the parts for where it goes on), range(0) 1 all of them in one part, the baseline of
+// the same steps through the same elements. Counters: the points computed per second, and the part boxes tested
+// and parts whose elements were searched per point.
+void BM_TracesThroughManyParts(benchmark::State& state)
+{
+    const int partsPerEdge = static_cast<int>(state.range(0));
+    many_parts_trace::Model model(partsPerEdge, 10 / partsPerEdge);
+    model.AddGroup(many_parts_trace::Seeds(16, model.edge), 5000);
+    model.frameSet->UpdateParticleTraces(-1, true, nullptr);
+    const XQFrame* frame = model.Frame();
+    frame->ResetPartSearchStatistics();
+    long long points = 0;
+    for (auto _ : state) {
+        model.frameSet->UpdateParticleTraces(-1, true, nullptr);
+        for (int i = 0; i < frame->GetNumParticleTraces(); ++i) {
+            const XQParticleTraceData* data = frame->GetParticleTrace(i)->GetData();
+            points += data ? data->GetNumPoints() : 0;
+        }
+    }
+    state.counters["points/s"] = benchmark::Counter(static_cast<double>(points), benchmark::Counter::kIsRate);
+    const double perPoint = points > 0 ? 1.0 / static_cast<double>(points) : 0.0;
+    state.counters["boxes/point"] = static_cast<double>(frame->GetNumPartBoxTests()) * perPoint;
+    state.counters["searched/point"] = static_cast<double>(frame->GetNumPartElementSearches()) * perPoint;
+}
+BENCHMARK(BM_TracesThroughManyParts)->Arg(10)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// One search for the element holding a point among the thousand parts, at 64 points spread over the cube:
+// range(0) 1 through the box tree of a part search scope, 0 testing every part's box (what a search does outside a
+// scope), side by side.
+void BM_FindElementAmongThousandParts(benchmark::State& state)
+{
+    many_parts_trace::Model model(10, 1);
+    const XQFrame* frame = model.Frame();
+    std::unique_ptr<XQFrame::PartSearchScope> scope;
+    if (state.range(0) != 0) {
+        scope.reset(new XQFrame::PartSearchScope(*frame));
+    }
+    const std::vector<XQVector> points = many_parts_trace::Seeds(64, model.edge);
+    size_t next = 0;
+    for (auto _ : state) {
+        int part = -1;
+        int element = -1;
+        int face = -1;
+        frame->FindElementFromPoint(points[next], &part, &element, &face, nullptr, 1e-6, true);
+        benchmark::DoNotOptimize(part);
+        next = (next + 1) % points.size();
+    }
+}
+BENCHMARK(BM_FindElementAmongThousandParts)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -1,5 +1,5 @@
-// Particle tracing through frames: both directions, transient traces continuing across frames, hooks, logs
-// and what a second run leaves alone.
+// Particle tracing through frames: both directions, transient traces continuing across frames, hooks, logs,
+// what a second run leaves alone, and the searches of the parts a trace goes through.
 
 #include "LibUnstructDisplay/XQOFrameSet.h"
 
@@ -10,6 +10,8 @@
 #include "LibUnstructDisplay/XQOPart.h"
 #include "LibUnstructDisplay/XQOParticleTrace.h"
 #include "LibUnstructDisplay/XQOParticleTraceDisplay.h"
+#include "LibUnstructDisplay/Tests/Support/XQOManyPartsTraceModel.h"
+#include "LibUnstructGrid/Base/XQIntArray.h"
 #include "LibUnstructGrid/Data/XQDataFEMModel.h"
 #include "LibUnstructGrid/Data/XQDataInterface.h"
 #include "LibUnstructGrid/Data/XQDataInterfaceInfo.h"
@@ -258,4 +260,67 @@ TEST(XQFrameTrace, TargetFrameLeavesOtherFramesOfNonTransientTraces)
     const int version = group->internal_GetParticleTraceParameters(0)->GetVersion();
     EXPECT_NE(model.frameSet->GetFrame(0)->GetParticleTrace(0)->GetComputedParameters().GetVersion(), version);
     EXPECT_EQ(model.frameSet->GetFrame(1)->GetParticleTrace(0)->GetComputedParameters().GetVersion(), version);
+}
+
+// Through a thousand parts of one hexahedron, a trace step that leaves its part tests the boxes of the few parts
+// that may hold its point, not those of every part, and searches the elements only of parts whose box holds it.
+TEST(XQFrameTrace, AStepLooksOnlyAtThePartsNearItsPoint)
+{
+    many_parts_trace::Model model(10, 1);
+    model.AddGroup(many_parts_trace::Seeds(4, model.edge), 400);
+    const XQFrame* frame = model.Frame();
+    frame->ResetPartSearchStatistics();
+    ASSERT_TRUE(model.frameSet->UpdateParticleTraces(-1, false, nullptr));
+    int points = 0;
+    for (int i = 0; i < frame->GetNumParticleTraces(); ++i) {
+        const XQParticleTraceData* data = frame->GetParticleTrace(i)->GetData();
+        ASSERT_NE(data, nullptr) << i;
+        points += data->GetNumPoints();
+    }
+    ASSERT_GT(points, 100);
+    // About one search per step, each testing the boxes of the parts about a face, edge or corner.
+    EXPECT_LT(frame->GetNumPartBoxTests(), 4 * points);
+    EXPECT_LT(frame->GetNumPartElementSearches(), 2 * points);
+}
+
+// A search through the parts' box tree finds what a search over every part finds: the element holding the point,
+// on a shared face or corner the part earliest in the frame, a point within the tolerance outside the cube, nothing
+// beyond it, and the excluded parts left out.
+TEST(XQFrameTrace, SearchesThroughTheBoxTreeFindWhatAScanFinds)
+{
+    many_parts_trace::Model model(3, 1);
+    const XQFrame* frame = model.Frame();
+    XQIntArray excluded;
+    excluded.AddGrow(0);
+    excluded.AddGrow(13);
+    struct Case
+    {
+        const char* name;
+        XQVector point;
+        const XQIntArray* excluded;
+        int part;
+    };
+    const Case cases[] = {
+        {"inside", XQVector(1.5, 2.25, 0.75), nullptr, 1 + 2 * 3},
+        {"on a face", XQVector(2.0, 0.5, 0.5), nullptr, 1},
+        {"on a corner", XQVector(1.0, 1.0, 1.0), nullptr, 0},
+        {"on a corner, the first parts excluded", XQVector(1.0, 1.0, 1.0), &excluded, 1},
+        {"within the tolerance outside", XQVector(3.0 + 5e-7, 2.5, 2.5), nullptr, 2 + 2 * 3 + 2 * 9},
+        {"beyond the tolerance", XQVector(3.01, 2.5, 2.5), nullptr, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int scanned[3] = {-1, -1, -1};
+        const bool scanFound = frame->FindElementFromPoint(c.point, &scanned[0], &scanned[1], &scanned[2], c.excluded,
+                                                           1e-6, true);
+        EXPECT_EQ(scanned[0], c.part);
+        EXPECT_EQ(scanFound, c.part >= 0);
+        XQFrame::PartSearchScope scope(*frame);
+        int found[3] = {-1, -1, -1};
+        EXPECT_EQ(frame->FindElementFromPoint(c.point, &found[0], &found[1], &found[2], c.excluded, 1e-6, true),
+                  scanFound);
+        EXPECT_EQ(found[0], scanned[0]);
+        EXPECT_EQ(found[1], scanned[1]);
+        EXPECT_EQ(found[2], scanned[2]);
+    }
 }
