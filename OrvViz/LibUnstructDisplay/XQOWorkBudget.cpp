@@ -273,19 +273,9 @@ int64_t XQWorkBudget::TraceGroupUnits(const XQParticleTraceGroup& group, const X
     return TraceGroupUnits(group.GetSeedPoints().GetNumItems(), TraceSteps(group), work);
 }
 
-int64_t XQWorkBudget::TraceStepElements(const XQFrameWork& work)
-{
-    const int64_t parts = std::max<int64_t>(1, work.parts);
-    int64_t levels = 0;
-    while (levels < 62 && (int64_t(1) << levels) < parts) {
-        ++levels;
-    }
-    return 1 + TRACE_PART_LEVEL_ELEMENTS * levels;
-}
-
 int64_t XQWorkBudget::TraceGroupUnits(int64_t seeds, int64_t steps, const XQFrameWork& work)
 {
-    const int64_t searched = WorkBudgetTimes(steps, TraceStepElements(work));
+    const int64_t searched = WorkBudgetTimes(steps, std::max<int64_t>(1, work.parts));
     const int64_t seed = WorkBudgetPlus(TRACE_SEED_UNITS, searched / ELEMENTS_PER_UNIT);
     return WorkBudgetPlus(SECTION_UNITS, WorkBudgetTimes(seeds, seed));
 }

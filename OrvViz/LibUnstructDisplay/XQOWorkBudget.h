@@ -87,14 +87,11 @@ public:
     /// part on its own, and drawn with render parts of its own (surface, mesh or outline lines, vectors, contour
     /// lines).
     static constexpr int64_t SECTION_PIECE_UNITS = 4 * RENDER_PART_UNITS;
-    /// A particle trace from one seed, drawn as a line of its own. Besides, each step it is followed through walks an
-    /// element of its part and, on a model of more than one part, may leave its part (TraceStepElements).
+    /// A particle trace from one seed, drawn as a line of its own. Besides, each step it is followed through costs
+    /// an element walked for every part the step searches: a step within a part walks an element of it, and a step
+    /// that leaves its part searches every part of the model for where the trace goes on (its node box, and its
+    /// elements where the box holds the point), which on a model of many small parts is almost every step.
     static constexpr int64_t TRACE_SEED_UNITS = RENDER_PART_UNITS;
-    /// A step that leaves its part, in elements walked for each level of the box tree over the parts: the boxes its
-    /// search for the next part tests on the way down and the few parts about the point whose elements it searches,
-    /// and the trace set up again in the part it goes on in (the part's data and velocities looked up among the
-    /// state's results). Measured beside the steps within one part, on a thousand parts of one hexahedron.
-    static constexpr int64_t TRACE_PART_LEVEL_ELEMENTS = 20;
     /// Bytes a frame holds at the least (frame, part records, render parts and their boxes).
     static constexpr int64_t FRAME_BYTES_MINIMUM = int64_t(64) << 10;
     /// Bytes each display part adds to a frame (its record, render parts, effects and boxes).
@@ -158,13 +155,9 @@ public:
     static int64_t SectionUnits(const XQFrameWork& work);
     /// The most steps a trace of the group takes: its most points in each direction it is traced.
     static int64_t TraceSteps(const XQParticleTraceGroup& group);
-    /// The elements walked, as the account counts them, for a step of a trace on a model of that work: the element
-    /// the step walks and, with more than one part, TRACE_PART_LEVEL_ELEMENTS for each of the log2(parts) levels
-    /// (rounded up) of the box tree over the parts, as if every step left its part, which on a model of many small
-    /// parts is almost every step.
-    static int64_t TraceStepElements(const XQFrameWork& work);
     /// A particle-trace group on a model of that work: its display (SECTION_UNITS) and the trace of each seed,
-    /// drawn (TRACE_SEED_UNITS) and followed for TraceSteps steps of TraceStepElements each.
+    /// drawn (TRACE_SEED_UNITS) and followed for TraceSteps steps, each costing an element walked for every part
+    /// (at least one).
     static int64_t TraceGroupUnits(const XQParticleTraceGroup& group, const XQFrameWork& work);
     /// A particle-trace group of that many seeds whose traces take that many steps at the most.
     static int64_t TraceGroupUnits(int64_t seeds, int64_t steps, const XQFrameWork& work);

@@ -728,8 +728,8 @@ const std::string& pricedPartsFile(int partsPerEdge, int cellsPerPartEdge)
 
 } // namespace
 
-// Cutting planes, isosurfaces and isovolumes are made part by part, and a trace step that leaves its part is set up
-// again in the part it looks for among the parts: each is priced by the parts of the model at hand, already when a case's stored sets are applied, before
+// Cutting planes, isosurfaces and isovolumes are made part by part, and a trace step that leaves its part searches
+// every part: each is priced by the parts of the model at hand, already when a case's stored sets are applied, before
 // its first frame is made. On a thousand parts of one hexahedron each, 150 isosurfaces or isovolumes or 200 trace
 // seeds are taken up to what the account holds and the rest refused with an error that names the count and the
 // parts; on one part of the same thousand hexahedra the same counts are all taken. The model is shown either way.
