@@ -38,6 +38,8 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <climits>
 #include <map>
 #include <utility>
@@ -243,38 +245,39 @@ void SXMainWindow::refreshAnimationActions()
     // A case without model or directory has nothing to name: it is refreshed as no case.
     orv::PtrRef<cmx::AnimationSettings> settings =
         caseObj && directory ? caseObj->info()->animationSettings() : nullptr;
-    QStringList timeStepNames;
     int defaultIndex = -1;
     int currentIndex = -1;
     int n = 0;
+    int longest = 0;
+    std::function<QString(int)> nameOf;
     if (caseObj && settings.notNull())
     {
         const std::vector<int> stateIds = settings->animationStateIds();
         const int defaultStateId = settings->defaultStateId();
         const int currentStateId = model ? model->currentStateId() : -1;
-        // Each name as the case layer cuts it for a list, read in place: a state's name may be long, and no
-        // whole name is copied. The row is measured once for the list, and each name goes straight to the
-        // entries that show its state: a list of many states costs a name per entry, not a font measure or a
-        // second table of names each. A state the directory does not list gets the empty name.
+        // Each entry keeps the record number of its state's name in the directory, and the name is cut for
+        // the list (as the case layer cuts it) when the list shows the entry: a list of many states costs a
+        // number per entry, not a copy of each name. A state the directory does not list gets the empty name.
         std::vector<std::pair<int, int>> entriesById;
         entriesById.reserve(stateIds.size());
         for (size_t j = 0; j < stateIds.size(); ++j) entriesById.emplace_back(stateIds[j], static_cast<int>(j));
         std::sort(entriesById.begin(), entriesById.end());
-        std::vector<QString> names(stateIds.size());
-        const int columns = SXShownText::oneRowColumns();
-        directory->readStateNames([&](int stateId, const wchar_t* name, size_t size) {
+        auto records = std::make_shared<std::vector<int>>(stateIds.size(), -1);
+        directory->readStateRecords([&](int stateId, int record) {
             auto entry = std::lower_bound(entriesById.begin(), entriesById.end(), std::make_pair(stateId, INT_MIN));
-            if (entry == entriesById.end() || entry->first != stateId) return;
-            const orv::Str first = cmx::ShownText::firstLine(name, size);
-            const QString shown = SXShownText::oneRow(first.c_str(), first.size(), columns);
             for (; entry != entriesById.end() && entry->first == stateId; ++entry)
-                names[static_cast<size_t>(entry->second)] = shown;
+                (*records)[static_cast<size_t>(entry->second)] = record;
         });
         entriesById = std::vector<std::pair<int, int>>();
-        timeStepNames.reserve(static_cast<int>(stateIds.size()));
+        const int columns = SXShownText::oneRowColumns();
+        // The box is made as wide as the longest first line, at most a row's characters.
+        directory->readStateNames([&](int, const wchar_t* name, size_t size) {
+            size_t line = 0;
+            while (line < size && name[line] != L'\n' && name[line] != L'\r') ++line;
+            longest = std::max(longest, static_cast<int>(std::min(line, static_cast<size_t>(columns))));
+        });
         for (size_t j = 0; j < stateIds.size(); ++j)
         {
-            timeStepNames.append(std::move(names[j]));
             if (stateIds[j] == defaultStateId)
             {
                 defaultIndex = static_cast<int>(j);
@@ -285,11 +288,23 @@ void SXMainWindow::refreshAnimationActions()
             }
         }
         n = static_cast<int>(stateIds.size());
+        // The data source holds the directory for as long as the list may show its names.
+        orv::PtrRef<const orv::ug::DataSource> source = model->dataSource();
+        nameOf = [source, records, columns](int row) {
+            QString shown;
+            const orv::ug::DataSourceDirectory* names = source.notNull() ? source->directory() : nullptr;
+            if (!names || row < 0 || static_cast<size_t>(row) >= records->size()) return shown;
+            names->readStateNameOfRecord((*records)[static_cast<size_t>(row)], [&](const wchar_t* name, size_t size) {
+                const orv::Str first = cmx::ShownText::firstLine(name, size);
+                shown = SXShownText::oneRow(first.c_str(), first.size(), columns);
+            });
+            return shown;
+        };
     }
 
     apx::FrameAnimationControl* control = app->frameAnimationControl();
     control->setNumFrames(settings.notNull() ? SXApplication::animationFrameCount(caseObj, n) : n);
-    m_animationToolBar->setTimeStepStrings(timeStepNames);
+    m_animationToolBar->setTimeStepNames(n, longest, std::move(nameOf));
 
     if (n > 0)
     {

@@ -7,12 +7,16 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QListView>
 #include <QMenu>
 #include <QPixmap>
+#include <QProxyStyle>
 #include <QSlider>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
+#include <utility>
 
 namespace apx {
 
@@ -22,10 +26,24 @@ const int APX_SLIDER_MAX_WIDTH = 75;
 // The width of the time-step box in characters when its entries are shorter (an empty combo box's width).
 const int APX_TIME_STEP_LEAST_CHARACTERS = 7;
 
+// The application's style, except that a combo box's list opens below the box instead of popping up over it: a
+// list that pops up is first widened to its widest entry, which measures the text of every entry, and the
+// states of a case may be a million. The list is as wide as the box, which fits the longest entry.
+class TimeStepListStyle : public QProxyStyle
+{
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget, QStyleHintReturn* returnData) const override
+    {
+        if (hint == QStyle::SH_ComboBox_Popup) return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
 } // namespace
 
-// The frame combo box's entries: the texts handed over, or the frame numbers 0 to count - 1, each made when
-// the combo box asks for it, so that a list of frame numbers holds no memory per frame whatever the count.
+// The frame combo box's entries: the texts handed over, the names that a function makes, or the frame numbers
+// 0 to count - 1, each made when the combo box asks for it, so that a list of frame numbers holds no memory per
+// frame whatever the count.
 class AnimationToolBarTimeSteps : public QAbstractListModel
 {
 public:
@@ -34,23 +52,25 @@ public:
     int rowCount(const QModelIndex& parent) const override
     {
         if (parent.isValid()) return 0;
-        return m_numbers ? m_frameCount : m_texts.size();
+        return m_numbers || m_nameOf ? m_frameCount : m_texts.size();
     }
 
     QVariant data(const QModelIndex& index, int role) const override
     {
         if (!index.isValid() || index.row() >= rowCount(QModelIndex())) return QVariant();
         if (role != Qt::DisplayRole && role != Qt::EditRole) return QVariant();
-        return m_numbers ? QString::number(index.row()) : m_texts.at(index.row());
+        if (m_numbers) return QString::number(index.row());
+        return m_nameOf ? m_nameOf(index.row()) : m_texts.at(index.row());
     }
 
     // A list equal to the one shown is not taken again: the combo box would measure every entry anew at each
     // click that shows the same case.
     void setTexts(const QStringList& texts)
     {
-        if (!m_numbers && texts == m_texts) return;
+        if (!m_numbers && !m_nameOf && texts == m_texts) return;
         beginResetModel();
         m_numbers = false;
+        m_nameOf = nullptr;
         m_frameCount = 0;
         m_texts = texts;
         m_longest = 0;
@@ -58,10 +78,22 @@ public:
         endResetModel();
     }
 
+    void setNames(int count, int longest, std::function<QString(int row)> nameOf)
+    {
+        beginResetModel();
+        m_numbers = false;
+        m_nameOf = std::move(nameOf);
+        m_frameCount = m_nameOf ? std::max(count, 0) : 0;
+        m_texts.clear();
+        m_longest = std::max(longest, 0);
+        endResetModel();
+    }
+
     void setFrameNumbers(int frameCount)
     {
         beginResetModel();
         m_numbers = true;
+        m_nameOf = nullptr;
         m_frameCount = std::max(frameCount, 0);
         m_texts.clear();
         m_longest = m_frameCount > 0 ? QString::number(m_frameCount - 1).size() : 0;
@@ -73,6 +105,8 @@ public:
 
 private:
     bool m_numbers = false;
+    // Makes the entry of a row for a list of names given by count.
+    std::function<QString(int row)> m_nameOf;
     int m_frameCount = 0;
     QStringList m_texts;
     int m_longest = 0;
@@ -138,6 +172,13 @@ void AnimationToolBar::buildContent()
     m_comboBox->setMinimumContentsLength(APX_TIME_STEP_LEAST_CHARACTERS);
     m_timeSteps = new AnimationToolBarTimeSteps(m_comboBox);
     m_comboBox->setModel(m_timeSteps);
+    // The list that pops up measures one entry for all: a list of a million states is laid out at once, and
+    // asks only the entries it shows for their texts.
+    if (auto* list = qobject_cast<QListView*>(m_comboBox->view())) list->setUniformItemSizes(true);
+    // Made after the box, so that the tool bar deletes it after the box that uses it.
+    auto* listStyle = new TimeStepListStyle;
+    listStyle->setParent(this);
+    m_comboBox->setStyle(listStyle);
     addWidget(m_comboBox);
 }
 
@@ -242,6 +283,15 @@ void AnimationToolBar::setTimeStepStrings(const QStringList& texts)
     m_comboBox->setEnabled(!texts.isEmpty());
     SXSignalBlocker blocker(m_comboBox);
     m_timeSteps->setTexts(texts);
+    fitTimeSteps();
+    selectFirstTimeStep();
+}
+
+void AnimationToolBar::setTimeStepNames(int count, int longest, std::function<QString(int row)> nameOf)
+{
+    m_comboBox->setEnabled(count > 0 && nameOf);
+    SXSignalBlocker blocker(m_comboBox);
+    m_timeSteps->setNames(count, longest, std::move(nameOf));
     fitTimeSteps();
     selectFirstTimeStep();
 }

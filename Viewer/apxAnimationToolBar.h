@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QToolBar>
 
+#include <functional>
+
 class QAction;
 class QComboBox;
 class QLabel;
@@ -37,6 +39,10 @@ public:
     void setFrameRate(double framesPerSecond);
     // The combo box lists the texts and is enabled when there is at least one.
     void setTimeStepStrings(const QStringList& texts);
+    // The combo box lists count names, each made by nameOf when the combo box shows it (the row's text; a name
+    // list of many states holds no text per entry), and is enabled when there is at least one. longest is the
+    // characters of the longest name, which the box is made wide enough for.
+    void setTimeStepNames(int count, int longest, std::function<QString(int row)> nameOf);
     // Selects the item when the combo box holds at least two; the control then shows that frame, paused.
     void setCurrentTimeStepIndex(int index);
     // Enables only the two play actions (true) or every action (false).

@@ -172,6 +172,9 @@ bool directoryHasSingleResult(int count, const char* conditionText)
 #define ORV_UG_DIRECTORY_METADATA(returnValue) \
     XQDatabaseMetaData* metaData = const_cast<DataSourceDirectoryPrivate*>(m_pimpl.get())->xqMetaData(); \
     ZRF_ASSERT_RETURN_VALUE(metaData, returnValue)
+#define ORV_UG_DIRECTORY_METADATA_CONST_VOID() \
+    const XQDatabaseMetaData* metaData = const_cast<DataSourceDirectoryPrivate*>(m_pimpl.get())->xqMetaData(); \
+    ZRF_ASSERT_RETURN(metaData)
 #define ORV_UG_DIRECTORY_METADATA_VOID() \
     XQDatabaseMetaData* metaData = m_pimpl->xqMetaData(); \
     ZRF_ASSERT_RETURN(metaData)
@@ -315,6 +318,30 @@ void DataSourceDirectory::readStateNames(
             reader(xqStateInfo->m_id, ~name, static_cast<size_t>(name.Length()));
         }
     }
+}
+
+void DataSourceDirectory::readStateRecords(const std::function<void(int stateId, int record)>& reader) const
+{
+    ORV_UG_DIRECTORY_METADATA_CONST_VOID();
+    const XQDataStateInfoINPArray& states = metaData->m_stateInfos;
+    for (int i = 0; i < states.GetSize(); ++i)
+    {
+        const XQDataStateInfo* xqStateInfo = states[i];
+        if (xqStateInfo && !xqStateInfo->m_isStateGroup) reader(xqStateInfo->m_id, i);
+    }
+}
+
+bool DataSourceDirectory::readStateNameOfRecord(
+    int record, const std::function<void(const wchar_t* name, size_t size)>& reader) const
+{
+    ORV_UG_DIRECTORY_METADATA(false);
+    const XQDataStateInfoINPArray& states = metaData->m_stateInfos;
+    if (record < 0 || record >= states.GetSize()) return false;
+    const XQDataStateInfo* xqStateInfo = states[record];
+    if (!xqStateInfo || xqStateInfo->m_isStateGroup) return false;
+    const XQString& name = xqStateInfo->m_name;
+    reader(~name, static_cast<size_t>(name.Length()));
+    return true;
 }
 
 bool DataSourceDirectory::readStateInfo(

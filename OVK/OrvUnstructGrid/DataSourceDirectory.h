@@ -55,6 +55,12 @@ public:
     // Hands each state's id and name to the reader, in the order of stateInfos(), the name read in place: a
     // name may be long, and the reader copies what it keeps of it. The name is valid during the call only.
     void readStateNames(const std::function<void(int stateId, const wchar_t* name, size_t size)>& reader) const;
+    // Hands each state's id and record number (for readStateNameOfRecord()) to the reader, in the order of
+    // stateInfos(): a list of many states keeps a number per entry and reads a name only when it shows it.
+    void readStateRecords(const std::function<void(int stateId, int record)>& reader) const;
+    // Hands the name of the state at the record number to the reader, read in place and valid during the call
+    // only. False, without a call, for a number that names no state (the directory's states have changed).
+    bool readStateNameOfRecord(int record, const std::function<void(const wchar_t* name, size_t size)>& reader) const;
     // Hands the name and reference value of the state with this id (the record findStateInfo() finds) to the
     // reader, the name read in place and valid during the call only. False, without a call, for an unknown id.
     bool readStateInfo(int stateId, const std::function<void(const wchar_t* name, size_t size, double referenceValue)>& reader) const;

@@ -39,6 +39,7 @@ list(APPEND LIB_BENCH_SOURCES
   Benchmarks/XQHexModelBenchSupport.cpp
   Benchmarks/XQBaselineGridsBench.cpp
   Benchmarks/XQFHostileFilesBench.cpp
+  Benchmarks/XQManyStepsBench.cpp
   Tests/XQReaderRoad.cpp
   Tests/XqfTestFiles.cpp
   Tests/XqfResultTestFiles.cpp

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -267,4 +268,42 @@ TEST(AnimationControlTest, FrameComboBoxFollowsAndDrivesTheControl)
 
     toolBar.setTimeStepStrings({});
     EXPECT_FALSE(toolBar.frameComboBox()->isEnabled());
+}
+
+TEST(AnimationControlTest, TimeStepNamesOfAMillionStatesAreMadeOnlyForTheEntriesShown)
+{
+    viewer_test::ensureViewerApplication();
+    apx::FrameAnimationControl control;
+    apx::AnimationToolBar toolBar;
+    toolBar.connectAnimationControl(&control);
+    const int count = 1000000;
+    control.setNumFrames(count);
+    int made = 0;
+    toolBar.setTimeStepNames(count, 13, [&made](int row) {
+        ++made;
+        return QStringLiteral("State %1").arg(row + 1);
+    });
+    toolBar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&toolBar));
+    QComboBox* box = toolBar.frameComboBox();
+    ASSERT_EQ(box->count(), count);
+    EXPECT_TRUE(box->isEnabled());
+    EXPECT_EQ(box->currentText(), "State 1");
+
+    // The list pops up, goes to its last entry and that is chosen, as a user picks the last state.
+    QSignalSpy frames(&control, &apx::FrameAnimationControl::changeFrame);
+    made = 0;
+    box->showPopup();
+    box->view()->scrollToBottom();
+    QCoreApplication::processEvents();
+    box->setCurrentIndex(count - 1);
+    box->hidePopup();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(box->currentText(), QStringLiteral("State %1").arg(count));
+    EXPECT_EQ(animationTestFrames(frames), std::vector<int>{count - 1});
+    EXPECT_LT(made, 10000) << "names made for a list of " << count << " states";
+
+    toolBar.setTimeStepNames(0, 0, nullptr);
+    EXPECT_FALSE(box->isEnabled());
+    EXPECT_EQ(box->count(), 0);
 }

@@ -5,6 +5,7 @@
 #include "LibUnstructGrid/Data/XQDatabase.h"
 #include "LibUnstructGrid/Data/XQDatabaseMetaData.h"
 #include "LibUnstructGrid/Data/XQStateSpec.h"
+#include "LibUnstructGrid/Tests/XQHeapCounter.h"
 #include "LibUnstructGrid/Tests/XqfResultTestSupport.h"
 #include "LibUnstructGrid/Tests/XqfTestFiles.h"
 #include "LibUnstructGrid/XqfReader/XQDataXQFInterface.h"
@@ -241,6 +242,9 @@ TEST(XQFResultStepBlockTest, TwentyThousandStepsReadBackAndLoad)
     // A transient result of 20,000 steps, each listing the per-node values of block 1, after the two-part model.
     using M = XqfTestFiles::TwoPartModel;
     int const numSteps = 20000;
+    // The bytes of the step records in the data section (number, name, time, ID count, state number, one ID).
+    int64_t const sectionBytes = static_cast<int64_t>(numSteps) * (96 + 4);
+    int64_t rawReadPeak = -1;
     for (XqfTestFiles::Format format : {XqfTestFiles::TEXT, XqfTestFiles::BINARY, XqfTestFiles::COMPRESSED})
     {
         std::string const path = XqfTestFiles::TempPath("xqf-many-steps");
@@ -274,7 +278,24 @@ TEST(XQFResultStepBlockTest, TwentyThousandStepsReadBackAndLoad)
         auto parser = Parse(path);
         ASSERT_NE(parser, nullptr) << format;
         auto* scalar = Find<XQFLumarqScalarBlock>(*parser, XQF_LUMARQSCALAR, 1);
-        ASSERT_TRUE(scalar && scalar->ReadBlock()) << format;
+        ASSERT_NE(scalar, nullptr) << format;
+        int64_t readPeak = 0;
+        {
+            XQHeapCounter::Scope heap;
+            ASSERT_TRUE(scalar->ReadBlock()) << format;
+            readPeak = heap.PeakBytes();
+        }
+        // A compressed section is taken record by record as it inflates, as a raw one is from the file: its
+        // reading does not hold the section whole.
+        if (format == XqfTestFiles::BINARY)
+        {
+            rawReadPeak = readPeak;
+        }
+        else if (format == XqfTestFiles::COMPRESSED)
+        {
+            EXPECT_LT(readPeak, rawReadPeak + sectionBytes / 4)
+                << "read peak " << readPeak << " bytes, raw file " << rawReadPeak << ", section " << sectionBytes;
+        }
         ASSERT_EQ(scalar->GetNumSteps(), numSteps) << format;
         EXPECT_EQ(scalar->GetStep(numSteps - 1)->m_stepNumber, numSteps);
         EXPECT_EQ(scalar->GetResultBlockID(numSteps - 1, 0), 1);

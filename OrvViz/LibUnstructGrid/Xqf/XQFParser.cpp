@@ -192,6 +192,8 @@ void XQFParser::Reset()
     m_inflater.reset();
     m_inflatedBytes = 0;
     m_sectionBuffer.Free();
+    m_sectionBufferStart = 0;
+    m_sectionStreamed = false;
     m_sectionFileBacked = false;
     m_sectionSize = 0;
     m_inSection = false;

@@ -208,6 +208,11 @@ public:
     bool HasReadBytes(int64_t n);
     /// True when the section being read really holds at least its first n bytes (inflating them when needed).
     bool SectionHolds(int64_t n);
+    /// The block reading the open compressed section reads it once from front to back and keeps no view past
+    /// its next read: the bytes behind the read position are dropped as the stream goes on, so that a large
+    /// section is inflated through a buffer of the size of the largest read instead of being held whole.
+    /// Ends with the section.
+    void StreamSection() { m_sectionStreamed = true; }
     /// Binary parsing pass, before a section is opened: true when the compressed data section of size stored
     /// bytes that starts at the current position (its inflated-size word, then its stream) inflates to at
     /// least n bytes. The stream is inflated through a small buffer that keeps nothing, and no further than
@@ -327,6 +332,10 @@ protected:
     int m_fileVersion;
     bool m_fastParsing;
     XQUbyteArray m_sectionBuffer;
+    // Offset in the section of the section buffer's first byte: above 0 only for a streamed section, whose
+    // bytes behind the read position are dropped.
+    int m_sectionBufferStart = 0;
+    bool m_sectionStreamed = false;
     // A raw (uncompressed) section being read is consumed straight from the file.
     bool m_sectionFileBacked;
     // The bzip2 stream of a compressed section being read; its input is the scratch buffer, its output the

@@ -169,7 +169,8 @@ bool XQFParser::ReadRaw(void* target, int n, bool* endOfFile)
             {
                 return false;
             }
-            std::memcpy(target, m_sectionBuffer.GetData() + m_sectionPosition, static_cast<size_t>(n));
+            std::memcpy(target, m_sectionBuffer.GetData() + (m_sectionPosition - m_sectionBufferStart),
+                        static_cast<size_t>(n));
         }
         m_sectionPosition += n;
         m_bytesRead += n;
@@ -363,7 +364,7 @@ unsigned char const* XQFParser::ReadView(int64_t numBytes)
             {
                 return nullptr;
             }
-            unsigned char const* view = m_sectionBuffer.GetData() + m_sectionPosition;
+            unsigned char const* view = m_sectionBuffer.GetData() + (m_sectionPosition - m_sectionBufferStart);
             m_sectionPosition += n;
             m_bytesRead += n;
             return view;
@@ -439,6 +440,8 @@ bool XQFParser::StartReadDataBlock(int size, int* bytes, int64_t maxRawSize)
     // cannot hold, not asserted.
     ZRF_ASSERT_RETURN_VALUE(!m_inSection && m_sectionState == zrf::TS_UNDEFINED, false);
     m_sectionBuffer.SetNumItems(0);
+    m_sectionBufferStart = 0;
+    m_sectionStreamed = false;
     m_sectionFileBacked = false;
     int sectionSize = 0;
     bool ok = size >= 0 && size <= GetRemainingReadBytes();
@@ -548,7 +551,7 @@ bool XQFParser::StartInflating(int compressedSize)
 
 bool XQFParser::InflateSectionTo(int64_t end)
 {
-    int produced = m_sectionBuffer.GetNumItems();
+    int produced = m_sectionBufferStart + m_sectionBuffer.GetNumItems();
     if (end <= produced)
     {
         return true;
@@ -566,24 +569,40 @@ bool XQFParser::InflateSectionTo(int64_t end)
             m_inflater->m_failed = true;
             return false;
         }
-        if (produced == m_sectionBuffer.GetNumAllocated())
+        if (produced - m_sectionBufferStart == m_sectionBuffer.GetNumAllocated())
         {
-            // The buffer grows by half again each time the stream has filled it, never beyond the declared
-            // size: neither that size nor a large read costs memory the stream does not fill.
-            int64_t grown = std::max<int64_t>(static_cast<int64_t>(produced) + produced / 2,
-                                              static_cast<int64_t>(produced) + INFLATE_STEP);
-            grown = std::min<int64_t>(grown, m_sectionSize);
-            m_sectionBuffer.Realloc(static_cast<int>(grown), -1, false);
-            m_sectionBuffer.SetNumItems(produced);
+            if (m_sectionStreamed && m_sectionPosition > m_sectionBufferStart)
+            {
+                // The bytes already read are dropped and the buffer is filled again from its start.
+                int const kept = produced - m_sectionPosition;
+                unsigned char* data = m_sectionBuffer.GetData();
+                std::memmove(data, data + (m_sectionPosition - m_sectionBufferStart), static_cast<size_t>(kept));
+                m_sectionBufferStart = m_sectionPosition;
+                m_sectionBuffer.SetNumItems(kept);
+            }
+            int const held = produced - m_sectionBufferStart;
+            if (held == m_sectionBuffer.GetNumAllocated())
+            {
+                // The buffer grows by half again each time the stream has filled it, never beyond the
+                // declared size: neither that size nor a large read costs memory the stream does not fill.
+                int64_t grown =
+                    std::max<int64_t>(static_cast<int64_t>(held) + held / 2, static_cast<int64_t>(held) + INFLATE_STEP);
+                grown = std::min<int64_t>(grown, static_cast<int64_t>(m_sectionSize) - m_sectionBufferStart);
+                m_sectionBuffer.Realloc(static_cast<int>(grown), -1, false);
+                m_sectionBuffer.SetNumItems(held);
+            }
         }
-        unsigned int const room = static_cast<unsigned int>(m_sectionBuffer.GetNumAllocated() - produced);
-        stream.next_out = reinterpret_cast<char*>(m_sectionBuffer.GetData()) + produced;
+        int const held = produced - m_sectionBufferStart;
+        // Never past the declared size: a buffer emptied of the bytes read may have room beyond it.
+        unsigned int const room =
+            static_cast<unsigned int>(std::min(m_sectionBuffer.GetNumAllocated() - held, m_sectionSize - produced));
+        stream.next_out = reinterpret_cast<char*>(m_sectionBuffer.GetData()) + held;
         stream.avail_out = room;
         int const result = BZ2_bzDecompress(&stream);
         int const made = static_cast<int>(room - stream.avail_out);
         produced += made;
         m_inflatedBytes += made;
-        m_sectionBuffer.SetNumItems(produced);
+        m_sectionBuffer.SetNumItems(produced - m_sectionBufferStart);
         if (result == BZ_STREAM_END)
         {
             m_inflater->m_ended = true;
@@ -702,6 +721,8 @@ void XQFParser::CloseReadDataBlock()
     m_sectionSize = 0;
     StopInflating();
     m_sectionBuffer.Free();
+    m_sectionBufferStart = 0;
+    m_sectionStreamed = false;
     m_sectionPosition = 0;
     m_sectionState = zrf::TS_UNDEFINED;
 }

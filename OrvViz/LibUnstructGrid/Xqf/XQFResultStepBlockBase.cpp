@@ -9,6 +9,7 @@
 
 #include <cfloat>
 #include <climits>
+#include <cstring>
 
 namespace
 {
@@ -392,22 +393,60 @@ bool XQFResultStepBlockBase::ReadBinary()
     XQFParser* parser = GetParser();
     // The steps list as many block IDs as they like: the header does not bound the section.
     return XQFReadSectionBlock(*this, XQF_SECTION_SIZE_OPEN, [&] {
+        // The records are taken one after the other: a section of a million steps is not held whole.
+        parser->StreamSection();
         bool ok = true;
+        int const recordBytes = m_stateNumberFlag ? 96 : 92;
+        bool const swap = parser->IsSwapped();
         for (int i = 0; ok && i < m_steps.GetSize(); ++i)
         {
             XQFResultStepInfo* step = m_steps[i];
             XQFResultStepSubHeader sub;
-            XQFRecordReader reader(*parser);
-            if (!m_stateNumberFlag)
+            // The record is decoded in place, its name converted only when it has one. A record that the section
+            // does not hold is read field by field, which reports the field where it ends.
+            bool const held = parser->GetRemainingReadBytes() >= recordBytes;
+            unsigned char const* record = held ? parser->ReadView(recordBytes) : nullptr;
+            if (held && !record)
             {
-                reader.Omit({&sub.m_stateNumber});
-                sub.m_stateNumber = -1;
-            }
-            XQFResultStepSubHeader::Fields(sub, reader);
-            ok = reader.IsOk();
-            if (!ok)
-            {
+                // The stream is damaged, or goes on past the section's declared size.
+                ok = false;
                 break;
+            }
+            if (record)
+            {
+                sub.m_stepNumber = swap ? XQFLoadInt<true>(record) : XQFLoadInt<false>(record);
+                sub.m_stepTime = swap ? XQFLoadFloat<true>(record + 84) : XQFLoadFloat<false>(record + 84);
+                sub.m_numResultBlocks = swap ? XQFLoadInt<true>(record + 88) : XQFLoadInt<false>(record + 88);
+                sub.m_stateNumber =
+                    !m_stateNumberFlag ? -1 : (swap ? XQFLoadInt<true>(record + 92) : XQFLoadInt<false>(record + 92));
+                char const* name = reinterpret_cast<char const*>(record + 4);
+                bool blank = true;
+                for (int k = 0; blank && k < XQF_C80_SIZE && name[k] != '\0'; ++k)
+                {
+                    blank = name[k] == ' ' || name[k] == '\t' || name[k] == '\n' || name[k] == '\r';
+                }
+                if (!blank)
+                {
+                    char text[XQF_C80_SIZE + 1];
+                    std::memcpy(text, name, XQF_C80_SIZE);
+                    text[XQF_C80_SIZE] = '\0';
+                    sub.m_stepName.m_text = XQString(text);
+                }
+            }
+            else
+            {
+                XQFRecordReader reader(*parser);
+                if (!m_stateNumberFlag)
+                {
+                    reader.Omit({&sub.m_stateNumber});
+                    sub.m_stateNumber = -1;
+                }
+                XQFResultStepSubHeader::Fields(sub, reader);
+                ok = reader.IsOk();
+                if (!ok)
+                {
+                    break;
+                }
             }
             int const count = sub.m_numResultBlocks;
             if (count < 0 || static_cast<int64_t>(count) * 4 > parser->GetRemainingReadBytes())
@@ -416,7 +455,9 @@ bool XQFResultStepBlockBase::ReadBinary()
                 break;
             }
             step->m_stepNumber = sub.m_stepNumber;
-            step->m_name = sub.m_stepName.m_text.AsTrimmed();
+            // A step without a name keeps no text: a block may have a million of them.
+            XQString const& name = sub.m_stepName.m_text;
+            step->m_name = name.IsBlank() ? XQString() : name.AsTrimmed();
             step->m_time = sub.m_stepTime;
             step->m_stateNumber = sub.m_stateNumber < 0 ? sub.m_stepNumber : sub.m_stateNumber;
             if (count > 0)

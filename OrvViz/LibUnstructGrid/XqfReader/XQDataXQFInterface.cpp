@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <climits>
 #include <cwchar>
 #include <initializer_list>
 #include <unordered_map>
@@ -65,6 +66,32 @@ struct StepLists
     XQStringArray const* m_names = nullptr;
     XQFloatArray const* m_values = nullptr;
 };
+
+// "Step : <n>", written straight into the name: a file of a million unnamed steps names each of them.
+void SetStepName(XQString* name, int n)
+{
+    wchar_t text[32] = L"Step : ";
+    int length = 7;
+    wchar_t digits[12];
+    int count = 0;
+    long long value = n;
+    bool const negative = value < 0;
+    value = negative ? -value : value;
+    do
+    {
+        digits[count++] = static_cast<wchar_t>(L'0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    if (negative)
+    {
+        text[length++] = L'-';
+    }
+    while (count > 0)
+    {
+        text[length++] = digits[--count];
+    }
+    name->Assign(text, length);
+}
 
 } // namespace
 
@@ -402,7 +429,7 @@ bool XQDataXQFInterface::ComputeStepInfo(XQError* error)
         }
         if (record.m_name.IsBlank())
         {
-            record.m_name = XQString::MakeForm("Step : %d", n);
+            SetStepName(&record.m_name, n);
         }
         record.m_stepNumber = n;
     }
@@ -457,12 +484,18 @@ bool XQDataXQFInterface::ReadStateInfoBlocks()
 
 void XQDataXQFInterface::IndexStates()
 {
+    // One sorted array of (state ID, row) pairs: a table of a million states is indexed in one allocation.
     m_stateRows.clear();
+    m_stateRows.reserve(static_cast<size_t>(m_stateTable.GetSize()));
     m_lastStepNumber = 0;
     for (int i = 0; i < m_stateTable.GetSize(); ++i)
     {
-        m_stateRows.emplace(m_stateTable[i].m_stateID, i);
+        m_stateRows.emplace_back(m_stateTable[i].m_stateID, i);
         m_lastStepNumber = std::max(m_lastStepNumber, m_stateTable[i].m_stepNumber);
+    }
+    if (!std::is_sorted(m_stateRows.begin(), m_stateRows.end()))
+    {
+        std::sort(m_stateRows.begin(), m_stateRows.end());
     }
 }
 
@@ -488,8 +521,9 @@ int XQDataXQFInterface::GetStepIndex(int stateID) const
 
 XQFLumarqStateInfo* XQDataXQFInterface::GetStateInfoByID(int stateID)
 {
-    auto const found = m_stateRows.find(stateID);
-    if (found != m_stateRows.end() && found->second < m_stateTable.GetSize() &&
+    // The first row with the ID: pairs of equal IDs are in row order.
+    auto const found = std::lower_bound(m_stateRows.begin(), m_stateRows.end(), std::make_pair(stateID, INT_MIN));
+    if (found != m_stateRows.end() && found->first == stateID && found->second < m_stateTable.GetSize() &&
         m_stateTable[found->second].m_stateID == stateID)
     {
         return &m_stateTable[found->second];

@@ -407,8 +407,9 @@ private:
 
     std::unique_ptr<XQFParser> m_parser;
     XQOArray<XQFLumarqStateInfo, const XQFLumarqStateInfo&> m_stateTable;
-    // Row of the first record of each state ID, and the largest step number of the table.
-    std::unordered_map<int, int> m_stateRows;
+    // (state ID, row) of every record, sorted (the first row of an ID comes first), and the largest step number
+    // of the table.
+    std::vector<std::pair<int, int>> m_stateRows;
     int m_lastStepNumber = 0;
     // Whether the table was built from the step blocks (one record per existing step, in step order) rather
     // than from state-info blocks.
