@@ -899,8 +899,8 @@ struct SweepKnown
 // arrays_4's export 2.5 million blocks, 58 MiB held at its peak and 150 MiB allocated more, its reopen 2.2
 // million blocks, 48 MiB and 250 MiB more. Repeated sets (four classes to a file, 936 to 10,000 sets each, as the
 // allowance lets them be read): a set costs some 30 blocks at the open where it is applied (repeats_1: 500,000
-// blocks), and the view's sets (background, image, camera) are applied again at a click on the case (240,000
-// blocks). 1,248 cutting planes are cut again at every frame, pick and click (about 20 blocks a plane a frame:
+// blocks), and the view's sets (background, image, camera; viewer settings) are applied again at a click on the
+// case (240,000 blocks; 8,500). 1,248 cutting planes are cut again at every frame, pick and click (about 20 blocks a plane a frame:
 // Play 133,000 blocks, 21 MiB), and the export writes each plane's cut (470 MiB allocated more); 10,000 view
 // clipping planes and visible sets are exported and read again (export 1.15 million blocks, 26 MiB held; reopen
 // 1.4 million blocks, 95 MiB allocated). The figures are a quarter above the most a road showed.
@@ -936,6 +936,7 @@ const SweepKnown SWEEP_KNOWN[] = {
     {"repeats_4", {"reopen", approad::RoadMeasure::BLOCKS, 290000}},
     {"repeats_4", {"reopen", approad::RoadMeasure::ALLOCATED, int64_t(128) << 20}},
     {"repeats_5", {"open", approad::RoadMeasure::BLOCKS, 82000}},
+    {"repeats_5", {"case again", approad::RoadMeasure::BLOCKS, 11000}},
     {"repeats_6", {"play", approad::RoadMeasure::ALLOCATED, int64_t(26) << 20}},
     {"repeats_6", {"export", approad::RoadMeasure::PEAK, int64_t(33) << 20}},
     {"repeats_6", {"export", approad::RoadMeasure::BLOCKS, 1440000}},
