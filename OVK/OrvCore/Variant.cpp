@@ -131,7 +131,8 @@ Str Variant::getString() const
 std::vector<Variant> Variant::getArray() const
 {
     ZRF_ASSERT_RETURN_VALUE(type() == ARRAY, std::vector<Variant>());
-    return PropertyConvert::toVariantArray(m_pimpl->m_variant.getArray());
+    // Each element converted from where it is stored: the array is not copied whole first.
+    return PropertyConvert::toVariantArray(m_pimpl->m_variant.arrayElements());
 }
 
 bool Variant::operator==(const Variant& rhs) const

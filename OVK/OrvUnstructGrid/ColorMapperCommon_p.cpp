@@ -17,18 +17,19 @@ const char* const COLOR_MAPPER_SCHEME_TEXTS[] = {"normal",        "normal_invert
 const int COLOR_MAPPER_SCHEME_COUNT = static_cast<int>(sizeof(COLOR_MAPPER_SCHEME_TEXTS) / sizeof(COLOR_MAPPER_SCHEME_TEXTS[0]));
 
 // The elements of an array key, every one of type and accepted by usable; an element of another type skips
-// the key with the wrong-type warning, one usable refuses with the invalid-value warning.
-template <class T, class Usable>
+// the key with the wrong-type warning, one usable refuses with the invalid-value warning. The elements are read
+// where the set stores them, each straight into a value (get).
+template <class T, class Get, class Usable>
 bool colorMapperReadElements(PropertyHandlerReader& reader, const PropertyHandlerKey& key, Variant::Type type,
-                             std::vector<T>* values, T (Variant::*get)() const, Usable usable)
+                             std::vector<T>* values, Get get, Usable usable)
 {
-    std::vector<Variant> elements;
-    if (!reader.readArrayOf(key, type, &elements)) return false;
+    const std::vector<zrf::Variant>* elements = reader.readArrayElements(key, type);
+    if (!elements) return false;
     std::vector<T> read;
-    read.reserve(elements.size());
-    for (const Variant& element : elements)
+    read.reserve(elements->size());
+    for (const zrf::Variant& element : *elements)
     {
-        T value = (element.*get)();
+        T value = get(element);
         if (!usable(value))
         {
             reader.refuse(key);
@@ -88,7 +89,8 @@ void ColorMapperCommonPrivate::applyLevelColors(PropertyHandlerReader& reader, c
                                                 ColorMapper* mapper)
 {
     std::vector<Color3f> colors;
-    if (!colorMapperReadElements(reader, key, Variant::COLOR3F, &colors, &Variant::getColor3f,
+    if (!colorMapperReadElements(reader, key, Variant::COLOR3F, &colors,
+                                 [](const zrf::Variant& element) { return orv::Convert::toColor3f(element.getColor3f()); },
                                  PropertyHandlerReader::isUsableColor))
     {
         return;
@@ -106,7 +108,8 @@ void ColorMapperCommonPrivate::applyLevelColors(PropertyHandlerReader& reader, c
 bool ColorMapperCommonPrivate::readDoubleArray(PropertyHandlerReader& reader, const PropertyHandlerKey& key,
                                                std::vector<double>* values)
 {
-    return colorMapperReadElements(reader, key, Variant::DOUBLE, values, &Variant::getDouble,
+    return colorMapperReadElements(reader, key, Variant::DOUBLE, values,
+                                   [](const zrf::Variant& element) { return element.getDouble(); },
                                    PropertyHandlerReader::isFinite);
 }
 

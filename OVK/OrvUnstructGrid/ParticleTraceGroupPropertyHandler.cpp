@@ -3,6 +3,8 @@
 #include "OrvUnstructGrid/ParticleTraceGroup.h"
 #include "OrvUnstructGrid/PropertyHandlerCommon_p.h"
 
+#include "OrvCore/Convert.h"
+
 #include "LibUnstructXQFx/Properties/XQFxPC_ParticleTraceGroup.h"
 
 namespace orv {
@@ -62,13 +64,14 @@ namespace {
 bool traceHandlerReadSeedPoints(PropertyHandlerReader& reader, const PropertyHandlerKey& key,
                                 std::vector<Vec3d>* points)
 {
-    std::vector<Variant> elements;
-    if (!reader.readArrayOf(key, Variant::VEC3D, &elements)) return false;
+    // Read where the set stores them, each straight into a point.
+    const std::vector<zrf::Variant>* elements = reader.readArrayElements(key, Variant::VEC3D);
+    if (!elements) return false;
     std::vector<Vec3d> read;
-    read.reserve(elements.size());
-    for (const Variant& element : elements)
+    read.reserve(elements->size());
+    for (const zrf::Variant& element : *elements)
     {
-        const Vec3d point = element.getVec3d();
+        const Vec3d point = orv::Convert::toVec3d(element.getVec3d());
         if (!PropertyHandlerReader::isFiniteVector(point))
         {
             reader.refuse(key);

@@ -235,34 +235,32 @@ bool PropertyHandlerReader::readArray(const PropertyHandlerKey& key, std::vector
     return true;
 }
 
-bool PropertyHandlerReader::readArrayOf(const PropertyHandlerKey& key, Variant::Type elementType,
-                                        std::vector<Variant>* value)
+bool PropertyHandlerReader::readIntArray(const PropertyHandlerKey& key, std::vector<int>* value)
 {
-    // Read in place: the elements are copied once, not the whole array first.
-    const Variant* stored = storedOfType(key);
-    if (!stored) return false;
-    std::vector<Variant> elements = stored->getArray();
-    for (const Variant& element : elements)
-    {
-        if (element.type() != elementType)
-        {
-            refuseType(key);
-            return false;
-        }
-    }
-    *value = std::move(elements);
+    // Read where they are stored, straight into ints: no object is made per entry.
+    const std::vector<zrf::Variant>* elements = readArrayElements(key, Variant::INT);
+    if (!elements) return false;
+    std::vector<int> ints;
+    ints.reserve(elements->size());
+    for (const zrf::Variant& element : *elements) ints.push_back(element.getInt());
+    *value = std::move(ints);
     return true;
 }
 
-bool PropertyHandlerReader::readIntArray(const PropertyHandlerKey& key, std::vector<int>* value)
+const std::vector<zrf::Variant>* PropertyHandlerReader::readArrayElements(const PropertyHandlerKey& key, Variant::Type elementType)
 {
-    std::vector<Variant> elements;
-    if (!readArrayOf(key, Variant::INT, &elements)) return false;
-    std::vector<int> ints;
-    ints.reserve(elements.size());
-    for (const Variant& element : elements) ints.push_back(element.getInt());
-    *value = std::move(ints);
-    return true;
+    const Variant* stored = storedOfType(key);
+    if (!stored) return nullptr;
+    const std::vector<zrf::Variant>& elements = VariantPrivate::toZrf(*stored).arrayElements();
+    for (const zrf::Variant& element : elements)
+    {
+        if (PropertyConvert::toVariantType(element.type()) != elementType)
+        {
+            refuseType(key);
+            return nullptr;
+        }
+    }
+    return &elements;
 }
 
 } // namespace ug

@@ -24,6 +24,7 @@
 #include "LibCore/zrfAssert.h"
 #include "LibCore/zrfCodeLocation.h"
 #include "LibCore/zrfString.h"
+#include "LibCore/zrfVariant.h"
 #include "LibUnstructXQFx/Properties/XQFxPropDef.h"
 
 #include <array>
@@ -212,11 +213,14 @@ public:
     // is absent or of another type (warned), or names no image of images (which may be null).
     Image* readImageName(const PropertyHandlerKey& key, const ImageResources* images);
     bool readArray(const PropertyHandlerKey& key, std::vector<Variant>* value);
-    // An array whose every element has elementType; an element of another type skips the array whole
-    // with the wrong-type warning of the key.
-    bool readArrayOf(const PropertyHandlerKey& key, Variant::Type elementType, std::vector<Variant>* value);
-    // readArrayOf with int elements, as ints in array order.
+    // An array of ints, in array order; an element of another type skips the array whole with the wrong-type
+    // warning of the key.
     bool readIntArray(const PropertyHandlerKey& key, std::vector<int>* value);
+    // The elements of an array whose every element has elementType, read in place where the set stores them
+    // (valid while the set is unchanged), so that a caller takes them into its own values without an object made
+    // per element; null when the key is absent, and (warned) when the value or an element is of another type (the
+    // array is skipped whole).
+    const std::vector<zrf::Variant>* readArrayElements(const PropertyHandlerKey& key, Variant::Type elementType);
 
     // True when the last read skipped a present value (wrong type or refused value).
     bool refused() const { return m_refused; }

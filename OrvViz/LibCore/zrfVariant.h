@@ -80,6 +80,8 @@ public:
     }
     // Copies of the elements, in order.
     std::vector<Variant> getArray() const;
+    // The elements of an ARRAY read in place, in order (empty for the other kinds). Valid until the variant changes.
+    const std::vector<Variant>& arrayElements() const { return m_arrayData; }
 
     // Same kind and equal value; arrays compare element by element. Floating-point values compare
     // exactly (NaN equals nothing).

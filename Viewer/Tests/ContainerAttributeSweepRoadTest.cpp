@@ -1,10 +1,12 @@
 // Every field of a container's documents (each attribute, each element's text, and each field the road reads that
 // the fixture's writer leaves out) at a hostile value, two containers per kind of value: all fields of all
 // documents at once, and the fields of every document with which the reader alone still opens the container; each
-// name the window shows (a part's, a state's, a result's, the case's...) alone at the whole text of 8 MiB; and the
-// description at the value with every data entry (pictures included) at an extreme value. Each is taken through
-// the application a user runs: the program's main window opened on the file named on its command line, then the
-// first frame, the panels, a pick, Play, every state, the export and the close. Each container opens or is refused with its reason in the box, no exception leaves a step
+// name the window shows (a part's, a state's, a result's, the case's...) alone at the whole text of 8 MiB (a name
+// the reader refuses so fails), and all of them at once each at the cut of what is shown (256 lines of 1,024
+// characters); and the description at the value with every data entry (pictures included) at an extreme value.
+// Each is taken through the application a user runs: the program's main window opened on the file named on its
+// command line, then the first frame, the panels, a pick, Play, every state, the export and the close. Each
+// container opens or is refused with its reason in the box, a container that opens is played, no exception leaves a step
 // or reaches the event loop, every box says why, an export opens again, and each step, the open's included, holds,
 // allocates and draws no more than its twin's same step (the same bytes under attributes no reader knows; for the
 // data entries, the container with the same description and the data as written), taken just before it in the
@@ -28,6 +30,7 @@
 #include "LibUnstructXQFx/XqfxReader/XQDataXQFxInterface.h"
 
 #include "OrvCore/PtrRef.h"
+#include "OrvCore/ShownText.h"
 #include "OrvVisualization/OpenGLContextGroup.h"
 #include "OrvVisualization/VisualizationComponent.h"
 
@@ -77,11 +80,30 @@ struct ContainerRoadKnown
 // more than the twin's (two whole copies in wide characters) and allocates 60 to 100 MiB more; a pick on a part
 // of that name allocates 130 MiB more, the export 150 to 350 MiB more and the export opened again up to 640 MiB
 // more; the case's name (XQF.xml) allocates 16 to 34 MiB more in Play, the states and a click and draws 50,000
-// units more in Play. The figures are twice the most three roads showed. The case's name is also laid out again,
-// its cut of 262,144 characters measured glyph by glyph, at the open, in Play, at a click and at the reopen (264,000
-// entries of the file's data more than the twin's) and twice in the states (528,000): those figures are what the
-// road counts exactly, with room for less than one layout more.
+// units more in Play. Every name at once at the cut of what is shown (14 names of 256 KiB): the open keeps 20 MiB
+// more (the names as the case layer keeps them, in wide characters) and allocates 50 MiB more, every frame draws
+// 11,600 units more (the names shown whole) and allocates up to 17 MiB more (the case's name, as above), the export
+// 39 MiB and the reopen 66 MiB more. The figures are twice the most three roads showed (the names at the cut: twice
+// what one road showed).
+// The case's name is also laid out again, its cut of 262,144 characters measured glyph by glyph, at the open, in
+// Play, at a click and at the reopen (264,000 entries of the file's data more than the twin's) and twice in the
+// states (528,000): those figures are what the road counts exactly, with room for less than one layout more.
 const ContainerRoadKnown CONTAINER_ROAD_KNOWN[] = {
+    {"-names-at-cut", {"open", approad::RoadMeasure::PEAK, int64_t(41) << 20}},
+    {"-names-at-cut", {"open", approad::RoadMeasure::HELD, int64_t(41) << 20}},
+    {"-names-at-cut", {"open", approad::RoadMeasure::ALLOCATED, int64_t(100) << 20}},
+    {"-names-at-cut", {"open", approad::RoadMeasure::DRAWING, 23000}},
+    {"-names-at-cut", {"first frame", approad::RoadMeasure::DRAWING, 23000}},
+    {"-names-at-cut", {"pick", approad::RoadMeasure::DRAWING, 46000}},
+    {"-names-at-cut", {"play", approad::RoadMeasure::ALLOCATED, int64_t(36) << 20}},
+    {"-names-at-cut", {"play", approad::RoadMeasure::DRAWING, 114000}},
+    {"-names-at-cut", {"states", approad::RoadMeasure::ALLOCATED, int64_t(67) << 20}},
+    {"-names-at-cut", {"states", approad::RoadMeasure::DRAWING, 46000}},
+    {"-names-at-cut", {"export", approad::RoadMeasure::ALLOCATED, int64_t(78) << 20}},
+    {"-names-at-cut", {"case again", approad::RoadMeasure::ALLOCATED, int64_t(38) << 20}},
+    {"-names-at-cut", {"case again", approad::RoadMeasure::DRAWING, 23000}},
+    {"-names-at-cut", {"reopen", approad::RoadMeasure::ALLOCATED, int64_t(132) << 20}},
+    {"-names-at-cut", {"reopen", approad::RoadMeasure::DRAWING, 25000}},
     {"-Database-Database-xml-Database-Name", {"open", approad::RoadMeasure::PEAK, int64_t(127) << 20}},
     {"-Database-Database-xml-Database-Name", {"open", approad::RoadMeasure::HELD, int64_t(128) << 20}},
     {"-Database-Database-xml-Database-Name", {"open", approad::RoadMeasure::ALLOCATED, int64_t(193) << 20}},
@@ -199,6 +221,18 @@ bool sweepName(const xqfxtest::SweepField& field)
     return named.size() >= 4 && named.compare(named.size() - 4, 4, "Name") == 0 && !field.HoldsNumbers();
 }
 
+// A text at the cut of what any view shows of it: 256 lines of 1,024 letters.
+std::string sweepTextAtCut()
+{
+    std::string text;
+    for (size_t line = 0; line < orv::ShownText::MAX_LINES; ++line)
+    {
+        if (line > 0) text += '\n';
+        text.append(orv::ShownText::MAX_LINE_LENGTH, static_cast<char>('a' + line % 26));
+    }
+    return text;
+}
+
 // Whether the container reader opens the container at the path and reads its metadata.
 bool sweepReaderOpens(const std::string& path)
 {
@@ -271,6 +305,9 @@ TEST_P(ContainerAttributeSweepRoadTest, EveryFieldOpensOrIsRefusedWithItsReasonW
         *road = sweepTakeRoad(group.get(), save(name, bytes));
         QStringList faults = approad::roadFaults(*road);
         for (const QString& fault : approad::roadFaults(twin)) faults << QStringLiteral("the twin: ") + fault;
+        // A container that shows its case plays it: a Play left out would leave the frames after the first unjudged.
+        const approad::RoadStep* played = road->step(QStringLiteral("play"));
+        if (road->opened && (!played || played->frames == 0)) faults << QStringLiteral("the case was not played");
         const QStringList costs = approad::roadTwinCostFaults(*road, twin, containerRoadKnown(name), CONTAINER_ROAD_NOISE);
         faults << costs;
         // The steps of a file whose costs fail, beside its twin's.
@@ -314,20 +351,41 @@ TEST_P(ContainerAttributeSweepRoadTest, EveryFieldOpensOrIsRefusedWithItsReasonW
         {
             std::vector<xqfxtest::SweepField> fields;
             std::string name;
+            // The text each field takes; empty: the value within the take's share of the hostile bytes.
+            std::string text;
         };
-        std::vector<SweepTake> takes = {{fields, value.name}, {opening, value.name + "-opening"}};
+        std::vector<SweepTake> takes = {{fields, value.name, std::string()}, {opening, value.name + "-opening", std::string()}};
+        // Every name at once, each at the cut of what the window shows of a text (256 lines of 1,024 characters):
+        // each is shown whole, none cut. Each name opens alone at 8 MiB, so all of them open together.
+        if (index == xqfxtest::SWEEP_LONG_TEXT)
+        {
+            SweepTake names{{}, value.name + "-names-at-cut", sweepTextAtCut()};
+            for (const xqfxtest::SweepField& field : fields)
+            {
+                if (sweepName(field)) names.fields.push_back(field);
+            }
+            zrf::LogCaptureScope quiet("orv.zrf.unstruct");
+            if (sweepReaderOpens(save(names.name + "-reader", maker.Container(names.fields, names.text))))
+                takes.push_back(names);
+            else
+                ADD_FAILURE() << "the reader refuses the " << names.fields.size() << " names each at the cut";
+        }
         for (const xqfxtest::SweepField& field : fields)
         {
             if (index != xqfxtest::SWEEP_LONG_TEXT || !sweepName(field)) continue;
             const std::string name = value.name + "-" + xqfxtest::SweepFileName(field.kind + "-" + field.path + "-" + field.attribute);
             zrf::LogCaptureScope quiet("orv.zrf.unstruct");
-            if (sweepReaderOpens(save(name + "-reader", maker.Container({field}, value.text)))) takes.push_back({{field}, name});
+            // A name the reader refuses at 8 MiB would never reach what paints it: every name is taken.
+            if (sweepReaderOpens(save(name + "-reader", maker.Container({field}, value.text))))
+                takes.push_back({{field}, name, value.text});
+            else
+                ADD_FAILURE() << "the reader refuses a name of " << value.text.size() << " bytes: " << field.Label();
         }
         for (const SweepTake& take : takes)
         {
             const std::vector<xqfxtest::SweepField>& taken = take.fields;
             if (taken.empty()) continue;
-            const std::string text = xqfxtest::SweepValueWithin(index, SWEEP_ROAD_BYTES / taken.size());
+            const std::string text = take.text.empty() ? xqfxtest::SweepValueWithin(index, SWEEP_ROAD_BYTES / taken.size()) : take.text;
             files += 2;
             const std::string& fileName = take.name;
             approad::RoadOutcome road;
@@ -346,7 +404,8 @@ TEST_P(ContainerAttributeSweepRoadTest, EveryFieldOpensOrIsRefusedWithItsReasonW
                 for (const std::vector<xqfxtest::SweepField>& half : {std::vector<xqfxtest::SweepField>(failing.begin(), middle),
                                                                        std::vector<xqfxtest::SweepField>(middle, failing.end())})
                 {
-                    const std::string halfText = xqfxtest::SweepValueWithin(index, SWEEP_ROAD_BYTES / half.size());
+                    const std::string halfText =
+                        take.text.empty() ? xqfxtest::SweepValueWithin(index, SWEEP_ROAD_BYTES / half.size()) : take.text;
                     files += 2;
                     approad::RoadOutcome halfRoad;
                     if (!sweepJudged(half, halfText, value.name + "-part", &halfRoad).isEmpty())
@@ -390,6 +449,8 @@ TEST_P(ContainerAttributeSweepRoadTest, EveryFieldOpensOrIsRefusedWithItsReasonW
                       << (road.opened ? "opened" : "refused") << ", " << approad::roadCostLine(road).toStdString() << std::endl;
             QStringList faults = approad::roadFaults(road);
             for (const QString& fault : approad::roadFaults(twin)) faults << QStringLiteral("the twin: ") + fault;
+            const approad::RoadStep* played = road.step(QStringLiteral("play"));
+            if (road.opened && (!played || played->frames == 0)) faults << QStringLiteral("the case was not played");
             faults << approad::roadTwinCostFaults(road, twin, containerRoadKnown(fileName), CONTAINER_ROAD_NOISE);
             return faults;
         };

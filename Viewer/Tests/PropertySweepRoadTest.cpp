@@ -3,8 +3,9 @@
 // each holding property sets of the container's whole vocabulary (XQFxPropClassList), grouped by value kind:
 // numbers at every cut the code makes and just beyond it (-1, 0, the largest int and unsigned int, the smallest
 // double, 1e308, not finite, a zero vector), texts of 1,024 lines of 2,047 characters (8 MiB as the program holds
-// them), arrays of up to a million entries, and every class's set repeated as many times as the container's
-// properties may hold; the classes a key ties together (a plot and its curves), in a file of their own, as many
+// them), every free text at once at the cut of what is shown (256 lines of 1,024 characters), arrays of up to a
+// million entries two to a file, and the sets of four classes to a file, each repeated up to 10,000 times, as
+// large as the container's properties may hold (a suite of their own); the classes a key ties together (a plot and its curves), in a file of their own, as many
 // times as the work account lets in once but not multiplied by another. The case holds a plot's data, so that its
 // plots draw their curves, and a picture that its overlay images name, so that they are drawn. A field is made
 // hostile while the keys that tie its set to its result, part or plot stay valid (those keys are made hostile in a
@@ -89,6 +90,11 @@ constexpr int SWEEP_LISTED_TEXT_LINES = 257;
 constexpr int SWEEP_LISTED_TEXT_LINE_CHARACTERS = 1025;
 constexpr size_t SWEEP_ARRAY_ENTRIES = 1000000;
 constexpr int SWEEP_SET_REPEATS = 10000;
+// The container's text allowance bounds what one file's properties may hold, whatever it holds them in: the arrays
+// two to a file and the repeated classes four to a file, so that each array and each class's sets reach several
+// times the size they reach all in one file, in a few files.
+constexpr size_t SWEEP_ARRAYS_PER_FILE = 2;
+constexpr size_t SWEEP_REPEATED_CLASSES_PER_FILE = 4;
 // Arrays and repeated sets are first written with the counts above divided by 2 to this power, then doubled
 // while the container's properties read back.
 constexpr int SWEEP_SIZE_STEPS = 7;
@@ -404,22 +410,26 @@ const std::vector<SweepGroup>& sweepGroups()
         sweepAddGroups(&made, "texts_listed", SweepKind::TEXTS, 0, listedTexts, listedTexts.size(), SWEEP_LISTED_TEXT_LINES,
                        false);
         made.back().lineCharacters = SWEEP_LISTED_TEXT_LINE_CHARACTERS;
+        // Every free text at once at the cut itself (256 lines of 1,024 characters), which every view shows whole.
+        sweepAddGroups(&made, "texts_at_cut", SweepKind::TEXTS, 0, texts, texts.size(), orv::ShownText::MAX_LINES, false);
+        made.back().lineCharacters = orv::ShownText::MAX_LINE_LENGTH;
         for (size_t n = 0; n < arrays.size(); ++n)
         {
-            sweepAddGroups(&made, arrays.size() > 1 ? "arrays_" + std::to_string(n + 1) : "arrays", SweepKind::ARRAYS, 0,
-                           arrays[n], arrays[n].size(), SWEEP_ARRAY_ENTRIES, true);
+            sweepAddGroups(&made, arrays.size() > 1 ? "arrays" + std::to_string(n + 1) : "arrays", SweepKind::ARRAYS, 0,
+                           arrays[n], SWEEP_ARRAYS_PER_FILE, SWEEP_ARRAY_ENTRIES, true);
         }
         // A text or an array file shows every class at plain values beside its fields, so that a set that needs
         // another to be read (a curve its plot) finds it.
         std::vector<const SweepClass*> everyClass;
         for (size_t c = 0; c < XQFxPropClassList::count(); ++c) everyClass.push_back(&XQFxPropClassList::entry(c));
-        for (SweepGroup& group : made)
-        {
-            if (group.kind == SweepKind::TEXTS || group.kind == SweepKind::ARRAYS) group.context = everyClass;
-        }
         std::vector<SweepField> classes;
         for (size_t c = 0; c < XQFxPropClassList::count(); ++c) classes.push_back({&XQFxPropClassList::entry(c), nullptr});
-        sweepAddGroups(&made, "repeats", SweepKind::REPEATS, 0, classes, classes.size(), SWEEP_SET_REPEATS, true);
+        sweepAddGroups(&made, "repeats", SweepKind::REPEATS, 0, classes, SWEEP_REPEATED_CLASSES_PER_FILE, SWEEP_SET_REPEATS, true);
+        // So does a file of repeated sets, whose classes are a few of the vocabulary's.
+        for (SweepGroup& group : made)
+        {
+            if (group.kind != SweepKind::NUMBERS) group.context = everyClass;
+        }
         for (const auto& family : sweepTiedFamilies())
         {
             sweepAddGroups(&made, "repeats_multiplied_" + family.first.substr(std::strlen("context_")), SweepKind::REPEATS, 0,
@@ -701,10 +711,15 @@ std::string sweepCaseName(const testing::TestParamInfo<size_t>& info)
     return sweepGroups()[info.param].name;
 }
 
-std::vector<size_t> sweepIndices()
+// The groups sized by the container's text allowance, or the others: the sized ones take the longest roads and
+// are a suite of their own, which runs beside the other.
+std::vector<size_t> sweepIndices(bool sized)
 {
     std::vector<size_t> indices;
-    for (size_t i = 0; i < sweepGroups().size(); ++i) indices.push_back(i);
+    for (size_t i = 0; i < sweepGroups().size(); ++i)
+    {
+        if (sweepGroups()[i].sized == sized) indices.push_back(i);
+    }
     return indices;
 }
 
@@ -716,19 +731,62 @@ struct SweepKnown
     const char* group;
     approad::RoadKnownCost cost;
 };
-// Arrays (each array field of the vocabulary, 7,812 entries together, up to 124,992 alone): the sets that hold them
-// are converted a few blocks an entry at the open, where they enter the case (at most 2.13 million blocks, 88 MiB
-// and 3.6 MiB held more than the twin, result_selection.per_part_fringes_result_ids and
-// color_mapper_continuous.colors_at_values alone); no step after the open costs more than the twin's. Repeated sets
-// (312 of every class): applied a few dozen blocks a set at the open (190,000 blocks more, and a few lookups a set:
-// 59,000 entries of the file's data visited more) and again at a click on the case (22,000 blocks).
+// Arrays (two of the vocabulary's arrays to a file, 31,248 to 62,496 entries each, as many as the container's text
+// allowance lets be read): ints, doubles, colours and points are read where the set stores them, and cost the open
+// a peak of 2.6 MiB more (their values taken). Still converted an entry at a time at the open:
+// result_selection.per_part_fringes_result_ids (texts split into numbers, arrays_2: 730,000 blocks, 28 MiB), the
+// legend's marker arrays (arrays_4 and arrays_5: 360,000 blocks) and color_mapper_continuous.colors_at_values
+// (pairs, arrays_4: 640,000 blocks, 76 MiB). The custom colours a case shows are exported with it and read again:
+// arrays_4's export 2.5 million blocks, 58 MiB held at its peak and 150 MiB allocated more, its reopen 2.2
+// million blocks, 48 MiB and 250 MiB more. Repeated sets (four classes to a file, 936 to 10,000 sets each, as the
+// allowance lets them be read): a set costs some 30 blocks at the open where it is applied (repeats_1: 500,000
+// blocks), and the view's sets (background, image, camera; viewer settings) are applied again at a click on the
+// case (240,000 blocks; 8,500); each set takes a few lookups where it is applied (entries of the file's data
+// visited more at the open). 1,248 cutting planes are cut again at every frame, pick and click (about 20 blocks a
+// plane a frame: Play 133,000 blocks, 21 MiB), and the export writes each plane's cut (470 MiB allocated more);
+// 10,000 view clipping planes and visible sets are exported and read again (export 1.15 million blocks, 26 MiB
+// held; reopen 1.4 million blocks, 95 MiB allocated). The figures are a quarter above the most a road showed.
 const SweepKnown SWEEP_KNOWN[] = {
-    {"arrays", {"open", approad::RoadMeasure::BLOCKS, 2350000}},
-    {"arrays", {"open", approad::RoadMeasure::ALLOCATED, int64_t(96) << 20}},
     {"arrays", {"open", approad::RoadMeasure::PEAK, int64_t(4) << 20}},
     {"arrays", {"open", approad::RoadMeasure::HELD, int64_t(4) << 20}},
-    {"repeats", {"open", approad::RoadMeasure::BLOCKS, 210000}},
-    {"repeats", {"case again", approad::RoadMeasure::BLOCKS, 26000}},
+    {"arrays_2", {"open", approad::RoadMeasure::BLOCKS, 920000}},
+    {"arrays_2", {"open", approad::RoadMeasure::ALLOCATED, int64_t(36) << 20}},
+    {"arrays_4", {"open", approad::RoadMeasure::BLOCKS, 800000}},
+    {"arrays_4", {"open", approad::RoadMeasure::ALLOCATED, int64_t(100) << 20}},
+    {"arrays_4", {"export", approad::RoadMeasure::PEAK, int64_t(76) << 20}},
+    {"arrays_4", {"export", approad::RoadMeasure::BLOCKS, 3090000}},
+    {"arrays_4", {"export", approad::RoadMeasure::ALLOCATED, int64_t(190) << 20}},
+    {"arrays_4", {"reopen", approad::RoadMeasure::PEAK, int64_t(60) << 20}},
+    {"arrays_4", {"reopen", approad::RoadMeasure::BLOCKS, 2740000}},
+    {"arrays_4", {"reopen", approad::RoadMeasure::ALLOCATED, int64_t(316) << 20}},
+    {"arrays_5", {"open", approad::RoadMeasure::BLOCKS, 450000}},
+    {"arrays_6", {"open", approad::RoadMeasure::BLOCKS, 39000}},
+    {"repeats_1", {"open", approad::RoadMeasure::BLOCKS, 620000}},
+    {"repeats_1", {"open", approad::RoadMeasure::ALLOCATED, int64_t(20) << 20}},
+    {"repeats_1", {"case again", approad::RoadMeasure::BLOCKS, 305000}},
+    {"repeats_2", {"open", approad::RoadMeasure::BLOCKS, 263000}},
+    {"repeats_3", {"open", approad::RoadMeasure::BLOCKS, 250000}},
+    {"repeats_4", {"open", approad::RoadMeasure::BLOCKS, 270000}},
+    {"repeats_4", {"open", approad::RoadMeasure::ALLOCATED, int64_t(40) << 20}},
+    {"repeats_4", {"pick", approad::RoadMeasure::BLOCKS, 33000}},
+    {"repeats_4", {"play", approad::RoadMeasure::BLOCKS, 167000}},
+    {"repeats_4", {"play", approad::RoadMeasure::ALLOCATED, int64_t(27) << 20}},
+    {"repeats_4", {"export", approad::RoadMeasure::BLOCKS, 240000}},
+    {"repeats_4", {"export", approad::RoadMeasure::ALLOCATED, int64_t(600) << 20}},
+    {"repeats_4", {"case again", approad::RoadMeasure::BLOCKS, 140000}},
+    {"repeats_4", {"case again", approad::RoadMeasure::ALLOCATED, int64_t(35) << 20}},
+    {"repeats_4", {"reopen", approad::RoadMeasure::BLOCKS, 290000}},
+    {"repeats_4", {"reopen", approad::RoadMeasure::ALLOCATED, int64_t(128) << 20}},
+    {"repeats_5", {"open", approad::RoadMeasure::BLOCKS, 82000}},
+    {"repeats_5", {"case again", approad::RoadMeasure::BLOCKS, 11000}},
+    {"repeats_6", {"play", approad::RoadMeasure::ALLOCATED, int64_t(26) << 20}},
+    {"repeats_6", {"export", approad::RoadMeasure::PEAK, int64_t(33) << 20}},
+    {"repeats_6", {"export", approad::RoadMeasure::BLOCKS, 1440000}},
+    {"repeats_6", {"export", approad::RoadMeasure::ALLOCATED, int64_t(87) << 20}},
+    {"repeats_6", {"case again", approad::RoadMeasure::BLOCKS, 146000}},
+    {"repeats_6", {"reopen", approad::RoadMeasure::PEAK, int64_t(16) << 20}},
+    {"repeats_6", {"reopen", approad::RoadMeasure::BLOCKS, 1740000}},
+    {"repeats_6", {"reopen", approad::RoadMeasure::ALLOCATED, int64_t(119) << 20}},
     {"repeats", {"open", approad::RoadMeasure::WORK, 120000}},
     {"repeats_multiplied_overlay_plot_id", {"open", approad::RoadMeasure::BLOCKS, 20000}},
     {"repeats_multiplied_result_id", {"open", approad::RoadMeasure::BLOCKS, 32000}},
@@ -740,7 +798,9 @@ std::vector<approad::RoadKnownCost> sweepKnown(const std::string& name)
     for (const SweepKnown& entry : SWEEP_KNOWN)
     {
         const size_t length = std::strlen(entry.group);
-        if (length > 0 && name.compare(0, length, entry.group) == 0 && (name.size() == length || name[length] != '_'))
+        // The group's own files (numbered after a "_") and the parts split from them; not another group's.
+        const bool numbered = name.size() > length + 1 && name[length] == '_' && std::isdigit(static_cast<unsigned char>(name[length + 1]));
+        if (length > 0 && name.compare(0, length, entry.group) == 0 && (name.size() == length || name[length] != '_' || numbered))
             known.push_back(entry.cost);
     }
     return known;
@@ -783,13 +843,15 @@ protected:
     QStringList takeSweepRoad(const SweepGroup& asked, bool print)
     {
         // Arrays and repeated sets as large as the container's text allowance lets its properties be read (within
-        // a half of it), up to the counts asked for: the largest a file can bring to the handlers costs the most.
-        // Found from below by doubling, so that no file far beyond the allowance is written.
+        // a quarter of it), up to the counts asked for: the largest a file can bring to the handlers costs the
+        // most. Found from below by doubling, so that no file far beyond the allowance is written, and then half
+        // way between the last count read and the first refused.
         SweepGroup group = asked;
         if (group.sized) group.count = std::max<size_t>(1, asked.count >> SWEEP_SIZE_STEPS);
         std::string path;
         bool read = false;
         size_t readCount = group.count;
+        size_t refusedCount = 0;
         for (;;)
         {
             SweepContent tried = sweepContent(group, false);
@@ -803,7 +865,14 @@ protected:
                 read = triedRead;
                 readCount = group.count;
             }
-            if (!group.sized || !triedRead || group.count >= asked.count) break;
+            if (!group.sized || refusedCount > 0 || group.count >= asked.count) break;
+            if (!triedRead)
+            {
+                refusedCount = group.count;
+                if (!read || refusedCount - readCount < 2) break;
+                group.count = readCount + (refusedCount - readCount) / 2;
+                continue;
+            }
             group.count = std::min(asked.count, group.count * 2);
         }
         if (!read) return {QStringLiteral("the file's properties are refused by the container's text allowance")};
@@ -828,6 +897,15 @@ protected:
             if (sweepReadsChecked(group)) unread = canary.unread();
         }
         faults << approad::roadFaults(outcome);
+        // Every file that shows its case plays it: a Play left out (its action disabled) would leave every frame
+        // after the first unjudged.
+        const approad::RoadStep* played = outcome.step(QStringLiteral("play"));
+        if (outcome.opened && (!played || played->frames == 0)) faults << QStringLiteral("the case was not played");
+        // A file whose sets are plain but for texts or their count shows its states and exports them (the property
+        // builder writes its sets back, the export opens again): a case left without a state would leave both
+        // unjudged.
+        if (outcome.opened && !outcome.exported && (group.kind == SweepKind::TEXTS || group.kind == SweepKind::REPEATS))
+            faults << QStringLiteral("the case was not exported");
         faults << approad::roadTwinCostFaults(outcome, twin, sweepKnown(group.name));
         if (!unread.isEmpty()) faults << QLatin1String(SWEEP_UNREAD_FAULT) + unread.join(QStringLiteral(", "));
         if (recordedFailures() > before) faults << QStringLiteral("the road recorded failures (above)");
@@ -982,4 +1060,5 @@ TEST_P(PropertySweepRoadTest, EveryFieldHostileTakesTheRoadWithinItsTwinsCost)
                                   << faults.join(QStringLiteral("; ")).toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Vocabulary, PropertySweepRoadTest, testing::ValuesIn(sweepIndices()), sweepCaseName);
+INSTANTIATE_TEST_SUITE_P(Vocabulary, PropertySweepRoadTest, testing::ValuesIn(sweepIndices(false)), sweepCaseName);
+INSTANTIATE_TEST_SUITE_P(Sizes, PropertySweepRoadTest, testing::ValuesIn(sweepIndices(true)), sweepCaseName);

@@ -68,6 +68,9 @@ zrf::Variant sweepPlain(const XQFxPropDef& definition)
         {"y_axis_range_min", zrf::Variant(0.0)}, {"y_axis_range_max", zrf::Variant(20.0)}};
     const auto plot = plots.find(keyword);
     if (plot != plots.end() && plot->second.type() == definition.valueType()) return plot->second;
+    // The case has no transformation or visibility result: a selection that asks for one loads no state, and a
+    // case without a state neither chooses states nor exports.
+    if (keyword == "transformation_result" || keyword == "visibility_result") return zrf::Variant(false);
     switch (definition.valueType())
     {
         case zrf::Variant::INT: return zrf::Variant(1);
