@@ -55,15 +55,23 @@ bool parseDouble(const std::string& text, double* value, bool* overflow = nullpt
 
 // Splits at spaces; true with the three components read by strtod ("C" locale) when there are
 // exactly three parts (a part without a number gives 0).
+// Three numbers parted by blanks; a text of any other count of words is none, found without copying its words
+// (an attribute may hold megabytes).
 bool parseTriple(const std::string& text, double components[3])
 {
-    const std::vector<String> parts = String(text).split(String(" "));
-    if (parts.size() != 3) return false;
-    for (size_t i = 0; i < 3; ++i)
+    std::string parts[3];
+    size_t count = 0;
+    size_t start = text.find_first_not_of(' ');
+    while (start != std::string::npos)
     {
-        const std::string part = parts[i].toStdString();
-        components[i] = strtod_l(part.c_str(), nullptr, cLocale());
+        if (count == 3) return false;
+        const size_t end = text.find(' ', start);
+        parts[count++] = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (end == std::string::npos) break;
+        start = text.find_first_not_of(' ', end);
     }
+    if (count != 3) return false;
+    for (size_t i = 0; i < 3; ++i) components[i] = strtod_l(parts[i].c_str(), nullptr, cLocale());
     return true;
 }
 

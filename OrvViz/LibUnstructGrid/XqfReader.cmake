@@ -25,6 +25,7 @@ list(APPEND LIB_TEST_SOURCES
   Tests/XQFReaderHostileFilesTest.cpp
   Tests/XQFReaderVariantsTest.cpp
   Tests/XQHeapCounter.cpp
+  Tests/XQTwinCost.cpp
   Tests/XQStateLoadFailures.cpp
   Tests/XQOutOfMemoryTest.cpp
   Tests/XQLoadWithoutCopiesTest.cpp

@@ -36,6 +36,7 @@ list(APPEND LIB_TEST_SOURCES
   Tests/XQDataXQFxInterfaceAttributeSweepTest.cpp
   ../LibUnstructGrid/Tests/XQReaderRoad.cpp
   ../LibUnstructGrid/Tests/XQHeapCounter.cpp
+  ../LibUnstructGrid/Tests/XQTwinCost.cpp
   ../LibUnstructGrid/Tests/XQStateLoadFailures.cpp
 )
 list(APPEND LIB_BENCH_SOURCES

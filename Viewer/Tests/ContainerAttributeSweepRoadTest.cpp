@@ -198,21 +198,6 @@ std::vector<approad::RoadKnownCost> containerRoadKnown(const std::string& file)
     return known;
 }
 
-// The fields' inert twins: the same value in an attribute of the same element that no reader knows (the field's
-// name behind "sweep_inert_"; an element's text: "sweep_inert_text"), the field keeping its written value, so
-// that the container holds and parses the same bytes and shows what the untouched container shows.
-std::vector<xqfxtest::SweepField> sweepInert(const std::vector<xqfxtest::SweepField>& fields)
-{
-    std::vector<xqfxtest::SweepField> inert = fields;
-    for (xqfxtest::SweepField& field : inert)
-    {
-        std::string name = field.attribute.empty() ? std::string("text") : field.attribute;
-        std::replace(name.begin(), name.end(), ':', '_');
-        field.attribute = "sweep_inert_" + name;
-    }
-    return inert;
-}
-
 // Whether the field holds a name the window shows (a part's, a state's, a result's, a set's, a plot's, the case's
 // and the model's, the file's maker's): an attribute named so, or an element's text named so, which holds no number.
 bool sweepName(const xqfxtest::SweepField& field)
@@ -297,7 +282,7 @@ TEST_P(ContainerAttributeSweepRoadTest, EveryFieldOpensOrIsRefusedWithItsReasonW
     // the noise of its inert twin's, whose road is taken first.
     const auto sweepJudged = [&](const std::vector<xqfxtest::SweepField>& taken, const std::string& text, const std::string& name,
                                  approad::RoadOutcome* road) {
-        const std::vector<unsigned char>& twinBytes = maker.Container(sweepInert(taken), text);
+        const std::vector<unsigned char>& twinBytes = maker.Container(xqfxtest::SweepInert(taken), text);
         if (twinBytes.empty()) return QStringList(QStringLiteral("the twin was not written"));
         const approad::RoadOutcome twin = sweepTakeRoad(group.get(), save(name + "-twin", twinBytes));
         const std::vector<unsigned char>& bytes = maker.Container(taken, text);

@@ -15,6 +15,8 @@ namespace
 
 std::atomic<int64_t> g_liveBytes{0};
 std::atomic<int64_t> g_peakBytes{0};
+std::atomic<int64_t> g_allocations{0};
+std::atomic<int64_t> g_allocatedBytes{0};
 
 // The failing allocation of the thread's FailAt: its allocations counted, and the one to fail (0: none).
 thread_local bool t_counting = false;
@@ -52,6 +54,8 @@ bool MayAllocate(std::size_t bytes) noexcept
 
 void AddLive(int64_t bytes) noexcept
 {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    g_allocatedBytes.fetch_add(bytes, std::memory_order_relaxed);
     int64_t const live = g_liveBytes.fetch_add(bytes) + bytes;
     int64_t peak = g_peakBytes.load(std::memory_order_relaxed);
     while (live > peak && !g_peakBytes.compare_exchange_weak(peak, live, std::memory_order_relaxed))
@@ -237,11 +241,24 @@ Scope::Scope()
     StartWatching();
     m_base = g_liveBytes.load();
     g_peakBytes.store(m_base);
+    m_allocationsBase = g_allocations.load();
+    m_allocatedBytesBase = g_allocatedBytes.load();
 }
 
 int64_t Scope::PeakBytes() const
 {
     return g_peakBytes.load() - m_base;
+}
+
+Cost Scope::Taken() const
+{
+    Cost cost;
+    cost.peakBytes = PeakBytes();
+    cost.allocations = g_allocations.load() - m_allocationsBase;
+    cost.allocatedBytes = g_allocatedBytes.load() - m_allocatedBytesBase;
+    XQReturnFreedMemory();
+    cost.heldBytes = g_liveBytes.load() - m_base;
+    return cost;
 }
 
 FailAt::FailAt(int64_t failAt, Then then, std::size_t minBytes)

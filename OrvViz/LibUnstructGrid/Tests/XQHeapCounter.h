@@ -16,9 +16,19 @@
 namespace XQHeapCounter
 {
 
-/// While it lives, follows the bytes live above those live when it was made, and keeps their peak. The memory
-/// kept for reuse (XQReturnFreedMemory) is given back first, so that every block taken within the scope is seen.
-/// Scopes do not nest: a new one starts the peak again.
+/// What a computation cost, on every thread: the most bytes live at once and the bytes still live at its end
+/// (above those live as it started), and the blocks it allocated and their bytes, freed or not.
+struct Cost
+{
+    int64_t peakBytes = 0;
+    int64_t heldBytes = 0;
+    int64_t allocations = 0;
+    int64_t allocatedBytes = 0;
+};
+
+/// While it lives, follows the bytes live above those live when it was made, and keeps their peak, and counts
+/// the blocks allocated and their bytes. The memory kept for reuse (XQReturnFreedMemory) is given back first, so
+/// that every block taken within the scope is seen. Scopes do not nest: a new one starts the peak again.
 class Scope
 {
 public:
@@ -28,9 +38,14 @@ public:
 
     /// The most bytes live at once since the scope was made, above those live then.
     int64_t PeakBytes() const;
+    /// The peak, the bytes live now above those live as the scope was made, and the blocks and bytes allocated
+    /// since; the memory kept for reuse is given back first, so that what a computation left there is not held.
+    Cost Taken() const;
 
 private:
     int64_t m_base;
+    int64_t m_allocationsBase;
+    int64_t m_allocatedBytesBase;
 };
 
 /// While it lives, counts the allocations its thread makes (every operator new, and every block the library

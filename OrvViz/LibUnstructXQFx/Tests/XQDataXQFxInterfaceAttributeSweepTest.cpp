@@ -2,8 +2,9 @@
 // every data entry (binary and text) at every extreme value, on the reader's road (open, metadata, the first
 // state with every result, then the walk of the whole case: every state, queries, plots, properties, traces and
 // the precomputed items): each container opens or is refused with its reason, no exception escapes, and it costs
-// no more than the untouched container's road plus what its hostile bytes may take. The containers are the
-// every-kind fixture's, which holds a block of every kind the reader reads.
+// no more than its inert twin's road (the same values where no reader reads them), within a fixed noise and what
+// the reader is known to cost beyond it. The containers are the every-kind fixture's, which holds a block of
+// every kind the reader reads.
 #include "LibCore/zrfLogCaptureScope.h"
 #include "LibUnstructGrid/Base/XQError.h"
 #include "LibUnstructGrid/Base/XQIntArray.h"
@@ -14,6 +15,7 @@
 #include "LibUnstructGrid/Data/XQDatabaseMetaData.h"
 #include "LibUnstructGrid/Data/XQStateSpec.h"
 #include "LibUnstructGrid/Tests/XQHeapCounter.h"
+#include "LibUnstructGrid/Tests/XQTwinCost.h"
 #include "LibUnstructXQFx/Tests/XQFxAttributeSweep.h"
 #include "LibUnstructXQFx/Tests/XQFxContainerVariants.h"
 #include "LibUnstructXQFx/Tests/XQFxPrecomputedFixtures.h"
@@ -29,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -43,18 +46,157 @@
 
 namespace {
 
-// The hostile bytes one container holds at most: one text of 8 MiB (a field alone, so that the margin its bytes
-// give covers its own copies only), four arrays of 10^6 entries, the fields of a document of the shorter values.
+// The hostile bytes one container holds at most: one text of 8 MiB (a field alone), four arrays of 10^6 entries,
+// the fields of a document of the shorter values.
 constexpr size_t kSweepGroupBytes = size_t(8) << 20;
+
+// How far a container's road may pass its twin's. Two roads of one container do not differ at all; a container
+// and its twin where nothing the reader keeps differs differ by at most 0.5 MiB at the peak (the parser's buffers,
+// grown for a long value a step sooner or later), 0.07 MiB at the end, some 1,030 blocks (the reader's messages
+// about a value it refuses, an ID out of range that sends a geometry down another road) and 0.1 MiB allocated; measured on the sweeps' containers, the control read twice and the
+// twins against their files (each sweep prints the most). Each allowance is a few times that spread and below
+// one whole copy of the longest value as the reader holds it (8 MiB; 32 MiB in the reader's wide strings), and of
+// an array of 10^6 items (a block an item, or 4 MiB in one).
+constexpr XQTwinCost::Noise kSweepNoise{int64_t(1) << 20, int64_t(1) << 20, 4096, int64_t(2) << 20};
+
+// What the reader is known to cost beyond a container's twin, which the sweep found (each a fault to mend), for
+// the containers whose file name holds the text given. A text of 8 MiB that the reader reads is widened to its
+// strings (32 MiB, and a second time where it passes through a second kind of string): a name it keeps (the
+// model's, a part's, a state's, a result's, a set's, a plot's and its variables', the case's) takes 25 to 81 MiB
+// more at the peak than the twin, and 64 to 200 MiB more allocated; a keyword, a mapping or a class type read as
+// a text and compared takes 18 to 50 MiB more at the peak; a legacy property's ID or class type read as a text
+// allocates 250 to 500 MiB more (each of its uses reads it again). The namespace attribute of any document is
+// copied once (8 MiB allocated). The description, which the reader hands on whole as the file holds it, takes 70
+// MiB at the peak. An array of 10^6 numbers where one number stands (a transformation's row or value, a legacy
+// context's value, a property's number) is read whole as the one number's text: 4 to 6 MiB more at the peak, up
+// to 70 MiB allocated. Each figure is the excess the road showed, rounded up to the MiB and a MiB more (the
+// roads repeat it to the byte in one process).
+const std::vector<XQTwinCost::KnownCost> kSweepKnown = {
+    {"text_8MiB_2048_lines-Database-Database-xml-Database-xmlns", XQTwinCost::Measure::ALLOCATED, int64_t(9) << 20},
+    {"text_8MiB_2048_lines-Database-Database-xml-Database-Name", XQTwinCost::Measure::PEAK, int64_t(82) << 20},
+    {"text_8MiB_2048_lines-Database-Database-xml-Database-Name", XQTwinCost::Measure::ALLOCATED, int64_t(130) << 20},
+    {"text_8MiB_2048_lines-Database-Database-xml-Database-Folder", XQTwinCost::Measure::PEAK, int64_t(82) << 20},
+    {"text_8MiB_2048_lines-Database-Database-xml-Database-Folder", XQTwinCost::Measure::ALLOCATED, int64_t(127) << 20},
+    {"text_8MiB_2048_lines-Database-Database-xml-Database-SourceName", XQTwinCost::Measure::PEAK, int64_t(82) << 20},
+    {"text_8MiB_2048_lines-Database-Database-xml-Database-SourceName", XQTwinCost::Measure::ALLOCATED, int64_t(130) << 20},
+    {"text_8MiB_2048_lines-Database-Database-xml-Database-SimulationType", XQTwinCost::Measure::PEAK, int64_t(50) << 20},
+    {"text_8MiB_2048_lines-Database-Database-xml-Database-SimulationType", XQTwinCost::Measure::ALLOCATED, int64_t(66) << 20},
+    {"text_8MiB_2048_lines-Database-Database-xml-Database-SolutionType", XQTwinCost::Measure::PEAK, int64_t(50) << 20},
+    {"text_8MiB_2048_lines-Database-Database-xml-Database-SolutionType", XQTwinCost::Measure::ALLOCATED, int64_t(66) << 20},
+    {"text_8MiB_2048_lines-Database-Database-xml-Database-Description-", XQTwinCost::Measure::PEAK, int64_t(82) << 20},
+    {"text_8MiB_2048_lines-Database-Database-xml-Database-Description-", XQTwinCost::Measure::ALLOCATED, int64_t(130) << 20},
+    {"text_8MiB_2048_lines-Database-Nodes-Nodes-xml-Nodes-xmlns", XQTwinCost::Measure::ALLOCATED, int64_t(9) << 20},
+    {"text_8MiB_2048_lines-Database-CrossSections-CrossSections-xml-CrossSections-xmlns", XQTwinCost::Measure::ALLOCATED, int64_t(9) << 20},
+    {"text_8MiB_2048_lines-Database-Elements-Elements-xml-Elements-xmlns", XQTwinCost::Measure::ALLOCATED, int64_t(9) << 20},
+    {"text_8MiB_2048_lines-Database-IndexedFaceSet-IndexedFaceSet-xml-IndexedFaceSet-xmlns", XQTwinCost::Measure::ALLOCATED, int64_t(9) << 20},
+    {"text_8MiB_2048_lines-Database-Geometry-Geometry-xml-Geometry-xmlns", XQTwinCost::Measure::ALLOCATED, int64_t(9) << 20},
+    {"text_8MiB_2048_lines-Database-GeometryInfo-GeometryInfo-xml-GeometryInfo-xmlns", XQTwinCost::Measure::ALLOCATED, int64_t(9) << 20},
+    {"text_8MiB_2048_lines-Database-GeometryInfo-GeometryInfo-xml-GeometryInfo-Geometry-Part-PartName", XQTwinCost::Measure::PEAK, int64_t(50) << 20},
+    {"text_8MiB_2048_lines-Database-GeometryInfo-GeometryInfo-xml-GeometryInfo-Geometry-Part-PartName", XQTwinCost::Measure::ALLOCATED, int64_t(98) << 20},
+    {"text_8MiB_2048_lines-Database-StateInfo-StateInfo-xml-StateInfo-xmlns", XQTwinCost::Measure::ALLOCATED, int64_t(9) << 20},
+    {"text_8MiB_2048_lines-Database-StateInfo-StateInfo-xml-StateInfo-State-Name", XQTwinCost::Measure::PEAK, int64_t(27) << 20},
+    {"text_8MiB_2048_lines-Database-StateInfo-StateInfo-xml-StateInfo-State-Name", XQTwinCost::Measure::ALLOCATED, int64_t(98) << 20},
+    {"text_8MiB_2048_lines-Database-ResultValues-ResultValues-xml-ResultValues-xmlns", XQTwinCost::Measure::ALLOCATED, int64_t(9) << 20},
+    {"text_8MiB_2048_lines-Database-PositionResultValues-PositionResultValues-xml-PositionResultValues-xmlns", XQTwinCost::Measure::ALLOCATED, int64_t(9) << 20},
+    {"text_8MiB_2048_lines-Database-Results-Results-xml-Results-xmlns", XQTwinCost::Measure::ALLOCATED, int64_t(9) << 20},
+    {"text_8MiB_2048_lines-Database-Results-Results-xml-Results-Name", XQTwinCost::Measure::PEAK, int64_t(50) << 20},
+    {"text_8MiB_2048_lines-Database-Results-Results-xml-Results-Name", XQTwinCost::Measure::ALLOCATED, int64_t(98) << 20},
+    {"text_8MiB_2048_lines-Database-TransformationResultValues-TransformationResultValues-xml-TransformationResultValues-xmlns", XQTwinCost::Measure::ALLOCATED, int64_t(9) << 20},
+    {"text_8MiB_2048_lines-Database-TransformationResultValues-TransformationResultValues-xml-TransformationResultValues-MapToBlockType", XQTwinCost::Measure::PEAK, int64_t(50) << 20},
+    {"text_8MiB_2048_lines-Database-TransformationResultValues-TransformationResultValues-xml-TransformationResultValues-MapToBlockType", XQTwinCost::Measure::ALLOCATED, int64_t(66) << 20},
+    {"text_8MiB_2048_lines-Database-TransformationResults-TransformationResults-xml-TransformationResults-xmlns", XQTwinCost::Measure::ALLOCATED, int64_t(9) << 20},
+    {"text_8MiB_2048_lines-Database-TransformationResults-TransformationResults-xml-TransformationResults-Name", XQTwinCost::Measure::PEAK, int64_t(50) << 20},
+    {"text_8MiB_2048_lines-Database-TransformationResults-TransformationResults-xml-TransformationResults-Name", XQTwinCost::Measure::ALLOCATED, int64_t(98) << 20},
+    {"text_8MiB_2048_lines-Database-Set-Set-xml-Set-xmlns", XQTwinCost::Measure::ALLOCATED, int64_t(9) << 20},
+    {"text_8MiB_2048_lines-Database-Set-Set-xml-Set-Name", XQTwinCost::Measure::PEAK, int64_t(82) << 20},
+    {"text_8MiB_2048_lines-Database-Set-Set-xml-Set-Name", XQTwinCost::Measure::ALLOCATED, int64_t(130) << 20},
+    {"text_8MiB_2048_lines-Database-Set-Set-xml-Set-Items-BlockType", XQTwinCost::Measure::PEAK, int64_t(50) << 20},
+    {"text_8MiB_2048_lines-Database-Set-Set-xml-Set-Items-BlockType", XQTwinCost::Measure::ALLOCATED, int64_t(129) << 20},
+    {"text_8MiB_2048_lines-Database-PlotD-PlotD-xml-Plot2D-xmlns", XQTwinCost::Measure::ALLOCATED, int64_t(9) << 20},
+    {"text_8MiB_2048_lines-Database-PlotD-PlotD-xml-Plot2D-Name", XQTwinCost::Measure::PEAK, int64_t(50) << 20},
+    {"text_8MiB_2048_lines-Database-PlotD-PlotD-xml-Plot2D-Name", XQTwinCost::Measure::ALLOCATED, int64_t(98) << 20},
+    {"text_8MiB_2048_lines-Database-PlotD-PlotD-xml-Plot2D-Variable-Name", XQTwinCost::Measure::PEAK, int64_t(82) << 20},
+    {"text_8MiB_2048_lines-Database-PlotD-PlotD-xml-Plot2D-Variable-Name", XQTwinCost::Measure::ALLOCATED, int64_t(194) << 20},
+    {"text_8MiB_2048_lines-Database-PrecomputedParticleTraceGroup-PrecomputedParticleTraceGroup-xml-PrecomputedParticleTraceGroup-xmlns", XQTwinCost::Measure::ALLOCATED, int64_t(9) << 20},
+    {"text_8MiB_2048_lines-Database-PrecomputedItem-PrecomputedItem-xml-PrecomputedItem-xmlns", XQTwinCost::Measure::ALLOCATED, int64_t(9) << 20},
+    {"text_8MiB_2048_lines-Case-Case-xml-Case-xmlns", XQTwinCost::Measure::ALLOCATED, int64_t(9) << 20},
+    {"text_8MiB_2048_lines-Case-Case-xml-Case-Logo-ImageFilename", XQTwinCost::Measure::PEAK, int64_t(50) << 20},
+    {"text_8MiB_2048_lines-Case-Case-xml-Case-Logo-ImageFilename", XQTwinCost::Measure::ALLOCATED, int64_t(66) << 20},
+    {"text_8MiB_2048_lines-Case-XQFxProperties-xml-XQFxProperties-xmlns", XQTwinCost::Measure::ALLOCATED, int64_t(9) << 20},
+    {"text_8MiB_2048_lines-Case-XQFxProperties-xml-XQFxProperties-PropertySetCollection-PropertySet-classType", XQTwinCost::Measure::PEAK, int64_t(50) << 20},
+    {"text_8MiB_2048_lines-Case-XQFxProperties-xml-XQFxProperties-PropertySetCollection-PropertySet-classType", XQTwinCost::Measure::ALLOCATED, int64_t(66) << 20},
+    {"text_8MiB_2048_lines-Case-XQFxProperties-xml-XQFxProperties-PropertySetCollection-PropertySet-String-key", XQTwinCost::Measure::PEAK, int64_t(50) << 20},
+    {"text_8MiB_2048_lines-Case-XQFxProperties-xml-XQFxProperties-PropertySetCollection-PropertySet-String-key", XQTwinCost::Measure::ALLOCATED, int64_t(66) << 20},
+    {"text_8MiB_2048_lines-Case-XQFxProperties-xml-XQFxProperties-PropertySetCollection-PropertySet-String-", XQTwinCost::Measure::PEAK, int64_t(50) << 20},
+    {"text_8MiB_2048_lines-Case-XQFxProperties-xml-XQFxProperties-PropertySetCollection-PropertySet-String-", XQTwinCost::Measure::ALLOCATED, int64_t(98) << 20},
+    {"text_8MiB_2048_lines-Case-XQFxProperties-xml-XQFxProperties-PropertySetCollection-PropertySet-Float-key", XQTwinCost::Measure::PEAK, int64_t(50) << 20},
+    {"text_8MiB_2048_lines-Case-XQFxProperties-xml-XQFxProperties-PropertySetCollection-PropertySet-Float-key", XQTwinCost::Measure::ALLOCATED, int64_t(66) << 20},
+    {"text_8MiB_2048_lines-Case-XQFxProperties-xml-XQFxProperties-PropertySetCollection-PropertySet-Double-key", XQTwinCost::Measure::PEAK, int64_t(50) << 20},
+    {"text_8MiB_2048_lines-Case-XQFxProperties-xml-XQFxProperties-PropertySetCollection-PropertySet-Double-key", XQTwinCost::Measure::ALLOCATED, int64_t(66) << 20},
+    {"text_8MiB_2048_lines-Database-PrecomputedCuttingPlane-PrecomputedCuttingPlane-xml-PrecomputedCuttingPlane-xmlns", XQTwinCost::Measure::ALLOCATED, int64_t(9) << 20},
+    {"text_8MiB_2048_lines-Database-PrecomputedCuttingPlane-PrecomputedCuttingPlane-xml-PrecomputedCuttingPlane-DrawStyle", XQTwinCost::Measure::PEAK, int64_t(82) << 20},
+    {"text_8MiB_2048_lines-Database-PrecomputedCuttingPlane-PrecomputedCuttingPlane-xml-PrecomputedCuttingPlane-DrawStyle", XQTwinCost::Measure::ALLOCATED, int64_t(130) << 20},
+    {"text_8MiB_2048_lines-Database-PrecomputedCuttingPlane-PrecomputedCuttingPlane-xml-PrecomputedCuttingPlane-State-Part-FringesResultMapping", XQTwinCost::Measure::PEAK, int64_t(82) << 20},
+    {"text_8MiB_2048_lines-Database-PrecomputedCuttingPlane-PrecomputedCuttingPlane-xml-PrecomputedCuttingPlane-State-Part-FringesResultMapping", XQTwinCost::Measure::ALLOCATED, int64_t(97) << 20},
+    {"text_8MiB_2048_lines-Database-PrecomputedIsosurface-PrecomputedIsosurface-xml-PrecomputedIsosurface-xmlns", XQTwinCost::Measure::ALLOCATED, int64_t(9) << 20},
+    {"text_8MiB_2048_lines-Database-PrecomputedIsosurface-PrecomputedIsosurface-xml-PrecomputedIsosurface-DrawStyle", XQTwinCost::Measure::PEAK, int64_t(82) << 20},
+    {"text_8MiB_2048_lines-Database-PrecomputedIsosurface-PrecomputedIsosurface-xml-PrecomputedIsosurface-DrawStyle", XQTwinCost::Measure::ALLOCATED, int64_t(130) << 20},
+    {"text_8MiB_2048_lines-Database-PrecomputedIsosurface-PrecomputedIsosurface-xml-PrecomputedIsosurface-State-Part-FringesResultMapping", XQTwinCost::Measure::PEAK, int64_t(82) << 20},
+    {"text_8MiB_2048_lines-Database-PrecomputedIsosurface-PrecomputedIsosurface-xml-PrecomputedIsosurface-State-Part-FringesResultMapping", XQTwinCost::Measure::ALLOCATED, int64_t(98) << 20},
+    {"text_8MiB_2048_lines-Database-PrecomputedIsovolume-PrecomputedIsovolume-xml-PrecomputedIsovolume-xmlns", XQTwinCost::Measure::ALLOCATED, int64_t(9) << 20},
+    {"text_8MiB_2048_lines-Database-PrecomputedIsovolume-PrecomputedIsovolume-xml-PrecomputedIsovolume-DrawStyle", XQTwinCost::Measure::PEAK, int64_t(82) << 20},
+    {"text_8MiB_2048_lines-Database-PrecomputedIsovolume-PrecomputedIsovolume-xml-PrecomputedIsovolume-DrawStyle", XQTwinCost::Measure::ALLOCATED, int64_t(130) << 20},
+    {"text_8MiB_2048_lines-Database-PrecomputedIsovolume-PrecomputedIsovolume-xml-PrecomputedIsovolume-State-Part-FringesResultMapping", XQTwinCost::Measure::PEAK, int64_t(82) << 20},
+    {"text_8MiB_2048_lines-Database-PrecomputedIsovolume-PrecomputedIsovolume-xml-PrecomputedIsovolume-State-Part-FringesResultMapping", XQTwinCost::Measure::ALLOCATED, int64_t(98) << 20},
+    {"text_8MiB_2048_lines-Database-PrecomputedItem-PrecomputedItem-xml-PrecomputedItem-State-Part-FringesResultMapping", XQTwinCost::Measure::PEAK, int64_t(82) << 20},
+    {"text_8MiB_2048_lines-Database-PrecomputedItem-PrecomputedItem-xml-PrecomputedItem-State-Part-FringesResultMapping", XQTwinCost::Measure::ALLOCATED, int64_t(97) << 20},
+    {"text_8MiB_2048_lines-Case-LegacyProperties-xml-XQPropertyGroupAPICollection-xmlns", XQTwinCost::Measure::ALLOCATED, int64_t(9) << 20},
+    {"text_8MiB_2048_lines-Case-LegacyProperties-xml-XQPropertyGroupAPICollection-XQPropertyGroupAPI-XQClassType", XQTwinCost::Measure::PEAK, int64_t(18) << 20},
+    {"text_8MiB_2048_lines-Case-LegacyProperties-xml-XQPropertyGroupAPICollection-XQPropertyGroupAPI-XQClassType", XQTwinCost::Measure::ALLOCATED, int64_t(226) << 20},
+    {"text_8MiB_2048_lines-Case-LegacyProperties-xml-XQPropertyGroupAPICollection-XQPropertyGroupAPI-Property-ID", XQTwinCost::Measure::PEAK, int64_t(50) << 20},
+    {"text_8MiB_2048_lines-Case-LegacyProperties-xml-XQPropertyGroupAPICollection-XQPropertyGroupAPI-Property-ID", XQTwinCost::Measure::ALLOCATED, int64_t(450) << 20},
+    {"text_8MiB_2048_lines-XQF-xml-XQF-xmlns", XQTwinCost::Measure::ALLOCATED, int64_t(9) << 20},
+    {"text_8MiB_2048_lines-XQF-xml-XQF-FileInfo-ExportType-", XQTwinCost::Measure::PEAK, int64_t(26) << 20},
+    {"text_8MiB_2048_lines-XQF-xml-XQF-FileInfo-ExportType-", XQTwinCost::Measure::ALLOCATED, int64_t(33) << 20},
+    {"text_8MiB_2048_lines-XQF-xml-XQF-Cases-Case-Name", XQTwinCost::Measure::PEAK, int64_t(10) << 20},
+    {"text_8MiB_2048_lines-XQF-xml-XQF-Cases-Case-Name", XQTwinCost::Measure::ALLOCATED, int64_t(17) << 20},
+    {"text_8MiB_2048_lines-Database-Database-TOC-xml-DatabaseTOC-xmlns", XQTwinCost::Measure::ALLOCATED, int64_t(9) << 20},
+    {"text_8MiB_2048_lines-Case001-Description-html", XQTwinCost::Measure::PEAK, int64_t(65) << 20},
+    {"text_8MiB_2048_lines-Case001-Description-html", XQTwinCost::Measure::ALLOCATED, int64_t(66) << 20},
+    {"array_of_1000000-Database-TransformationResultValues-TransformationResultValues-xml-TransformationResultValues-Row1-", XQTwinCost::Measure::PEAK, int64_t(7) << 20},
+    {"array_of_1000000-Database-TransformationResultValues-TransformationResultValues-xml-TransformationResultValues-Row1-", XQTwinCost::Measure::ALLOCATED, int64_t(11) << 20},
+    {"array_of_1000000-Database-TransformationResultValues-TransformationResultValues-xml-TransformationResultValues-Row2-", XQTwinCost::Measure::PEAK, int64_t(7) << 20},
+    {"array_of_1000000-Database-TransformationResultValues-TransformationResultValues-xml-TransformationResultValues-Row2-", XQTwinCost::Measure::ALLOCATED, int64_t(11) << 20},
+    {"array_of_1000000-Database-TransformationResultValues-TransformationResultValues-xml-TransformationResultValues-Row3-", XQTwinCost::Measure::PEAK, int64_t(7) << 20},
+    {"array_of_1000000-Database-TransformationResultValues-TransformationResultValues-xml-TransformationResultValues-Row3-", XQTwinCost::Measure::ALLOCATED, int64_t(11) << 20},
+    {"array_of_1000000-Database-TransformationResultValues-TransformationResultValues-xml-TransformationResultValues-Row4-", XQTwinCost::Measure::PEAK, int64_t(7) << 20},
+    {"array_of_1000000-Database-TransformationResultValues-TransformationResultValues-xml-TransformationResultValues-Row4-", XQTwinCost::Measure::ALLOCATED, int64_t(11) << 20},
+    {"array_of_1000000-Database-TransformationResults-TransformationResults-xml-TransformationResults-State-ResultValues-Value0-", XQTwinCost::Measure::PEAK, int64_t(7) << 20},
+    {"array_of_1000000-Database-TransformationResults-TransformationResults-xml-TransformationResults-State-ResultValues-Value0-", XQTwinCost::Measure::ALLOCATED, int64_t(11) << 20},
+    {"array_of_1000000-Database-TransformationResults-TransformationResults-xml-TransformationResults-State-ResultValues-Value1-", XQTwinCost::Measure::PEAK, int64_t(7) << 20},
+    {"array_of_1000000-Database-TransformationResults-TransformationResults-xml-TransformationResults-State-ResultValues-Value1-", XQTwinCost::Measure::ALLOCATED, int64_t(11) << 20},
+    {"array_of_1000000-Case-XQFxProperties-xml-XQFxProperties-PropertySetCollection-PropertySet-Float-", XQTwinCost::Measure::PEAK, int64_t(5) << 20},
+    {"array_of_1000000-Case-XQFxProperties-xml-XQFxProperties-PropertySetCollection-PropertySet-Float-", XQTwinCost::Measure::ALLOCATED, int64_t(9) << 20},
+    {"array_of_1000000-Case-XQFxProperties-xml-XQFxProperties-PropertySetCollection-PropertySet-Double-", XQTwinCost::Measure::PEAK, int64_t(5) << 20},
+    {"array_of_1000000-Case-XQFxProperties-xml-XQFxProperties-PropertySetCollection-PropertySet-Double-", XQTwinCost::Measure::ALLOCATED, int64_t(9) << 20},
+    {"array_of_1000000-Case-LegacyProperties-xml-XQPropertyGroupAPICollection-XQPropertyGroupAPI-Contextlist-Value0-", XQTwinCost::Measure::PEAK, int64_t(8) << 20},
+    {"array_of_1000000-Case-LegacyProperties-xml-XQPropertyGroupAPICollection-XQPropertyGroupAPI-Contextlist-Value0-", XQTwinCost::Measure::ALLOCATED, int64_t(68) << 20},
+    {"array_of_1000000-Case-LegacyProperties-xml-XQPropertyGroupAPICollection-XQPropertyGroupAPI-Contextlist-Value1-", XQTwinCost::Measure::PEAK, int64_t(8) << 20},
+    {"array_of_1000000-Case-LegacyProperties-xml-XQPropertyGroupAPICollection-XQPropertyGroupAPI-Contextlist-Value1-", XQTwinCost::Measure::ALLOCATED, int64_t(68) << 20},
+    {"array_of_1000000-Case-LegacyProperties-xml-XQPropertyGroupAPICollection-XQPropertyGroupAPI-Contextlist-Value2-", XQTwinCost::Measure::PEAK, int64_t(8) << 20},
+    {"array_of_1000000-Case-LegacyProperties-xml-XQPropertyGroupAPICollection-XQPropertyGroupAPI-Contextlist-Value2-", XQTwinCost::Measure::ALLOCATED, int64_t(68) << 20},
+    {"array_of_1000000-Case-LegacyProperties-xml-XQPropertyGroupAPICollection-XQPropertyGroupAPI-Contextlist-Value3-", XQTwinCost::Measure::PEAK, int64_t(8) << 20},
+    {"array_of_1000000-Case-LegacyProperties-xml-XQPropertyGroupAPICollection-XQPropertyGroupAPI-Contextlist-Value3-", XQTwinCost::Measure::ALLOCATED, int64_t(68) << 20},
+    {"array_of_1000000-Case001-Description-html", XQTwinCost::Measure::PEAK, int64_t(17) << 20},
+    {"array_of_1000000-Case001-Description-html", XQTwinCost::Measure::ALLOCATED, int64_t(17) << 20},
+};
 
 // What one road through a container cost.
 struct SweepCost
 {
     bool opened = false;
     bool loaded = false;
-    // The most bytes held at once, and all bytes allocated (the work the road did), above those held before.
-    int64_t peakBytes = 0;
-    size_t allocatedBytes = 0;
+    XQHeapCounter::Cost cost;
     std::string messages;
     std::string escaped;
 };
@@ -77,7 +219,6 @@ SweepCost sweepRoad(std::vector<unsigned char> const& bytes, std::string const& 
     SweepCost cost;
     xqfxtest::WriteFile(path, bytes);
     zrf::LogCaptureScope capture("orv.zrf.unstruct");
-    xqfxtest::LargestAllocation allocations;
     XQHeapCounter::Scope held;
     try
     {
@@ -98,62 +239,87 @@ SweepCost sweepRoad(std::vector<unsigned char> const& bytes, std::string const& 
     {
         cost.escaped = "an exception of unknown type";
     }
-    cost.peakBytes = held.PeakBytes();
-    cost.allocatedBytes = allocations.TotalBytes();
+    cost.cost = held.Taken();
     cost.messages = xqfxtest::TakeMessageText(capture);
     return cost;
 }
 
-// The judgement of one road against the control's: empty when it holds, else what failed. The margin: twice the
-// control's peak and four times its work, plus 16 times the hostile bytes held at once and 64 times allocated
-// in all (a hostile text is inflated, parsed, widened to the reader's strings and copied a few times on its
-// way), plus 16 MiB held and 64 MiB allocated for the reader's working sets. A count or size taken from a
-// field and allocated before it is checked (2^31 - 1 items) passes this by gigabytes; a text copied for each
-// item, state or part passes it by its copies.
-std::string sweepJudge(SweepCost const& cost, SweepCost const& control, size_t hostileBytes)
+// The judgement of one road against its twin's, with the known costs of the container's members: empty when it
+// holds, else what failed.
+std::string sweepJudge(SweepCost const& cost, SweepCost const& twin, std::string const& name, std::vector<XQTwinCost::KnownCost> const& known)
 {
     std::string failed;
     if (!cost.escaped.empty()) failed += "an exception escaped: " + cost.escaped + "\n";
+    if (!twin.escaped.empty()) failed += "an exception escaped the twin: " + twin.escaped + "\n";
     if (!cost.opened && cost.messages.empty()) failed += "refused without a reason\n";
-    int64_t const mostPeak = 2 * control.peakBytes + 16 * static_cast<int64_t>(hostileBytes) + (int64_t(16) << 20);
-    size_t const mostAllocated = 4 * control.allocatedBytes + 64 * hostileBytes + (size_t(64) << 20);
-    if (cost.peakBytes > mostPeak)
-        failed += "held " + std::to_string(cost.peakBytes) + " bytes at its peak, beyond " + std::to_string(mostPeak) + "\n";
-    if (cost.allocatedBytes > mostAllocated)
-        failed += "allocated " + std::to_string(cost.allocatedBytes) + " bytes, beyond " + std::to_string(mostAllocated) + "\n";
+    std::string const costs = XQTwinCost::Faults(cost.cost, twin.cost, kSweepNoise, known);
+    if (!costs.empty())
+        failed += costs + name + ": " + XQTwinCost::Line(cost.cost) + "\nits twin: " + XQTwinCost::Line(twin.cost) + "\n";
     return failed;
 }
 
-// The roads of one kind of hostile value, each judged against the control's: groups of fields or entries, each
-// in one container, a group that fails taken again one member at a time to name the member, and where the time
+// The roads of one kind of hostile value, each judged against its twin's: groups of fields or entries, each in
+// one container, a group that fails taken again one member at a time to name the member, and where the time
 // went.
 class SweepRun
 {
 public:
-    SweepRun(std::string path, SweepCost control, std::string prefix)
-        : m_path(std::move(path)), m_control(std::move(control)), m_prefix(std::move(prefix))
+    SweepRun(std::string path, std::string prefix)
+        : m_path(std::move(path)), m_prefix(std::move(prefix))
     {
     }
 
-    /// Takes the container make(group) of each group; hostile(group) is the hostile bytes it holds, file(item)
-    /// names a file after a member, label(item) names the member in a failure.
+    /// Takes the container make(group) of each group after its twin twin(group) (both valid until the next
+    /// call of either); file(item) names a file after a member, label(item) names the member in a failure.
     template <class ITEM>
     void TakeGroups(std::vector<std::vector<ITEM>> const& groups, std::function<std::vector<unsigned char> const&(std::vector<ITEM> const&)> const& make,
-                    std::function<size_t(std::vector<ITEM> const&)> const& hostile, std::function<std::string(ITEM const&)> const& file,
-                    std::function<std::string(ITEM const&)> const& label, std::string const& valueName)
+                    std::function<std::vector<unsigned char> const&(std::vector<ITEM> const&)> const& twin,
+                    std::function<std::string(ITEM const&)> const& file, std::function<std::string(ITEM const&)> const& label,
+                    std::string const& valueName)
     {
         auto const take = [&](std::vector<ITEM> const& group) {
+            std::string name = xqfxtest::SweepFileName(file(group.front()));
+            if (group.size() > 1) name += "-and-" + std::to_string(group.size() - 1);
             auto const making = std::chrono::steady_clock::now();
-            std::vector<unsigned char> const& bytes = make(group);
+            std::vector<unsigned char> const& twinBytes = twin(group);
             m_makingSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - making).count();
+            if (twinBytes.empty())
+            {
+                ADD_FAILURE() << label(group.front()) << ": the twin was not written";
+                return Outcome{"the twin was not written", false};
+            }
+            SweepCost const twinCost = Road(twinBytes, name + "-twin");
+            auto const remaking = std::chrono::steady_clock::now();
+            std::vector<unsigned char> const& bytes = make(group);
+            m_makingSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - remaking).count();
             if (bytes.empty())
             {
                 ADD_FAILURE() << label(group.front()) << ": not written";
                 return Outcome{"not written", false};
             }
-            std::string name = xqfxtest::SweepFileName(file(group.front()));
-            if (group.size() > 1) name += "-and-" + std::to_string(group.size() - 1);
-            return Take(bytes, name, hostile(group));
+            SweepCost const cost = Road(bytes, name);
+            // What each member is known to cost, together, and what the group is (members whose values meet).
+            std::vector<XQTwinCost::KnownCost> known;
+            if (group.size() > 1) known = XQTwinCost::KnownFor(m_prefix + name, kSweepKnown);
+            for (ITEM const& item : group)
+            {
+                std::vector<XQTwinCost::KnownCost> const own = XQTwinCost::KnownFor(m_prefix + xqfxtest::SweepFileName(file(item)), kSweepKnown);
+                known.insert(known.end(), own.begin(), own.end());
+            }
+            Outcome outcome{sweepJudge(cost, twinCost, m_prefix + name, known), cost.opened && cost.loaded};
+            // The spread of the containers that held, in each measure without a known cost: the measure of the noise.
+            if (outcome.failed.empty())
+            {
+                XQHeapCounter::Cost const spread = XQTwinCost::Spread(twinCost.cost, cost.cost);
+                auto const unknown = [&known](XQTwinCost::Measure measure) {
+                    return std::none_of(known.begin(), known.end(), [measure](XQTwinCost::KnownCost const& cost) { return cost.measure == measure; });
+                };
+                if (unknown(XQTwinCost::Measure::PEAK)) m_spread.peakBytes = std::max(m_spread.peakBytes, spread.peakBytes);
+                if (unknown(XQTwinCost::Measure::HELD)) m_spread.heldBytes = std::max(m_spread.heldBytes, spread.heldBytes);
+                if (unknown(XQTwinCost::Measure::BLOCKS)) m_spread.allocations = std::max(m_spread.allocations, spread.allocations);
+                if (unknown(XQTwinCost::Measure::ALLOCATED)) m_spread.allocatedBytes = std::max(m_spread.allocatedBytes, spread.allocatedBytes);
+            }
+            return outcome;
         };
         // A group that fails is taken again one member at a time, to name the member. A group that opens and
         // loads nothing is taken again in halves, down to the members that stop it, so that the others reach the
@@ -186,7 +352,8 @@ public:
     std::string Summary() const
     {
         return std::to_string(m_files) + " files, made in " + std::to_string(m_makingSeconds) + " s and taken in " + std::to_string(m_roadSeconds) +
-               " s; the slowest, " + m_slowest + ", took " + std::to_string(m_slowestSeconds) + " s";
+               " s; the slowest, " + m_slowest + ", took " + std::to_string(m_slowestSeconds) + " s; the most a container that held passed its twin by, in a measure without a known cost: " +
+               XQTwinCost::Line(m_spread);
     }
 
 private:
@@ -198,13 +365,12 @@ private:
     };
 
     // The road of one container, kept in the sweep's output folder under the name.
-    Outcome Take(std::vector<unsigned char> const& bytes, std::string const& name, size_t hostileBytes)
+    SweepCost Road(std::vector<unsigned char> const& bytes, std::string const& name)
     {
         ++m_files;
         auto const started = std::chrono::steady_clock::now();
         xqfxtest::KeepSweepFile(m_prefix + name + ".xqfx", bytes);
         SweepCost const cost = sweepRoad(bytes, m_path);
-        Outcome const outcome{sweepJudge(cost, m_control, hostileBytes), cost.opened && cost.loaded};
         double const seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         m_roadSeconds += seconds;
         if (seconds > m_slowestSeconds)
@@ -212,17 +378,17 @@ private:
             m_slowestSeconds = seconds;
             m_slowest = name;
         }
-        return outcome;
+        return cost;
     }
 
     std::string m_path;
-    SweepCost m_control;
     std::string m_prefix;
     size_t m_files = 0;
     double m_makingSeconds = 0.0;
     double m_roadSeconds = 0.0;
     double m_slowestSeconds = 0.0;
     std::string m_slowest;
+    XQHeapCounter::Cost m_spread;
 };
 
 } // namespace
@@ -271,8 +437,11 @@ TEST_P(XQDataXQFxInterfaceAttributeSweep, EveryFieldLoadsOrIsRefusedWithinItsCos
     }
     std::vector<unsigned char> const control = xqfxtest::SweepRewritten(written, fields);
     ASSERT_FALSE(control.empty());
-    // The documents written again take the road the written ones take.
+    // The documents written again take the road the written ones take; read twice, within the noise.
     SweepCost const controlCost = sweepRoad(control, path);
+    SweepCost const again = sweepRoad(control, path);
+    EXPECT_EQ(XQTwinCost::Faults(again.cost, controlCost.cost, kSweepNoise), "") << "the control read twice";
+    std::cout << "[ sweep    ] control: " << XQTwinCost::Line(controlCost.cost) << "; again: " << XQTwinCost::Line(again.cost) << std::endl;
     ASSERT_TRUE(controlCost.opened) << controlCost.messages;
     ASSERT_TRUE(controlCost.loaded) << controlCost.messages;
     ASSERT_TRUE(writtenCost.loaded) << writtenCost.messages;
@@ -280,14 +449,17 @@ TEST_P(XQDataXQFxInterfaceAttributeSweep, EveryFieldLoadsOrIsRefusedWithinItsCos
 
     // The fields of each document together, split into one field each when they fail, to name it.
     xqfxtest::SweepMaker maker(control);
-    SweepRun run(path, controlCost, "reader-" + value.name + "-");
+    SweepRun run(path, "reader-" + value.name + "-");
     run.TakeGroups<xqfxtest::SweepField>(
         xqfxtest::SweepGroups(taking, value.text.size(), kSweepGroupBytes),
         [&](std::vector<xqfxtest::SweepField> const& group) -> std::vector<unsigned char> const& { return maker.Container(group, value.text); },
-        [&](std::vector<xqfxtest::SweepField> const& group) { return value.text.size() * group.size(); },
+        [&](std::vector<xqfxtest::SweepField> const& group) -> std::vector<unsigned char> const& {
+            return maker.Container(xqfxtest::SweepInert(group), value.text);
+        },
         [](xqfxtest::SweepField const& field) { return field.kind + "-" + field.path + "-" + field.attribute; },
         [](xqfxtest::SweepField const& field) { return field.Label(); }, value.name);
-    // The case's description, a text the reader hands on as it is, holds the value whole.
+    // The case's description, a text the reader hands on as it is, holds the value whole; its twin holds the
+    // description as written (what the reader takes to hand it on is a known cost).
     for (std::string const& entry : xqfxtest::SweepDataEntries(control))
         if (entry.size() > 5 && entry.compare(entry.size() - 5, 5, ".html") == 0 && (!chosen || !*chosen))
             run.TakeGroups<std::string>(
@@ -295,8 +467,8 @@ TEST_P(XQDataXQFxInterfaceAttributeSweep, EveryFieldLoadsOrIsRefusedWithinItsCos
                 [&](std::vector<std::string> const& one) -> std::vector<unsigned char> const& {
                     return maker.Entries({xqfxtest::SweepEntryText(one.front(), value.text)});
                 },
-                [&](std::vector<std::string> const&) { return value.text.size(); }, [](std::string const& name) { return name; },
-                [](std::string const& name) { return name; }, value.name);
+                [&](std::vector<std::string> const&) -> std::vector<unsigned char> const& { return maker.Entries({}); },
+                [](std::string const& name) { return name; }, [](std::string const& name) { return name; }, value.name);
     std::cout << "[ sweep    ] " << value.name << ": " << taking.size() << " of " << read.size() << " fields, " << run.Summary() << std::endl;
 }
 
@@ -336,7 +508,7 @@ TEST_P(XQDataXQFxInterfaceEntrySweep, EveryDataEntryLoadsOrIsRefusedWithinItsCos
         ASSERT_FALSE(groups.empty());
         xqfxtest::SweepMaker maker(control);
         std::vector<xqfxtest::SweepEntryText> swept;
-        SweepRun run(path, controlCost, std::string("reader-entries-") + (ascii ? "text-" : "binary-") + value.name + "-");
+        SweepRun run(path, std::string("reader-entries-") + (ascii ? "text-" : "binary-") + value.name + "-");
         run.TakeGroups<std::string>(
             groups,
             [&](std::vector<std::string> const& group) -> std::vector<unsigned char> const& {
@@ -344,10 +516,10 @@ TEST_P(XQDataXQFxInterfaceEntrySweep, EveryDataEntryLoadsOrIsRefusedWithinItsCos
                 for (std::string const& entry : group) swept.emplace_back(entry, xqfxtest::SweepEntryContent(maker.Content(entry), entry, value));
                 return maker.Entries(swept);
             },
-            [&](std::vector<std::string> const&) {
-                size_t bytes = 0;
-                for (xqfxtest::SweepEntryText const& entry : swept) bytes += entry.second.size();
-                return bytes;
+            [&](std::vector<std::string> const& group) -> std::vector<unsigned char> const& {
+                swept.clear();
+                for (std::string const& entry : group) swept.emplace_back(entry, xqfxtest::SweepEntryInert(maker.Content(entry), entry, value));
+                return maker.Entries(swept);
             },
             [](std::string const& entry) { return entry; }, [](std::string const& entry) { return entry; }, value.name);
         std::cout << "[ sweep    ] " << value.name << (ascii ? " (text)" : " (binary)") << ": " << groups.size() << " kinds of entries, "

@@ -522,35 +522,66 @@ std::string SweepEntryKind(std::string const& entry)
     return sweepKind(entry);
 }
 
-std::string SweepEntryContent(std::string const& content, std::string const& entry, SweepEntryValue const& value)
+namespace {
+
+// The content of the entry with each number of a text entry (".txt" in any letter case, as the reader tells
+// them) given by swap(number), its lines kept; empty for an entry of any other kind.
+template <class SWAP>
+std::string sweepTextNumbers(std::string const& content, std::string const& entry, SWAP swap)
 {
     std::string extension = entry.size() >= 4 ? entry.substr(entry.size() - 4) : std::string();
     for (char& c : extension) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (extension != ".TXT") return std::string();
+    // A number: a run without white space that holds a digit ("UNDEF" stays).
     std::string swept;
-    if (extension == ".TXT")
+    swept.reserve(content.size());
+    size_t at = 0;
+    while (at < content.size())
     {
-        // A number: a run without white space that holds a digit ("UNDEF" stays).
-        swept.reserve(content.size());
-        size_t at = 0;
-        while (at < content.size())
+        size_t const end = std::min(content.find_first_of(" \t\r\n", at), content.size());
+        if (end == at)
         {
-            size_t const end = std::min(content.find_first_of(" \t\r\n", at), content.size());
-            if (end == at)
-            {
-                swept.push_back(content[at++]);
-                continue;
-            }
-            bool const number = std::any_of(content.begin() + static_cast<std::ptrdiff_t>(at), content.begin() + static_cast<std::ptrdiff_t>(end),
-                                             [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
-            swept += number ? value.text : content.substr(at, end - at);
-            at = end;
+            swept.push_back(content[at++]);
+            continue;
         }
-        return swept;
+        std::string const word = content.substr(at, end - at);
+        bool const number = std::any_of(word.begin(), word.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
+        swept += number ? swap(word) : word;
+        at = end;
     }
+    return swept;
+}
+
+} // namespace
+
+std::string SweepEntryContent(std::string const& content, std::string const& entry, SweepEntryValue const& value)
+{
+    std::string swept = sweepTextNumbers(content, entry, [&value](std::string const&) { return value.text; });
+    if (!swept.empty() || content.empty()) return swept;
     swept = content;
     for (size_t at = 0; at + 4 <= swept.size(); at += 4)
         for (size_t b = 0; b < 4; ++b) swept[at + b] = static_cast<char>((value.word >> (8 * b)) & 0xffu);
     return swept;
+}
+
+std::string SweepEntryInert(std::string const& content, std::string const& entry, SweepEntryValue const& value)
+{
+    std::string const inert = sweepTextNumbers(content, entry, [&value](std::string const& number) {
+        return std::string(value.text.size() > number.size() ? value.text.size() - number.size() : 0, ' ') + number;
+    });
+    return inert.empty() ? content : inert;
+}
+
+std::vector<SweepField> SweepInert(std::vector<SweepField> const& fields)
+{
+    std::vector<SweepField> inert = fields;
+    for (SweepField& field : inert)
+    {
+        std::string name = field.attribute.empty() ? std::string("text") : field.attribute;
+        std::replace(name.begin(), name.end(), ':', '_');
+        field.attribute = "sweep_inert_" + name;
+    }
+    return inert;
 }
 
 struct SweepReads::Private : zrf::XmlReadObserver

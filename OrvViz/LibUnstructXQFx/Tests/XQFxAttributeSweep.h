@@ -101,6 +101,11 @@ std::string SweepValueWithin(size_t index, size_t mostBytes);
 /// A text of numBytes bytes in numLines lines (each but the last ended by a line feed), of letters.
 std::string SweepText(size_t numBytes, int numLines);
 
+/// The fields' inert twins: the same value in an attribute of the same element that no reader knows (the field's
+/// name behind "sweep_inert_"; an element's text: "sweep_inert_text"), the field keeping its written value, so
+/// that the container holds and parses the same bytes and reads what the untouched container reads.
+std::vector<SweepField> SweepInert(std::vector<SweepField> const& fields);
+
 /// The container with every field of the list set to the value (at the place it was found); the documents
 /// touched are written again whole, as stored entries. Empty when a field's entry or element is not found.
 std::vector<unsigned char> SweepContainer(std::vector<unsigned char> const& container, std::vector<SweepField> const& fields,
@@ -130,6 +135,11 @@ std::string SweepEntryKind(std::string const& entry);
 /// in any letter case, as the reader tells them) replaced by the value's text, its lines kept; each whole 32-bit
 /// word of any other entry set to the value's word (the bytes after the last whole word kept).
 std::string SweepEntryContent(std::string const& content, std::string const& entry, SweepEntryValue const& value);
+
+/// The inert twin of SweepEntryContent's content: the entry as written, of the same length where the value is
+/// longer than what it replaces (each number of a text entry behind as many blanks as the value's text is
+/// longer, so that the reader reads the same bytes and the written numbers); a binary entry as it is.
+std::string SweepEntryInert(std::string const& content, std::string const& entry, SweepEntryValue const& value);
 
 /// An entry's name and the content it takes.
 using SweepEntryText = std::pair<std::string, std::string>;
