@@ -4,6 +4,7 @@
 #include "LibUnstructXQFx/Zip/XQFxZipArchive.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace {
@@ -83,7 +84,63 @@ ZipDirEndClaim zipDirReadEnd(unsigned char const* bytes, uint64_t endOffset)
     return claim;
 }
 
+std::atomic<uint64_t> g_zipDirReads{0};
+
+// FNV-1a over the name's bytes.
+uint64_t zipDirHash(std::string_view name)
+{
+    uint64_t h = 1469598103934665603ull;
+    for (char c : name)
+    {
+        h ^= static_cast<unsigned char>(c);
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
 } // namespace
+
+uint64_t XQFxZipDirectory::ReadCount()
+{
+    return g_zipDirReads.load();
+}
+
+void XQFxZipDirectory::Clear()
+{
+    std::vector<Entry>().swap(m_entries);
+    std::string().swap(m_names);
+    std::vector<uint32_t>().swap(m_nameTable);
+}
+
+void XQFxZipDirectory::BuildNameTable()
+{
+    size_t size = 16;
+    while (size < 2 * m_entries.size()) size *= 2;
+    m_nameTable.assign(size, 0);
+    const size_t mask = size - 1;
+    // Entries go in by index: entries of one name lie along one probe sequence in index order, so a lookup
+    // meets the first of them first.
+    for (size_t i = 0; i < m_entries.size(); ++i)
+    {
+        size_t slot = static_cast<size_t>(zipDirHash(Name(m_entries[i]))) & mask;
+        while (m_nameTable[slot] != 0) slot = (slot + 1) & mask;
+        m_nameTable[slot] = static_cast<uint32_t>(i + 1);
+    }
+}
+
+int64_t XQFxZipDirectory::Find(std::string_view name, std::vector<uint8_t> const* removed) const
+{
+    if (m_nameTable.empty()) return -1;
+    const size_t mask = m_nameTable.size() - 1;
+    for (size_t slot = static_cast<size_t>(zipDirHash(name)) & mask; m_nameTable[slot] != 0; slot = (slot + 1) & mask)
+    {
+        const size_t index = m_nameTable[slot] - 1;
+        if (Name(m_entries[index]) != name) continue;
+        if (removed && index < removed->size() && (*removed)[index]) continue;
+        return static_cast<int64_t>(index);
+    }
+    return -1;
+}
 
 uint64_t XQFxZipDirectory::Entry::EncryptionOverhead() const
 {
@@ -93,16 +150,17 @@ uint64_t XQFxZipDirectory::Entry::EncryptionOverhead() const
 
 bool XQFxZipDirectory::Fail(std::string const& text, std::string* errorText)
 {
-    m_entries.clear();
+    Clear();
     *errorText = text;
     return false;
 }
 
 bool XQFxZipDirectory::Read(unsigned char const* bytes, size_t length, std::string* errorText, LocalHeaderReader const& readLocal)
 {
-    m_entries.clear();
+    Clear();
     m_foundEndRecord = false;
     if (length == 0) return true;
+    ++g_zipDirReads;
     if (length < kZipDirEndSize) return Fail("Not a zip archive", errorText);
 
     // Every end record signature in the tail whose comment fits in the file could be taken by some reader;
@@ -136,6 +194,8 @@ bool XQFxZipDirectory::Read(unsigned char const* bytes, size_t length, std::stri
                     errorText);
     unsigned char const* cd = bytes + cdOffset;
     m_entries.reserve(static_cast<size_t>(count));
+    // The names take at most what the records hold besides their fixed parts (inside the file, checked above).
+    m_names.reserve(static_cast<size_t>(cdSize - count * XQFxZipArchive::CENTRAL_RECORD_SIZE));
     uint64_t pos = 0;
     for (uint64_t i = 0; i < count; ++i)
     {
@@ -154,7 +214,10 @@ bool XQFxZipDirectory::Read(unsigned char const* bytes, size_t length, std::stri
         e.compressedSize = zipDirLe32(r + 20);
         e.size = zipDirLe32(r + 24);
         e.localHeaderOffset = zipDirLe32(r + 42);
-        e.name.assign(reinterpret_cast<char const*>(r + 46), nameLength);
+        e.nameOffset = m_names.size();
+        e.nameLength = static_cast<uint16_t>(nameLength);
+        m_names.append(reinterpret_cast<char const*>(r + 46), nameLength);
+        const std::string_view name = Name(e);
         unsigned char const* extra = r + 46 + nameLength;
         size_t x = 0;
         while (x + 4 <= extraLength)
@@ -180,9 +243,9 @@ bool XQFxZipDirectory::Read(unsigned char const* bytes, size_t length, std::stri
         }
         pos += XQFxZipArchive::CENTRAL_RECORD_SIZE + nameLength + extraLength + commentLength;
 
-        if (XQFxZipArchive::UnsafeName(e.name)) return Fail("unsafe entry name '" + e.name + "'", errorText);
+        if (XQFxZipArchive::UnsafeName(name)) return Fail("unsafe entry name '" + std::string(name) + "'", errorText);
         if (e.size > XQFxZipArchive::MAX_ENTRY_SIZE)
-            return Fail("entry '" + e.name + "' declares " + std::to_string(e.size) + " bytes, more than " + std::to_string(XQFxZipArchive::MAX_ENTRY_SIZE),
+            return Fail("entry '" + std::string(name) + "' declares " + std::to_string(e.size) + " bytes, more than " + std::to_string(XQFxZipArchive::MAX_ENTRY_SIZE),
                         errorText);
         // The entry's local header and data lie before the central directory.
         unsigned char header[kZipDirLocalHeaderSize];
@@ -197,17 +260,17 @@ bool XQFxZipDirectory::Read(unsigned char const* bytes, size_t length, std::stri
             local = nullptr;
         }
         if (!local || !zipDirSignature(local, 3, 4))
-            return Fail("damaged archive: the local header of entry '" + e.name + "' is missing", errorText);
+            return Fail("damaged archive: the local header of entry '" + std::string(name) + "' is missing", errorText);
         e.dataOffset = e.localHeaderOffset + kZipDirLocalHeaderSize + zipDirLe16(local + 26) + zipDirLe16(local + 28);
         if (e.dataOffset > cdOffset || e.compressedSize > cdOffset - e.dataOffset)
-            return Fail("damaged archive: the data of entry '" + e.name + "' reach past the entries", errorText);
+            return Fail("damaged archive: the data of entry '" + std::string(name) + "' reach past the entries", errorText);
 
         // A stored entry is exactly its data. A compressed one may declare any size up to MAX_ENTRY_SIZE: its
         // reader bounds it by what it needs, and the extraction never produces more than it declares.
         const uint64_t overhead = e.EncryptionOverhead();
         const uint64_t content = e.compressedSize >= overhead ? e.compressedSize - overhead : 0;
         if (e.DataMethod() == 0 && content != e.size)
-            return Fail("entry '" + e.name + "' declares " + std::to_string(e.size) + " bytes but stores " + std::to_string(content), errorText);
+            return Fail("entry '" + std::string(name) + "' declares " + std::to_string(e.size) + " bytes but stores " + std::to_string(content), errorText);
         m_entries.push_back(std::move(e));
     }
 
@@ -220,7 +283,10 @@ bool XQFxZipDirectory::Read(unsigned char const* bytes, size_t length, std::stri
     {
         Entry const& before = *byOffset[i - 1];
         if (byOffset[i]->localHeaderOffset < before.dataOffset + before.compressedSize)
-            return Fail("ambiguous archive: entries '" + before.name + "' and '" + byOffset[i]->name + "' overlap", errorText);
+            return Fail("ambiguous archive: entries '" + std::string(Name(before)) + "' and '" + std::string(Name(*byOffset[i])) +
+                            "' overlap",
+                        errorText);
     }
+    BuildNameTable();
     return true;
 }
