@@ -73,17 +73,36 @@ bool XQFxBlockDB::AddBlock(XQFxBlock* block, bool* replaced)
     return true;
 }
 
+bool XQFxBlockDB::IsDefaultName(XQFxBlockType type, int id, std::string_view fileName)
+{
+    // The element names in UTF-8 (ASCII), made once.
+    static const std::vector<std::string> elementNames = [] {
+        std::vector<std::string> names;
+        for (int t = 0; t < XQFX_NUM_BLOCK_TYPES; ++t)
+            names.push_back(zrf::String(XQFxDatabase::GetBlockElementName(static_cast<XQFxBlockType>(t))).toUtf8String());
+        return names;
+    }();
+    // The element name, a backslash, the element name again, the ID with at least four digits and ".xml".
+    std::string const& element = elementNames[static_cast<size_t>(type)];
+    char digits[16];
+    const int numDigits = std::snprintf(digits, sizeof(digits), "%.4d", id);
+    if (numDigits <= 0 || fileName.size() != 2 * element.size() + 1 + static_cast<size_t>(numDigits) + 4) return false;
+    std::string_view rest = fileName;
+    auto take = [&rest](std::string_view part) {
+        if (rest.substr(0, part.size()) != part) return false;
+        rest.remove_prefix(part.size());
+        return true;
+    };
+    return take(element) && take("\\") && take(element) && take(std::string_view(digits, static_cast<size_t>(numDigits))) && take(".xml");
+}
+
 bool XQFxBlockDB::AddLazyBlock(XQFxBlockType type, int id, std::string_view fileName)
 {
     if (!IsValidType(type) || !MayBeLazy(type) || id < 0) return false;
     Record record;
     record.id = id;
     // Most blocks are named as the writers name them: only the others keep their name here.
-    const std::string elementName = zrf::String(XQFxDatabase::GetBlockElementName(type)).toUtf8String();
-    char number[16];
-    std::snprintf(number, sizeof(number), "%.4d", id);
-    const std::string defaultName = elementName + "\\" + elementName + number + ".xml";
-    if (fileName == defaultName)
+    if (IsDefaultName(type, id, fileName))
     {
         record.nameLength = kDefaultName;
     }

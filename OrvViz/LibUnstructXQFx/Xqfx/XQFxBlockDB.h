@@ -76,6 +76,8 @@ private:
     static constexpr uint32_t kDefaultName = UINT32_MAX;
 
     static bool IsValidType(XQFxBlockType type) { return type >= 0 && type < XQFX_NUM_BLOCK_TYPES; }
+    /// Whether the file name is the block's default one (XQFxBlock::GetBaseFilename() and ".xml").
+    static bool IsDefaultName(XQFxBlockType type, int id, std::string_view fileName);
     /// The block of the record, made when it has none yet (null when it cannot be made).
     XQFxBlock* Made(XQFxBlockType type, Record const& record) const;
     static void Release(Record const& record);

@@ -544,7 +544,10 @@ bool XQFxZipArchive::OpenShared(std::string const& path)
             }
             ZipSnapshotRegistry::Instance().Add(key, snapshot);
         }
-        if (t_zipSharingScope) t_zipSharingScope->m_kept->Keep(snapshot);
+        // Kept by the outermost scope: it lives longest.
+        SharingScope* outermost = t_zipSharingScope;
+        while (outermost && outermost->m_kept->outer) outermost = outermost->m_kept->outer;
+        if (outermost) outermost->m_kept->Keep(snapshot);
         if (snapshot->refused)
         {
             // A zip archive that its checks refuse, or bytes that are no zip archive at all.

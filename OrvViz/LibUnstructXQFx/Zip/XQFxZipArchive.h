@@ -165,7 +165,7 @@ public:
     /// (their mapping, checks and name table, or their refusal) are kept when their archives close, so that the
     /// checks and opens of one file that follow each other read its directory once. Without a scope an archive
     /// opened read-only shares the directory of another one open on the same unchanged file (same file, size
-    /// and modification time). Scopes nest; what a scope keeps goes when it ends.
+    /// and modification time). Scopes nest: the outermost keeps what is read within it, until it ends.
     class SharingScope
     {
     public:

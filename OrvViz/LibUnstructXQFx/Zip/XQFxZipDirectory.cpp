@@ -18,6 +18,8 @@ const uint64_t kZipDirLocatorSize = 20;
 const uint64_t kZipDirEnd64Size = 56;
 const uint64_t kZipDirLocalHeaderSize = 30;
 const uint64_t kZipDirMaxComment = 65535;
+// How much of a mapped file one read of local headers takes: entries of a few hundred bytes share a read.
+const uint64_t kZipDirLocalWindow = 65536;
 
 bool zipDirSignature(unsigned char const* p, unsigned char third, unsigned char fourth)
 {
@@ -196,17 +198,27 @@ bool XQFxZipDirectory::Read(unsigned char const* bytes, size_t length, std::stri
     m_entries.reserve(static_cast<size_t>(count));
     // The names take at most what the records hold besides their fixed parts (inside the file, checked above).
     m_names.reserve(static_cast<size_t>(cdSize - count * XQFxZipArchive::CENTRAL_RECORD_SIZE));
+    // The records first, up to the first that is damaged; then the entries' local headers, read in the order they
+    // lie in the file (a mapped file through few reads of whole stretches, not one per entry); then each entry's
+    // checks in the directory's order, so that the first fault in that order is the one reported.
     uint64_t pos = 0;
+    std::string recordFault;
     for (uint64_t i = 0; i < count; ++i)
     {
         if (cdSize - pos < XQFxZipArchive::CENTRAL_RECORD_SIZE || !zipDirSignature(cd + pos, 1, 2))
-            return Fail("damaged archive: central directory record " + std::to_string(i) + " is invalid", errorText);
+        {
+            recordFault = "damaged archive: central directory record " + std::to_string(i) + " is invalid";
+            break;
+        }
         unsigned char const* r = cd + pos;
         const size_t nameLength = zipDirLe16(r + 28);
         const size_t extraLength = zipDirLe16(r + 30);
         const size_t commentLength = zipDirLe16(r + 32);
         if (cdSize - pos - XQFxZipArchive::CENTRAL_RECORD_SIZE < nameLength + extraLength + commentLength)
-            return Fail("damaged archive: central directory record " + std::to_string(i) + " is truncated", errorText);
+        {
+            recordFault = "damaged archive: central directory record " + std::to_string(i) + " is truncated";
+            break;
+        }
         Entry e;
         e.flags = zipDirLe16(r + 8);
         e.method = zipDirLe16(r + 10);
@@ -217,7 +229,6 @@ bool XQFxZipDirectory::Read(unsigned char const* bytes, size_t length, std::stri
         e.nameOffset = m_names.size();
         e.nameLength = static_cast<uint16_t>(nameLength);
         m_names.append(reinterpret_cast<char const*>(r + 46), nameLength);
-        const std::string_view name = Name(e);
         unsigned char const* extra = r + 46 + nameLength;
         size_t x = 0;
         while (x + 4 <= extraLength)
@@ -242,26 +253,62 @@ bool XQFxZipDirectory::Read(unsigned char const* bytes, size_t length, std::stri
             x += 4 + fieldLength;
         }
         pos += XQFxZipArchive::CENTRAL_RECORD_SIZE + nameLength + extraLength + commentLength;
+        m_entries.push_back(e);
+    }
 
+    // The local headers, in file order (ties by index), each lying with its data before the central directory; a
+    // missing one keeps a data offset beyond it.
+    const uint64_t kMissing = UINT64_MAX;
+    std::vector<uint32_t> order(m_entries.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint32_t>(i);
+    std::sort(order.begin(), order.end(), [this](uint32_t a, uint32_t b) {
+        return m_entries[a].localHeaderOffset != m_entries[b].localHeaderOffset ? m_entries[a].localHeaderOffset < m_entries[b].localHeaderOffset
+                                                                               : a < b;
+    });
+    std::vector<unsigned char> window;
+    uint64_t windowStart = 0;
+    uint64_t windowEnd = 0;
+    for (uint32_t index : order)
+    {
+        Entry& e = m_entries[index];
+        e.dataOffset = kMissing;
+        if (e.localHeaderOffset > cdOffset || cdOffset - e.localHeaderOffset < kZipDirLocalHeaderSize) continue;
+        unsigned char const* local = nullptr;
+        if (!readLocal)
+        {
+            local = bytes + e.localHeaderOffset;
+        }
+        else
+        {
+            if (e.localHeaderOffset < windowStart || e.localHeaderOffset + kZipDirLocalHeaderSize > windowEnd)
+            {
+                // The stretch from this header on, as far as the next ones are likely to lie, in one read; a read
+                // that fails takes the header alone.
+                windowStart = e.localHeaderOffset;
+                windowEnd = std::min<uint64_t>(cdOffset, windowStart + kZipDirLocalWindow);
+                window.resize(static_cast<size_t>(windowEnd - windowStart));
+                if (!readLocal(windowStart, window.data(), window.size()))
+                {
+                    windowEnd = windowStart + kZipDirLocalHeaderSize;
+                    window.resize(kZipDirLocalHeaderSize);
+                    if (!readLocal(windowStart, window.data(), window.size())) windowEnd = windowStart;
+                }
+            }
+            if (e.localHeaderOffset + kZipDirLocalHeaderSize <= windowEnd) local = window.data() + (e.localHeaderOffset - windowStart);
+        }
+        if (local && zipDirSignature(local, 3, 4))
+            e.dataOffset = e.localHeaderOffset + kZipDirLocalHeaderSize + zipDirLe16(local + 26) + zipDirLe16(local + 28);
+    }
+    std::vector<unsigned char>().swap(window);
+
+    for (Entry const& e : m_entries)
+    {
+        const std::string_view name = Name(e);
         if (XQFxZipArchive::UnsafeName(name)) return Fail("unsafe entry name '" + std::string(name) + "'", errorText);
         if (e.size > XQFxZipArchive::MAX_ENTRY_SIZE)
             return Fail("entry '" + std::string(name) + "' declares " + std::to_string(e.size) + " bytes, more than " + std::to_string(XQFxZipArchive::MAX_ENTRY_SIZE),
                         errorText);
-        // The entry's local header and data lie before the central directory.
-        unsigned char header[kZipDirLocalHeaderSize];
-        unsigned char const* local = header;
-        if (e.localHeaderOffset <= cdOffset && cdOffset - e.localHeaderOffset >= kZipDirLocalHeaderSize)
-        {
-            if (!readLocal) local = bytes + e.localHeaderOffset;
-            else if (!readLocal(e.localHeaderOffset, header, kZipDirLocalHeaderSize)) local = nullptr;
-        }
-        else
-        {
-            local = nullptr;
-        }
-        if (!local || !zipDirSignature(local, 3, 4))
-            return Fail("damaged archive: the local header of entry '" + std::string(name) + "' is missing", errorText);
-        e.dataOffset = e.localHeaderOffset + kZipDirLocalHeaderSize + zipDirLe16(local + 26) + zipDirLe16(local + 28);
+        if (e.dataOffset == kMissing) return Fail("damaged archive: the local header of entry '" + std::string(name) + "' is missing", errorText);
         if (e.dataOffset > cdOffset || e.compressedSize > cdOffset - e.dataOffset)
             return Fail("damaged archive: the data of entry '" + std::string(name) + "' reach past the entries", errorText);
 
@@ -271,21 +318,16 @@ bool XQFxZipDirectory::Read(unsigned char const* bytes, size_t length, std::stri
         const uint64_t content = e.compressedSize >= overhead ? e.compressedSize - overhead : 0;
         if (e.DataMethod() == 0 && content != e.size)
             return Fail("entry '" + std::string(name) + "' declares " + std::to_string(e.size) + " bytes but stores " + std::to_string(content), errorText);
-        m_entries.push_back(std::move(e));
     }
+    if (!recordFault.empty()) return Fail(recordFault, errorText);
 
     // No two entries share bytes: overlapping entries let one archive hold two different readings.
-    std::vector<Entry const*> byOffset;
-    byOffset.reserve(m_entries.size());
-    for (Entry const& e : m_entries) byOffset.push_back(&e);
-    std::sort(byOffset.begin(), byOffset.end(), [](Entry const* a, Entry const* b) { return a->localHeaderOffset < b->localHeaderOffset; });
-    for (size_t i = 1; i < byOffset.size(); ++i)
+    for (size_t i = 1; i < order.size(); ++i)
     {
-        Entry const& before = *byOffset[i - 1];
-        if (byOffset[i]->localHeaderOffset < before.dataOffset + before.compressedSize)
-            return Fail("ambiguous archive: entries '" + std::string(Name(before)) + "' and '" + std::string(Name(*byOffset[i])) +
-                            "' overlap",
-                        errorText);
+        Entry const& before = m_entries[order[i - 1]];
+        Entry const& after = m_entries[order[i]];
+        if (after.localHeaderOffset < before.dataOffset + before.compressedSize)
+            return Fail("ambiguous archive: entries '" + std::string(Name(before)) + "' and '" + std::string(Name(after)) + "' overlap", errorText);
     }
     BuildNameTable();
     return true;

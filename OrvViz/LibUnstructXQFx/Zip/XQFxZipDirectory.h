@@ -60,14 +60,14 @@ public:
         uint64_t EncryptionOverhead() const;
     };
 
-    /// Reads the local header of an entry (its fixed part: the bytes at the offset) into the buffer; false when
-    /// they cannot be read.
+    /// Reads count bytes of the file at the offset into the buffer (local headers, and the stretches of the file
+    /// that hold them); false when they cannot all be read.
     using LocalHeaderReader = std::function<bool(uint64_t offset, unsigned char* header, size_t count)>;
 
     /// Reads and checks the directory of the archive in the bytes. Zero bytes are an empty archive. False
     /// with the reason. The local headers of the entries are read through readLocal when one is given (a
-    /// mapped file: one small read per entry, where touching each header through the mapping would bring in
-    /// the pages around every entry), else from the bytes.
+    /// mapped file: reads of 64 KiB stretches in file order into one buffer, where touching each header through
+    /// the mapping would keep the pages around every entry), else from the bytes.
     bool Read(unsigned char const* bytes, size_t length, std::string* errorText, LocalHeaderReader const& readLocal = {});
     void Clear();
     std::vector<Entry> const& Entries() const { return m_entries; }
