@@ -20,6 +20,8 @@ const uint64_t kZipDirLocalHeaderSize = 30;
 const uint64_t kZipDirMaxComment = 65535;
 // How much of a mapped file one read of local headers takes: entries of a few hundred bytes share a read.
 const uint64_t kZipDirLocalWindow = 65536;
+// How much of a mapped file's central directory one read takes.
+const uint64_t kZipDirRecordWindow = 1 << 20;
 
 bool zipDirSignature(unsigned char const* p, unsigned char third, unsigned char fourth)
 {
@@ -194,7 +196,26 @@ bool XQFxZipDirectory::Read(unsigned char const* bytes, size_t length, std::stri
     if (count * XQFxZipArchive::CENTRAL_RECORD_SIZE > cdSize)
         return Fail("damaged archive: a central directory of " + std::to_string(cdSize) + " bytes cannot hold " + std::to_string(count) + " entries",
                     errorText);
-    unsigned char const* cd = bytes + cdOffset;
+    // The directory's records: in place in the bytes, or for a mapped file read in stretches into one buffer, so that
+    // its pages are not kept (a directory of hundreds of thousands of entries takes tens of megabytes of the file).
+    std::vector<unsigned char> cdWindow;
+    uint64_t cdWindowStart = 0;
+    uint64_t cdWindowEnd = 0;
+    auto cdBytes = [&](uint64_t at, size_t count) -> unsigned char const* {
+        if (!readLocal) return bytes + cdOffset + at;
+        if (at < cdWindowStart || at + count > cdWindowEnd)
+        {
+            cdWindowStart = at;
+            cdWindowEnd = std::min<uint64_t>(cdSize, at + std::max<uint64_t>(count, kZipDirRecordWindow));
+            cdWindow.resize(static_cast<size_t>(cdWindowEnd - cdWindowStart));
+            if (!readLocal(cdOffset + cdWindowStart, cdWindow.data(), cdWindow.size()))
+            {
+                cdWindowEnd = cdWindowStart;
+                return nullptr;
+            }
+        }
+        return cdWindow.data() + (at - cdWindowStart);
+    };
     m_entries.reserve(static_cast<size_t>(count));
     // The names take at most what the records hold besides their fixed parts (inside the file, checked above).
     m_names.reserve(static_cast<size_t>(cdSize - count * XQFxZipArchive::CENTRAL_RECORD_SIZE));
@@ -205,18 +226,24 @@ bool XQFxZipDirectory::Read(unsigned char const* bytes, size_t length, std::stri
     std::string recordFault;
     for (uint64_t i = 0; i < count; ++i)
     {
-        if (cdSize - pos < XQFxZipArchive::CENTRAL_RECORD_SIZE || !zipDirSignature(cd + pos, 1, 2))
+        unsigned char const* r = cdSize - pos < XQFxZipArchive::CENTRAL_RECORD_SIZE ? nullptr : cdBytes(pos, XQFxZipArchive::CENTRAL_RECORD_SIZE);
+        if (!r || !zipDirSignature(r, 1, 2))
         {
             recordFault = "damaged archive: central directory record " + std::to_string(i) + " is invalid";
             break;
         }
-        unsigned char const* r = cd + pos;
         const size_t nameLength = zipDirLe16(r + 28);
         const size_t extraLength = zipDirLe16(r + 30);
         const size_t commentLength = zipDirLe16(r + 32);
         if (cdSize - pos - XQFxZipArchive::CENTRAL_RECORD_SIZE < nameLength + extraLength + commentLength)
         {
             recordFault = "damaged archive: central directory record " + std::to_string(i) + " is truncated";
+            break;
+        }
+        r = cdBytes(pos, XQFxZipArchive::CENTRAL_RECORD_SIZE + nameLength + extraLength + commentLength);
+        if (!r)
+        {
+            recordFault = "damaged archive: central directory record " + std::to_string(i) + " is invalid";
             break;
         }
         Entry e;
@@ -300,6 +327,7 @@ bool XQFxZipDirectory::Read(unsigned char const* bytes, size_t length, std::stri
             e.dataOffset = e.localHeaderOffset + kZipDirLocalHeaderSize + zipDirLe16(local + 26) + zipDirLe16(local + 28);
     }
     std::vector<unsigned char>().swap(window);
+    std::vector<unsigned char>().swap(cdWindow);
 
     for (Entry const& e : m_entries)
     {

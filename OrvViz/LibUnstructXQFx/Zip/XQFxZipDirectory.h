@@ -65,9 +65,10 @@ public:
     using LocalHeaderReader = std::function<bool(uint64_t offset, unsigned char* header, size_t count)>;
 
     /// Reads and checks the directory of the archive in the bytes. Zero bytes are an empty archive. False
-    /// with the reason. The local headers of the entries are read through readLocal when one is given (a
-    /// mapped file: reads of 64 KiB stretches in file order into one buffer, where touching each header through
-    /// the mapping would keep the pages around every entry), else from the bytes.
+    /// with the reason. The directory's records and the local headers of the entries are read through readLocal
+    /// when one is given (a mapped file: reads of stretches in file order into one buffer, where touching them
+    /// through the mapping would keep the pages of the whole directory and around every entry), else from the
+    /// bytes; only the end records are read from the bytes either way.
     bool Read(unsigned char const* bytes, size_t length, std::string* errorText, LocalHeaderReader const& readLocal = {});
     void Clear();
     std::vector<Entry> const& Entries() const { return m_entries; }
