@@ -25,6 +25,8 @@ bool FileInterfaceXQFx::isEncrypted(const orv::Str& path)
     // an archive would log the archive reader's refusal as an error.
     try
     {
+        // Both read the file's directory once.
+        orv::ug::XQFxFileBrowser::SharedReadScope sharedRead;
         return orv::ug::XQFxFileBrowser::isXQFxFile(path) && orv::ug::XQFxFileBrowser::isEncrypted(path);
     }
     catch (std::bad_alloc const&)
@@ -41,6 +43,8 @@ bool FileInterfaceXQFx::isKnownFileType(const orv::Str& path)
 
 bool FileInterfaceXQFx::open(const orv::Str& path, const orv::Str& password, Error* error)
 {
+    // The type check and the browser read the file's directory once; the browser keeps it for the cases' opens.
+    orv::ug::XQFxFileBrowser::SharedReadScope sharedRead;
     if (!acceptsFileType(path, error)) return false;
     // The browser is kept only once the file opened, so that a failed open leaves the interface as it was.
     std::unique_ptr<orv::ug::XQFxFileBrowser> browser(new orv::ug::XQFxFileBrowser);

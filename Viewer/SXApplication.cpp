@@ -29,6 +29,7 @@
 #include "OrvUnstructGrid/ModelSpec.h"
 #include "OrvUnstructGrid/UnstructGridComponent.h"
 #include "OrvUnstructGrid/UnstructGridModel.h"
+#include "OrvUnstructGrid/XQFxFileBrowser.h"
 #include "OrvVisualization/VisualizationComponent.h"
 
 #include <QDate>
@@ -444,6 +445,8 @@ bool SXApplication::getFilePassword(const QString& fileName, QString* password, 
 
 bool SXApplication::open(const QString& fileName, QString* errorMessage)
 {
+    // The password check and the open read a container's directory once.
+    orv::ug::XQFxFileBrowser::SharedReadScope sharedRead;
     QString password;
     if (!getFilePassword(fileName, &password, errorMessage)) return false;
 
@@ -472,6 +475,7 @@ bool SXApplication::open(const QString& fileName, QString* errorMessage)
 
 bool SXApplication::add(const QString& fileName, QString* errorMessage, bool useActiveView)
 {
+    orv::ug::XQFxFileBrowser::SharedReadScope sharedRead;
     QString password;
     if (!getFilePassword(fileName, &password, errorMessage)) return false;
 

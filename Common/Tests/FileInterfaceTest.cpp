@@ -26,6 +26,8 @@
 #include "LibUnstructGrid/Tests/XQReaderRoad.h"
 #include "LibUnstructGrid/Tests/XqfTestFiles.h"
 #include "LibUnstructXQFx/Xqfx/XQFxAccess.h"
+#include "LibUnstructXQFx/Zip/XQFxZipDirectory.h"
+#include "OrvUnstructGrid/XQFxFileBrowser.h"
 
 #include <gtest/gtest.h>
 
@@ -447,4 +449,23 @@ TEST_F(CmxFileInterfaceTest, InterfacesTakeConsecutiveIdsWhetherOrNotTheyOpen)
     EXPECT_TRUE(third->open(casefiles::container({}, std::string()), Str(), nullptr));
     EXPECT_EQ(first->id() + 1, second->id());
     EXPECT_EQ(first->id() + 2, third->id());
+}
+
+TEST_F(CmxFileInterfaceTest, OpeningAContainerReadsItsDirectoryOnce)
+{
+    const std::string path = casefiles::container({{"First", "", 4}, {"Second", "", 4}}, std::string());
+    ASSERT_FALSE(path.empty());
+    const uint64_t before = XQFxZipDirectory::ReadCount();
+    orv::PtrRef<cmx::FileInterfaceXQFx> file = cmx::FileInterfaceXQFx::create();
+    {
+        // As the program opens a file: the encryption check, the open (a scope of its own each) and the first
+        // case's model, within the open's scope.
+        orv::ug::XQFxFileBrowser::SharedReadScope scope;
+        EXPECT_FALSE(cmx::FileInterfaceXQFx::isEncrypted(path));
+        ASSERT_TRUE(file->open(path, Str(), nullptr));
+        ASSERT_TRUE(file->caseModel(0).notNull());
+    }
+    // A case shown later shares the directory the open case's browser holds.
+    ASSERT_TRUE(file->caseModel(1).notNull());
+    EXPECT_EQ(XQFxZipDirectory::ReadCount() - before, 1u);
 }

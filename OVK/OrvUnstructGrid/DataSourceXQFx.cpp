@@ -164,6 +164,8 @@ bool DataSourceXQFxPrivate::openCase(DataSourceXQFx* source, const Str& path, si
 {
     ZRF_LOG_DEBUG(xqfxSourceLogger(), zrf::String("Opening file: '%1'").arg(xqfxSourceText(path)));
     Str databaseName = path;
+    // The checks below and the reader's open read the file's directory once.
+    XQFxFileBrowser::SharedReadScope sharedRead;
     if (caseIndex != 0)
     {
         const XQString xqPath = Convert::toXQString(path);

@@ -22,6 +22,7 @@
 #include "LibUnstructXQFx/Xqfx/XQFxAccess.h"
 #include "LibUnstructXQFx/Xqfx/XQFxInfoCase.h"
 #include "LibUnstructXQFx/Xqfx/XQFxZipMemFile.h"
+#include "LibUnstructXQFx/Zip/XQFxZipArchive.h"
 
 #include <cstdio>
 #include <string>
@@ -112,6 +113,15 @@ std::vector<Str> XQFxFileBrowserPrivate::userTextFiles() const
     }
     return names;
 }
+
+struct XQFxFileBrowser::SharedReadScope::Held
+{
+    XQFxZipArchive::SharingScope scope;
+};
+
+XQFxFileBrowser::SharedReadScope::SharedReadScope() : m_held(new Held) {}
+
+XQFxFileBrowser::SharedReadScope::~SharedReadScope() = default;
 
 XQFxFileBrowser::XQFxFileBrowser() : m_pimpl(new XQFxFileBrowserPrivate)
 {

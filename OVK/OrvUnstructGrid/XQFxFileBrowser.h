@@ -3,6 +3,7 @@
 #include "OrvCore/PimplPointerHolder.h"
 
 #include <cstddef>
+#include <memory>
 
 namespace orv {
 
@@ -28,6 +29,23 @@ public:
     ~XQFxFileBrowser();
     XQFxFileBrowser(const XQFxFileBrowser&) = delete;
     XQFxFileBrowser& operator=(const XQFxFileBrowser&) = delete;
+
+    // While one lives on a thread, the checks and opens of a container file on that thread (isXQFxFile(),
+    // isEncrypted(), initialize(), the data source's opens) share one reading of its directory, which is given back
+    // when the scope ends. Without one, an open shares the directory of a browser or data source holding the same
+    // unchanged file open. Scopes nest.
+    class SharedReadScope
+    {
+    public:
+        SharedReadScope();
+        ~SharedReadScope();
+        SharedReadScope(const SharedReadScope&) = delete;
+        SharedReadScope& operator=(const SharedReadScope&) = delete;
+
+    private:
+        struct Held;
+        std::unique_ptr<Held> m_held;
+    };
 
     // Whether the path names an XQFx container (".xqfx" in any letter case, a zip archive holding "XQF.xml").
     // The file is read whole to tell: without memory for it std::bad_alloc is thrown, as by initialize() and the

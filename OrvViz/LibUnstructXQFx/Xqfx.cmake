@@ -33,6 +33,7 @@ list(APPEND LIB_SOURCES
   Xqfx/XQFxPrecomputedParticleTraceGroupBlock.cpp
   Xqfx/XQFxPrecomputedItemBlock.cpp
   Xqfx/XQFxXmlBounds.cpp
+  Xqfx/XQFxXmlListing.cpp
 )
 list(APPEND LIB_TEST_SOURCES
   Tests/XQFxAccessTest.cpp

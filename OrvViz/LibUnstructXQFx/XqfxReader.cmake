@@ -45,6 +45,7 @@ list(APPEND LIB_BENCH_SOURCES
   Benchmarks/XQDataXQFxHostileBench.cpp
   Benchmarks/XQFxBoundedReadsBench.cpp
   Benchmarks/XQFxStateLoadBench.cpp
+  Benchmarks/XQFxManyEntriesOpenBench.cpp
   Tests/XQFxContainerVariants.cpp
   Tests/XQFxZipCraft.cpp
   Tests/XQFxTestDatabaseWriter.cpp

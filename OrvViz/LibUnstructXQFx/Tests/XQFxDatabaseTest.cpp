@@ -10,6 +10,7 @@
 #include "LibUnstructXQFx/Xqfx/XQFxInfoDatabase.h"
 #include "LibUnstructXQFx/Xqfx/XQFxNamespace.h"
 #include "LibUnstructXQFx/Xqfx/XQFxNodeBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxResultBlock.h"
 
 #include <gtest/gtest.h>
 
@@ -237,6 +238,37 @@ TEST(XQFxDatabaseTest, TocEntriesRegisterReplaceAndFail)
         EXPECT_TRUE(dbTestHas(messages, "Block type not implemented"));
         EXPECT_TRUE(dbTestHas(messages, "Error create block (type '" + std::string(name) + "', ID 4)"));
     }
+}
+
+TEST(XQFxDatabaseTest, TocBlocksAreMadeWhenFirstAskedFor)
+{
+    // Node blocks listed out of order, one of them under a file name of its own (a copy of block 2's document under
+    // another name), and a result block, whose metadata the parse reads.
+    DatabaseWriter writer;
+    XQFxDatabase* db = writer.Writer();
+    for (int id : {3, 1, 2}) dbTestWriteNodes(db, id);
+    zrf::ref<zrf::XmlDocument> renamed = zrf::XmlDocument::create();
+    ASSERT_TRUE(writer.Access()->ReadXmlFile("Database001\\Nodes\\Nodes0002.xml", renamed.p()));
+    ASSERT_TRUE(db->WriteBlock("Nodes", 2, "Moved\\Second.xml", *renamed, true));
+    XQFxResultBlock results(db, 1);
+    results.addRef();
+    ASSERT_TRUE(results.WriteBlock());
+    XQFxDatabase* read = writer.Reopen();
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->GetNumBlocks(XQFX_BLOCK_NODES), 3);
+    EXPECT_EQ(read->GetBlockDB()->GetNumBlocksMade(), 1) << "only the result block is made by the parse";
+    EXPECT_EQ(read->GetBlockByIndexIfMade(XQFX_BLOCK_NODES, 0), nullptr);
+    for (int index = 0; index < 3; ++index)
+    {
+        XQFxBlock* nodes = read->GetBlockByIndex(XQFX_BLOCK_NODES, index);
+        ASSERT_TRUE(nodes);
+        EXPECT_EQ(nodes->GetID(), index + 1);
+        EXPECT_TRUE(nodes->IsMetaDataRead());
+        EXPECT_EQ(nodes->GetXmlFilename(), XQString(index == 1 ? "Moved\\Second.xml" : (index == 0 ? "Nodes\\Nodes0001.xml" : "Nodes\\Nodes0003.xml")));
+        EXPECT_TRUE(nodes->ReadBlock());
+        EXPECT_EQ(read->GetBlockByID(XQFX_BLOCK_NODES, index + 1), nodes) << "made once";
+    }
+    EXPECT_EQ(read->GetBlockDB()->GetNumBlocksMade(), 4);
 }
 
 TEST(XQFxDatabaseTest, FolderScanWithoutTocRegistersBlockFiles)

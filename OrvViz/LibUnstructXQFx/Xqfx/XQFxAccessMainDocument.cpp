@@ -1040,10 +1040,7 @@ bool mainDocOpenContainer(XQString const& path, XQString* refusal, XQFxZipArchiv
         archive->Discard();
         return false;
     }
-    bool found = false;
-    XQFxZipArchive::EntryInfo entry;
-    for (int64_t i = archive->GetNumEntries() - 1; i >= 0 && !found; --i)
-        found = archive->GetEntryInfo(i, &entry) && entry.name == "XQF.xml";
+    const bool found = archive->Find("XQF.xml") >= 0;
     if (!found) archive->Close();
     return found;
 }

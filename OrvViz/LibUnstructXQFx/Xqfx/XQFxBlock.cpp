@@ -31,7 +31,7 @@
 #include "LibUnstructXQFx/Xqfx/XQFxStateInfoBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxTransformationResultValuesBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxTransformationResultsBlock.h"
-#include "LibUnstructXQFx/Xqfx/XQFxXmlBounds.h"
+#include "LibUnstructXQFx/Xqfx/XQFxXmlListing.h"
 #include "LibUnstructXQFx/Xqfx/XQFxZipRawData.h"
 
 #include <tinyxml.h>
@@ -159,66 +159,6 @@ XQFxBlock::XQFxBlock(XQFxDatabase* database, int id)
 
 XQFxBlock::~XQFxBlock() = default;
 
-namespace {
-
-// A listing text this long or longer is parsed per slice of whole children, each slice at most about
-// kBlockSliceBytes long and holding no more "<" than the levels the parser may nest: small slices keep the
-// parser's attribute work within its bound without a walk of their own (XQFxXmlBounds), and so few openings
-// need no walk of the nesting check either.
-constexpr size_t kBlockSlicedText = size_t(1) << 20;
-constexpr size_t kBlockSliceBytes = size_t(8) << 10;
-// What the framework's documents put after a text for the parser (see zrf::XmlDocument::setFromRawData): NULs
-// that keep its step over a UTF-8 sequence cut off at the end within the buffer.
-constexpr size_t kBlockTextPadding = 3;
-
-// Where the start tag that begins at start ends (after its ">"), quoted values skipped; npos when it does not
-// end or ends as an empty element ("/>").
-size_t blockStartTagEnd(std::string_view text, size_t start)
-{
-    char quote = 0;
-    for (size_t i = start; i < text.size(); ++i)
-    {
-        char const c = text[i];
-        if (quote)
-        {
-            if (c == quote) quote = 0;
-        }
-        else if (c == '"' || c == '\'')
-        {
-            quote = c;
-        }
-        else if (c == '>')
-        {
-            return text[i - 1] == '/' ? std::string_view::npos : i + 1;
-        }
-    }
-    return std::string_view::npos;
-}
-
-// The places where a child of the root begins as the writers write it ("\n\t<" and the name, then a blank, ">"
-// or "/"), from "from" up to "end".
-std::vector<size_t> blockChildStarts(std::string_view text, std::string const& childName, size_t from, size_t end)
-{
-    std::vector<size_t> starts;
-    std::string const pattern = "\n\t<" + childName;
-    for (size_t at = text.find(pattern, from); at != std::string_view::npos && at < end; at = text.find(pattern, at + 1))
-    {
-        size_t const after = at + pattern.size();
-        if (after < text.size() && (text[after] == ' ' || text[after] == '>' || text[after] == '/' || text[after] == '\t')) starts.push_back(at);
-    }
-    return starts;
-}
-
-// The number of "<" in text.
-size_t blockOpenings(std::string_view text)
-{
-    size_t count = 0;
-    for (size_t at = text.find('<'); at != std::string_view::npos; at = text.find('<', at + 1)) ++count;
-    return count;
-}
-
-} // namespace
-
 bool XQFxBlock::ReadListing(char const* childName, std::function<bool(TiXmlElement const* root, size_t numChildren)> const& onRoot,
                             std::function<bool(TiXmlElement const* child)> const& onChild, std::function<void()> const& reset,
                             bool logInvalid)
@@ -240,76 +180,22 @@ bool XQFxBlock::ReadListing(char const* childName, std::function<bool(TiXmlEleme
     };
     m_xmlNumBytes = 0;
     size_t length = 0;
-    std::shared_ptr<XQFxZipRawData const> const raw = m_database ? m_database->ReadLongXmlText(m_xmlFilename, kBlockSlicedText, &length) : nullptr;
+    std::shared_ptr<XQFxZipRawData const> const raw =
+        m_database ? m_database->ReadLongXmlText(m_xmlFilename, XQFxXmlListing::SLICED_TEXT_BYTES, &length) : nullptr;
     if (!raw) return whole();
     std::string_view const text(reinterpret_cast<char const*>(raw->DataPtr()), length);
     std::string const rootName = zrf::String(XQFxDatabase::GetBlockElementName(m_type)).toUtf8String();
-    size_t const rootStart = text.find("<" + rootName);
-    size_t const rootEnd = rootStart == std::string_view::npos ? std::string_view::npos : blockStartTagEnd(text, rootStart);
-    std::string const rootClose = "</" + rootName;
-    size_t const closeAt = text.rfind(rootClose);
-    if (rootEnd == std::string_view::npos || closeAt == std::string_view::npos || closeAt < rootEnd) return whole();
-    std::vector<size_t> const starts = blockChildStarts(text, childName, rootEnd, closeAt);
-    if (starts.size() < 2) return whole();
-    // Each slice begins as the text does, up to the end of the root's start tag: the declaration before the root
-    // tells the parser the encoding (how "&#196;" reads, for one), as it tells it for the whole text.
-    std::string_view const head = text.substr(0, rootEnd);
-    if (head.size() > kBlockSliceBytes) return whole();
     m_xmlNumBytes = length;
-    std::string const endTag = "\n" + rootClose + ">\n";
-    int const maxDepth = zrf::XmlDocument::maxElementDepth();
-    // The openings a slice may hold besides the one of the root's end tag.
-    size_t const sliceOpenings = static_cast<size_t>(maxDepth) - 1;
-    // The framework's documents keep white space in texts: the slices are read as they would be.
-    TiXmlBase::SetCondenseWhiteSpace(false);
     reset();
-    std::string slice;
-    size_t next = 0;
-    for (size_t begin = 0; begin < closeAt;)
+    switch (XQFxXmlListing::Read(
+        text, rootName, childName, [this](TiXmlElement const* root) { return ListedInt(root, "ID", -1) == m_id; }, onRoot, onChild))
     {
-        // The slice runs from begin over whole children while it stays within its bytes and openings (one child
-        // at least), or to the root's end tag.
-        bool const first = begin == 0;
-        while (next < starts.size() && starts[next] < begin) ++next;
-        size_t openings = blockOpenings(first ? text.substr(0, next < starts.size() ? starts[next] : closeAt) : head);
-        size_t k = next;
-        while (k < starts.size())
-        {
-            size_t const childEnd = k + 1 < starts.size() ? starts[k + 1] : closeAt;
-            size_t const childOpenings = blockOpenings(text.substr(starts[k], childEnd - starts[k]));
-            if (k > next && (childEnd - begin > kBlockSliceBytes || openings + childOpenings > sliceOpenings)) break;
-            openings += childOpenings;
-            ++k;
-        }
-        size_t const end = k < starts.size() ? starts[k] : closeAt;
-        slice.clear();
-        if (!first) slice.append(head);
-        slice.append(text.substr(begin, end - begin));
-        slice.append(endTag);
-        slice.append(kBlockTextPadding, '\0');
-        // The checks the framework's documents make before they parse, on the bytes the parser reads.
-        if (!XQFxXmlBounds::IsWithinParseWork(slice.data(), slice.size()) || !zrf::XmlNestingCheck::isWithinDepth(slice.c_str(), maxDepth))
-            return whole();
-        TiXmlDocument doc;
-        // No rows and columns: a slice that does not parse is read whole, which reports where.
-        doc.SetTabSize(0);
-        doc.Parse(slice.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
-        TiXmlElement const* root = doc.Error() ? nullptr : doc.RootElement();
-        if (!root || root->ValueStr() != rootName || ListedInt(root, "ID", -1) != m_id) return whole();
-        if (first && !onRoot(root, starts.size())) return false;
-        for (TiXmlElement const* e = root->FirstChildElement(); e; e = e->NextSiblingElement())
-        {
-            if (e->ValueStr() != childName)
-            {
-                // Only the first slice holds the root's other children.
-                if (!first) return whole();
-                continue;
-            }
-            if (!onChild(e)) return false;
-        }
-        begin = end;
+    case XQFxXmlListing::Outcome::Done: return true;
+    case XQFxXmlListing::Outcome::Stopped: return false;
+    case XQFxXmlListing::Outcome::Whole: break;
     }
-    return true;
+    m_xmlNumBytes = 0;
+    return whole();
 }
 
 std::string const* XQFxBlock::ListedAttribute(TiXmlElement const* element, char const* name)

@@ -17,7 +17,13 @@
 #include "LibUnstructXQFx/Xqfx/XQFxNodeBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxResultBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxTransformationResultsBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxXmlListing.h"
 #include "LibUnstructXQFx/Xqfx/XQFxZipRawData.h"
+#include "LibUnstructXQFx/Zip/XQFxZipArchive.h"
+#include "LibIo/zrfXmlAttributeUtf8.h"
+#include "LibUnstructGrid/Base/XQStringUtf8.h"
+
+#include <tinyxml.h>
 
 #include <algorithm>
 #include <climits>
@@ -122,9 +128,9 @@ bool XQFxDatabase::WriteBlock(XQString const& elementName, int id, XQString cons
         ZRF_LOG_ERROR(m_logger, zrf::String("Error writing block xml file (type '%1' ID %2)").arg(elementName).arg(id));
         return false;
     }
-    if (m_toc.p())
+    if (zrf::XmlDocument* toc = GetTOC())
     {
-        zrf::XmlElement* entry = m_toc->getRootElement("DatabaseTOC")->addChildElement(elementName);
+        zrf::XmlElement* entry = toc->getRootElement("DatabaseTOC")->addChildElement(elementName);
         entry->setAttributeInt("ID", id);
         entry->setAttributeString("File", fileName);
     }
@@ -133,8 +139,9 @@ bool XQFxDatabase::WriteBlock(XQString const& elementName, int id, XQString cons
 
 bool XQFxDatabase::WriteTOC()
 {
-    if (!m_toc.p() || !m_access) return false;
-    if (!m_access->WriteXmlFile(EntryPath(L"Database-TOC.xml"), m_toc.p(), true))
+    zrf::XmlDocument* toc = GetTOC();
+    if (!toc || !m_access) return false;
+    if (!m_access->WriteXmlFile(EntryPath(L"Database-TOC.xml"), toc, true))
     {
         ZRF_LOG_ERROR(m_logger, "Cannot write Database TOC to archive.");
         return false;
@@ -209,15 +216,17 @@ bool XQFxDatabase::Parse(XQString const& descriptorPath, XQProgress* progress)
         return false;
     }
     m_keptBlocks.clear();
-    m_blockDB = std::make_unique<XQFxBlockDB>();
+    m_blockDB = std::make_unique<XQFxBlockDB>(this);
     m_mappedCapacities.clear();
+    m_tocSource = XQString();
+    m_tocRegistered = 0;
     CreateTOC();
     const XQString tocPath = EntryPath(L"Database-TOC.xml");
     if (m_access->IsFileInArchive(tocPath)) return ParseTOC(tocPath);
     return ParseArchive();
 }
 
-bool XQFxDatabase::RegisterBlock(XQFxBlock* block, XQString const& elementName)
+bool XQFxDatabase::RegisterBlock(XQFxBlock* block, XQString const& elementName, bool listInTOC)
 {
     bool replaced = false;
     if (!m_blockDB->AddBlock(block, &replaced))
@@ -225,14 +234,127 @@ bool XQFxDatabase::RegisterBlock(XQFxBlock* block, XQString const& elementName)
         ZRF_LOG_ERROR(m_logger, zrf::String("Error adding block (type '%1', ID %2)").arg(elementName).arg(block->GetID()));
         return false;
     }
+    if (!listInTOC) return true;
     zrf::XmlElement* entry = m_toc->getRootElement("DatabaseTOC")->addChildElement(elementName);
     entry->setAttributeInt("ID", block->GetID());
     entry->setAttributeString("File", block->GetXmlFilename());
     return true;
 }
 
+namespace {
+
+// The block type of a listed element's name (UTF-8), as GetBlockType gives it for the decoded name: the names are
+// ASCII, so that only the same bytes decode to one of them.
+XQFxBlockType databaseListedBlockType(std::string const& name)
+{
+    for (int type = 0; type < XQFX_NUM_BLOCK_TYPES; ++type)
+    {
+        wchar_t const* known = kBlockElementNames[type];
+        size_t i = 0;
+        while (i < name.size() && known[i] != 0 && static_cast<unsigned char>(name[i]) == static_cast<unsigned char>(known[i])) ++i;
+        if (i == name.size() && known[i] == 0) return static_cast<XQFxBlockType>(type);
+    }
+    return XQFX_BLOCK_INVALID;
+}
+
+// Whether the UTF-8 text decodes (as XQStringFromUtf8 decodes it, up to its first NUL) to blanks only, decoded only
+// when its first byte other than a blank lies outside ASCII.
+bool databaseBlankUtf8(std::string const& text)
+{
+    for (char c : text)
+    {
+        if (c == '\t' || c == '\n' || c == '\r' || c == ' ') continue;
+        if (c == '\0') return true;
+        if (static_cast<unsigned char>(c) < 0x80) return false;
+        return XQStringFromUtf8(text.data(), text.size()).IsBlank();
+    }
+    return true;
+}
+
+} // namespace
+
+bool XQFxDatabase::RegisterTOCEntry(TiXmlElement const* child)
+{
+    const std::string& elementUtf8 = child->ValueStr();
+    const int id = XQFxBlock::ListedInt(child, "ID", -1);
+    std::string const* fileUtf8 = XQFxBlock::ListedAttribute(child, "File");
+    if (fileUtf8 && fileUtf8->size() + static_cast<size_t>(m_folder.Length()) + 1 > XQFxZipArchive::MAX_NAME_BYTES)
+    {
+        ZRF_LOG_ERROR(m_logger, zrf::String("The entry named by %1 of <%2> (%3 bytes) is longer than any entry's name can be")
+                                    .arg(zrf::String("File"))
+                                    .arg(zrf::String::fromUtf8(elementUtf8))
+                                    .arg(static_cast<unsigned long>(fileUtf8->size())));
+        return false;
+    }
+    const XQFxBlockType type = databaseListedBlockType(elementUtf8);
+    if (!fileUtf8 || databaseBlankUtf8(*fileUtf8))
+    {
+        ZRF_LOG_ERROR(m_logger, "No filename specified for block.");
+        return false;
+    }
+    if (id < 0)
+    {
+        ZRF_LOG_ERROR(m_logger, zrf::String("Invalid ID %1 specified for block").arg(id));
+        return false;
+    }
+    if (type == XQFX_BLOCK_INVALID)
+    {
+        ZRF_LOG_ERROR(m_logger, zrf::String("Invalid block type '%1' specified").arg(zrf::String::fromUtf8(elementUtf8)));
+        return false;
+    }
+    // Blocks that read nothing before their data are made when they are asked for: a table of hundreds of
+    // thousands of blocks costs a few bytes each until then.
+    if (XQFxBlockDB::MayBeLazy(type))
+    {
+        m_blockDB->AddLazyBlock(type, id, *fileUtf8);
+        ++m_tocRegistered;
+        return true;
+    }
+    const XQString elementName = GetBlockElementName(type);
+    zrf::ref<XQFxBlock> block = XQFxBlock::CreateBlock(type, this, id);
+    if (!block.p())
+    {
+        ZRF_LOG_ERROR(m_logger, zrf::String("Error create block (type '%1', ID %2)").arg(elementName).arg(id));
+        return false;
+    }
+    block->SetFilename(XQStringFromUtf8(fileUtf8->data(), fileUtf8->size()));
+    if (!block->ReadMetaData())
+    {
+        ZRF_LOG_ERROR(m_logger, "Error reading block meta data.");
+        return false;
+    }
+    if (!RegisterBlock(block.p(), elementName, false)) return false;
+    ++m_tocRegistered;
+    return true;
+}
+
 bool XQFxDatabase::ParseTOC(XQString const& tocPath)
 {
+    m_tocSource = tocPath;
+    // A long table written as the writers write it is read in slices of whole entries: it is never held parsed
+    // whole, nor copied.
+    size_t length = 0;
+    std::shared_ptr<XQFxZipRawData const> const raw = ReadLongXmlText(L"Database-TOC.xml", XQFxXmlListing::SLICED_TEXT_BYTES, &length);
+    if (raw)
+    {
+        const XQFxXmlListing::Outcome outcome = XQFxXmlListing::Read(
+            std::string_view(reinterpret_cast<char const*>(raw->DataPtr()), length), "DatabaseTOC", nullptr,
+            [](TiXmlElement const*) { return true; },
+            [this](TiXmlElement const* root, size_t) {
+                if (XQFxBlock::ListedInt(root, "DatabaseID", -1) == m_id) return true;
+                ZRF_LOG_ERROR(m_logger, "Illegal database ID in TOC file.");
+                return false;
+            },
+            [this](TiXmlElement const* child) { return RegisterTOCEntry(child); });
+        if (outcome != XQFxXmlListing::Outcome::Whole)
+        {
+            m_blockDB->Settle();
+            return outcome == XQFxXmlListing::Outcome::Done;
+        }
+        // Read whole from its start: what the slices registered goes.
+        m_blockDB = std::make_unique<XQFxBlockDB>(this);
+        m_tocRegistered = 0;
+    }
     zrf::ref<zrf::XmlDocument> document = m_access->ReadXmlDocument(tocPath, XQFxAccess::LOG_ERRORS);
     if (document.isNull())
     {
@@ -250,43 +372,53 @@ bool XQFxDatabase::ParseTOC(XQString const& tocPath)
         ZRF_LOG_ERROR(m_logger, "Illegal database ID in TOC file.");
         return false;
     }
-    for (zrf::XmlElement const* child = root->firstChildElement(); child; child = child->nextSiblingElement())
+    bool ok = true;
+    for (TiXmlElement const* child = zrf::xmlParsedElement(*root)->FirstChildElement(); child && ok; child = child->NextSiblingElement())
+        ok = RegisterTOCEntry(child);
+    m_blockDB->Settle();
+    return ok;
+}
+
+zrf::XmlDocument* XQFxDatabase::GetTOC() const
+{
+    if (m_tocSource.IsEmpty() || m_toc.isNull() || !m_access) return m_toc.p();
+    // The entries the parse registered, as the stored table lists them.
+    const XQString source = m_tocSource;
+    const size_t registered = m_tocRegistered;
+    m_tocSource = XQString();
+    zrf::ref<zrf::XmlDocument> stored = m_access->ReadXmlDocument(source, XQFxAccess::LOG_ERRORS);
+    zrf::XmlElement const* root = stored.isNull() ? nullptr : stored->getRootElement("DatabaseTOC");
+    zrf::XmlElement* copy = m_toc->getRootElement("DatabaseTOC");
+    size_t storedEntries = 0;
+    for (TiXmlElement const* child = root ? zrf::xmlParsedElement(*root)->FirstChildElement() : nullptr; child && storedEntries < registered;
+         child = child->NextSiblingElement())
+        ++storedEntries;
+    if (root && storedEntries == registered)
     {
-        const XQString elementName = child->name();
-        const int id = child->getAttributeInt("ID", -1);
-        if (!EntryNameFits(*child, "File")) return false;
-        const XQString file = child->getAttributeString("File", zrf::String());
-        const XQFxBlockType type = GetBlockType(elementName);
-        if (file.IsBlank())
+        size_t listed = 0;
+        for (TiXmlElement const* child = root ? zrf::xmlParsedElement(*root)->FirstChildElement() : nullptr; child && listed < registered;
+             child = child->NextSiblingElement(), ++listed)
         {
-            ZRF_LOG_ERROR(m_logger, "No filename specified for block.");
-            return false;
+            zrf::XmlElement* entry = copy->addChildElement(zrf::String::fromUtf8(child->ValueStr()));
+            entry->setAttributeInt("ID", XQFxBlock::ListedInt(child, "ID", -1));
+            entry->setAttributeString("File", XQFxBlock::ListedString(child, "File"));
         }
-        if (id < 0)
-        {
-            ZRF_LOG_ERROR(m_logger, zrf::String("Invalid ID %1 specified for block").arg(id));
-            return false;
-        }
-        if (type == XQFX_BLOCK_INVALID)
-        {
-            ZRF_LOG_ERROR(m_logger, zrf::String("Invalid block type '%1' specified").arg(elementName));
-            return false;
-        }
-        zrf::ref<XQFxBlock> block = XQFxBlock::CreateBlock(type, this, id);
-        if (!block.p())
-        {
-            ZRF_LOG_ERROR(m_logger, zrf::String("Error create block (type '%1', ID %2)").arg(elementName).arg(id));
-            return false;
-        }
-        block->SetFilename(file);
-        if (!block->ReadMetaData())
-        {
-            ZRF_LOG_ERROR(m_logger, "Error reading block meta data.");
-            return false;
-        }
-        if (!RegisterBlock(block.p(), elementName)) return false;
+        return m_toc.p();
     }
-    return true;
+    // The stored table can no longer be read as it was: every registered block is listed, by type and ID, so that
+    // a table written from this one loses none of them.
+    for (int type = 0; type < XQFX_NUM_BLOCK_TYPES; ++type)
+    {
+        int id = -1;
+        XQString file;
+        for (int i = 0; m_blockDB && m_blockDB->GetListed(static_cast<XQFxBlockType>(type), i, &id, &file); ++i)
+        {
+            zrf::XmlElement* entry = copy->addChildElement(GetBlockElementName(static_cast<XQFxBlockType>(type)));
+            entry->setAttributeInt("ID", id);
+            entry->setAttributeString("File", file);
+        }
+    }
+    return m_toc.p();
 }
 
 bool XQFxDatabase::ParseArchive()
@@ -345,6 +477,11 @@ int XQFxDatabase::GetNumBlocks(XQFxBlockType type) const
 XQFxBlock* XQFxDatabase::GetBlockByIndex(XQFxBlockType type, int index) const
 {
     return m_blockDB ? m_blockDB->GetBlock(type, index) : nullptr;
+}
+
+XQFxBlock* XQFxDatabase::GetBlockByIndexIfMade(XQFxBlockType type, int index) const
+{
+    return m_blockDB ? m_blockDB->GetBlockIfMade(type, index) : nullptr;
 }
 
 XQFxBlock* XQFxDatabase::GetBlockByID(XQFxBlockType type, int id) const

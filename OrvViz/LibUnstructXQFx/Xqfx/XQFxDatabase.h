@@ -23,6 +23,7 @@ class XQIntArray;
 class XQProgress;
 class XQUbyteArray;
 class XQVectorFloatArray;
+class TiXmlElement;
 
 namespace zrf {
 class XmlDocument;
@@ -88,6 +89,9 @@ public:
     int GetNumBlocks() const;
     int GetNumBlocks(XQFxBlockType type) const;
     XQFxBlock* GetBlockByIndex(XQFxBlockType type, int index) const;
+    /// The block at the index when it has been asked for before (blocks are made when first asked for), else null:
+    /// for a walk that only frees what was loaded.
+    XQFxBlock* GetBlockByIndexIfMade(XQFxBlockType type, int index) const;
     XQFxBlock* GetBlockByID(XQFxBlockType type, int id) const;
     int GetBlockIndex(XQFxBlockType type, int id) const;
     /// 1 without blocks of the type, else the larger of 0 and the largest ID, plus one; -1 when no larger ID exists.
@@ -116,8 +120,9 @@ public:
     void FreeKeptBlock(XQFxBlock* block);
     /// Frees every kept block.
     void FreeKeptBlocks();
-    /// The in-memory table of contents (null before Create or Parse).
-    zrf::XmlDocument* GetTOC() const { return m_toc.p(); }
+    /// The in-memory table of contents (null before Create or Parse). After Parse it lists the blocks registered
+    /// from the stored table, made from it when first asked for.
+    zrf::XmlDocument* GetTOC() const;
 
     /// The type of an element name (exact match), or 999999.
     static XQFxBlockType GetBlockType(XQString const& elementName);
@@ -162,7 +167,10 @@ private:
     bool ParseTOC(XQString const& tocPath);
     bool ParseArchive();
     XQString EntryPath(XQString const& name) const;
-    bool RegisterBlock(XQFxBlock* block, XQString const& elementName);
+    bool RegisterBlock(XQFxBlock* block, XQString const& elementName, bool listInTOC = true);
+    /// Checks and registers one child of the stored table of contents (blocks of the types that may be made later
+    /// are registered by name only, XQFxBlockDB::AddLazyBlock); false, logged, when the parse stops at it.
+    bool RegisterTOCEntry(TiXmlElement const* child);
     bool WriteTextLines(XQString const& path, int count, char const* openMessage, char const* lineMessage,
                         bool (*formatLine)(void const* context, int index, std::string* line), void const* context);
 
@@ -175,7 +183,11 @@ private:
     XQString m_description;
     XQFxAccess* m_access;
     std::unique_ptr<XQFxBlockDB> m_blockDB;
-    zrf::ref<zrf::XmlDocument> m_toc;
+    mutable zrf::ref<zrf::XmlDocument> m_toc;
+    /// The stored table of contents Parse read, and how many of its children it registered: the in-memory table
+    /// is made from them when asked for (GetTOC).
+    mutable XQString m_tocSource;
+    size_t m_tocRegistered = 0;
     zrf::ref<zrf::Logger> m_logger;
     std::map<std::pair<int, int>, long long> m_mappedCapacities;
     std::map<XQFxBlock const*, XQFEMResultMappingType> m_keptBlocks;

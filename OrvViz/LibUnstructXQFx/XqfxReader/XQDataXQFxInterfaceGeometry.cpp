@@ -330,7 +330,7 @@ bool XQDataXQFxInterface::GetGeometry(const XQFEMGeometrySpec& spec, XQDataFEMGe
         int const count = m_pDatabase->GetNumBlocks(type);
         for (int i = 0; i < count; ++i)
         {
-            if (XQFxBlock* block = m_pDatabase->GetBlockByIndex(type, i))
+            if (XQFxBlock* block = m_pDatabase->GetBlockByIndexIfMade(type, i))
             {
                 block->FreeBlock();
             }

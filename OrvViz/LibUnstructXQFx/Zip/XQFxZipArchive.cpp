@@ -17,7 +17,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
+#include <map>
+#include <mutex>
 #include <new>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -202,25 +206,128 @@ zip_t* zipOpenOnSource(zip_source_t** source, int flags, zip_error_t* error)
 
 } // namespace
 
+// The bytes an archive is read from and the directory read from them. A disk file opened read-only is mapped
+// (zipMapFile) and its snapshot is shared by every archive opened read-only on the same unchanged file while one
+// of them is open, or while a SharingScope keeps it: the checks and opens of one file that follow each other read
+// its directory once. Other archives have a snapshot of their own, with the bytes held by the archive.
+struct XQFxZipSnapshot
+{
+    // The file's identity when it was mapped: a file changed since (written in place, replaced) is another.
+    struct Key
+    {
+        dev_t device = 0;
+        ino_t inode = 0;
+        off_t size = 0;
+        time_t modifiedSeconds = 0;
+        long modifiedNanoseconds = 0;
+        bool operator<(Key const& other) const
+        {
+            return std::tie(device, inode, size, modifiedSeconds, modifiedNanoseconds) <
+                   std::tie(other.device, other.inode, other.size, other.modifiedSeconds, other.modifiedNanoseconds);
+        }
+    };
+
+    XQFxZipSnapshot() = default;
+    XQFxZipSnapshot(XQFxZipSnapshot const&) = delete;
+    XQFxZipSnapshot& operator=(XQFxZipSnapshot const&) = delete;
+    ~XQFxZipSnapshot()
+    {
+        if (mapped) ::munmap(mapped, mappedLength);
+        if (fd >= 0) ::close(fd);
+    }
+
+    // A mapped file: the mapping, its descriptor and what the file was when mapped.
+    void* mapped = nullptr;
+    size_t mappedLength = 0;
+    int fd = -1;
+    struct stat opened = {};
+    XQFxZipDirectory directory;
+    // A refused directory of a shared file: its reason (the mapping is not kept).
+    bool refused = false;
+    bool foundEndRecord = false;
+    std::string refusal;
+};
+
+namespace {
+
+XQFxZipSnapshot::Key zipSnapshotKey(struct stat const& info)
+{
+    XQFxZipSnapshot::Key key;
+    key.device = info.st_dev;
+    key.inode = info.st_ino;
+    key.size = info.st_size;
+    key.modifiedSeconds = info.st_mtim.tv_sec;
+    key.modifiedNanoseconds = info.st_mtim.tv_nsec;
+    return key;
+}
+
+// The snapshots of the files mapped read-only, while something holds them.
+struct ZipSnapshotRegistry
+{
+    std::mutex mutex;
+    std::map<XQFxZipSnapshot::Key, std::weak_ptr<XQFxZipSnapshot>> snapshots;
+
+    static ZipSnapshotRegistry& Instance()
+    {
+        static ZipSnapshotRegistry registry;
+        return registry;
+    }
+    std::shared_ptr<XQFxZipSnapshot> Find(XQFxZipSnapshot::Key const& key)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        auto found = snapshots.find(key);
+        if (found == snapshots.end()) return nullptr;
+        std::shared_ptr<XQFxZipSnapshot> snapshot = found->second.lock();
+        if (!snapshot) snapshots.erase(found);
+        return snapshot;
+    }
+    void Add(XQFxZipSnapshot::Key const& key, std::shared_ptr<XQFxZipSnapshot> const& snapshot)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        for (auto i = snapshots.begin(); i != snapshots.end();)
+            i = i->second.expired() ? snapshots.erase(i) : std::next(i);
+        snapshots[key] = snapshot;
+    }
+};
+
+thread_local XQFxZipArchive::SharingScope* t_zipSharingScope = nullptr;
+
+} // namespace
+
+struct XQFxZipArchive::SharingScope::Kept
+{
+    std::vector<std::shared_ptr<XQFxZipSnapshot>> snapshots;
+    SharingScope* outer = nullptr;
+
+    void Keep(std::shared_ptr<XQFxZipSnapshot> const& snapshot)
+    {
+        if (std::find(snapshots.begin(), snapshots.end(), snapshot) == snapshots.end()) snapshots.push_back(snapshot);
+    }
+};
+
+XQFxZipArchive::SharingScope::SharingScope() : m_kept(new Kept)
+{
+    m_kept->outer = t_zipSharingScope;
+    t_zipSharingScope = this;
+}
+
+XQFxZipArchive::SharingScope::~SharingScope()
+{
+    t_zipSharingScope = m_kept->outer;
+}
+
 struct XQFxZipArchive::Private
 {
-    // One slot per entry index: libzip's index of the same entry while libzip writes the archive.
-    struct Slot
+    // An entry added since opening (or added and removed again): its bytes (owned) and methods. Its index is
+    // the number of the directory's entries plus its place here.
+    struct Added
     {
-        enum class Kind
-        {
-            Original,
-            Added,
-            Removed
-        };
-        Kind kind = Kind::Original;
-        // Original: the entry's position in the directory. Added: the bytes (owned) and the methods.
-        size_t directoryIndex = 0;
         std::string name;
         unsigned char* data = nullptr;
         size_t size = 0;
         uint16_t method = 0;
         bool encrypted = false;
+        bool removed = false;
     };
 
     // Disk archive: its path. Memory archive: the memory file (one reference held).
@@ -230,23 +337,20 @@ struct XQFxZipArchive::Private
     // content from it): the snapshot of a read-write archive, which it owns, or nothing for a created memory
     // archive.
     zip_source_t* source = nullptr;
-    // The snapshot: a disk file's bytes read at opening (owned until a read-write archive hands them to
-    // libzip's source), or the memory file's bytes in place (a copy owned by the source when read-write).
+    // The bytes: a disk file's read at opening (owned until a read-write archive hands them to libzip's source),
+    // the memory file's in place (a copy owned by the source when read-write), or a read-only file's mapping.
     unsigned char* ownedBytes = nullptr;
-    // A read-only disk archive maps its file instead (never written, unmapped at Discard), with the file's
-    // descriptor and what it was when mapped.
-    void* mapped = nullptr;
-    size_t mappedLength = 0;
-    int fd = -1;
-    struct stat opened = {};
+    // The directory checked at opening, with the mapping of a read-only disk archive (shared, see
+    // XQFxZipSnapshot); every read of an original entry goes through it.
+    std::shared_ptr<XQFxZipSnapshot> snapshot;
     unsigned char const* bytes = nullptr;
     size_t length = 0;
-    // The directory checked at opening; every read of an original entry goes through it.
-    XQFxZipDirectory directory;
     XQFxZipAes::KeyCache aesKeys;
-    std::vector<Slot> slots;
-    // Entry indexes by name, in index order (an archive made elsewhere may repeat a name: the first wins).
-    std::unordered_map<std::string, std::vector<int64_t>> names;
+    // Entries of the directory removed since opening (one byte per entry, made at the first removal).
+    std::vector<uint8_t> removed;
+    std::vector<Added> added;
+    // Indexes of the added entries by name, in index order (the first live one wins).
+    std::unordered_map<std::string, std::vector<int64_t>> addedNames;
     bool changed = false;
 
     // Streamed entry, buffered until it is closed.
@@ -266,27 +370,36 @@ struct XQFxZipArchive::Private
     }
     void FreeAdded()
     {
-        for (Slot& slot : slots)
+        for (Added& entry : added)
         {
-            std::free(slot.data);
-            slot.data = nullptr;
+            std::free(entry.data);
+            entry.data = nullptr;
         }
     }
-    void AddSlot(Slot slot)
+    int fd() const { return snapshot ? snapshot->fd : -1; }
+    size_t NumOriginal() const { return snapshot ? snapshot->directory.Entries().size() : 0; }
+    size_t NumSlots() const { return NumOriginal() + added.size(); }
+    // The directory entry at a live index of the directory, or null.
+    XQFxZipDirectory::Entry const* Original(int64_t index) const
     {
-        names[slot.name].push_back(static_cast<int64_t>(slots.size()));
-        slots.push_back(std::move(slot));
+        if (index < 0 || static_cast<uint64_t>(index) >= NumOriginal()) return nullptr;
+        if (static_cast<size_t>(index) < removed.size() && removed[static_cast<size_t>(index)]) return nullptr;
+        return &snapshot->directory.Entries()[static_cast<size_t>(index)];
     }
-    Slot const* Live(int64_t index) const
+    // The added entry at a live index, or null.
+    Added const* LiveAdded(int64_t index) const
     {
-        if (index < 0 || static_cast<uint64_t>(index) >= slots.size()) return nullptr;
-        Slot const& slot = slots[static_cast<size_t>(index)];
-        return slot.kind == Slot::Kind::Removed ? nullptr : &slot;
+        if (index < 0 || static_cast<uint64_t>(index) < NumOriginal() || static_cast<uint64_t>(index) >= NumSlots()) return nullptr;
+        Added const& entry = added[static_cast<size_t>(index) - NumOriginal()];
+        return entry.removed ? nullptr : &entry;
     }
+    bool Live(int64_t index) const { return Original(index) || LiveAdded(index); }
     bool AnyLive() const
     {
-        for (Slot const& slot : slots)
-            if (slot.kind != Slot::Kind::Removed) return true;
+        for (size_t i = 0; i < NumOriginal(); ++i)
+            if (i >= removed.size() || !removed[i]) return true;
+        for (Added const& entry : added)
+            if (!entry.removed) return true;
         return false;
     }
 };
@@ -303,7 +416,7 @@ bool XQFxZipArchive::AesSupported()
     return zip_encryption_method_supported(ZIP_EM_AES_256, 1) != 0;
 }
 
-bool XQFxZipArchive::UnsafeName(std::string const& name)
+bool XQFxZipArchive::UnsafeName(std::string_view name)
 {
     if (name.empty()) return false;
     if (name[0] == '/' || name[0] == '\\') return true;
@@ -346,7 +459,7 @@ bool XQFxZipArchive::MappedFileUnchanged()
 {
     // The file mapped at opening, changed since, is refused rather than read: its pages no longer hold what
     // the directory was checked against.
-    if (d->fd < 0 || zipFileUnchanged(d->fd, d->opened)) return true;
+    if (d->fd() < 0 || zipFileUnchanged(d->fd(), d->snapshot->opened)) return true;
     return Fail("The file changed on disk after the archive was opened");
 }
 
@@ -372,19 +485,7 @@ bool XQFxZipArchive::Open(std::string const& path, Mode mode)
         return true;
     }
     bool noMemory = false;
-    if (mode == Mode::ReadOnly)
-    {
-        // Read-only: the file is mapped, and read where an entry lies.
-        if (!zipMapFile(path, &d->fd, &d->opened, &d->mapped, &d->length, &m_errorText, &noMemory))
-        {
-            Fail(m_errorText, noMemory ? Failure::NoMemory : Failure::Error);
-            Discard();
-            return false;
-        }
-        d->mappedLength = d->length;
-        d->bytes = static_cast<unsigned char const*>(d->mapped);
-        return OpenSnapshot(mode);
-    }
+    if (mode == Mode::ReadOnly) return OpenShared(path);
     // Read-write: libzip writes the new archive from a buffer it owns, so the file is read whole.
     if (!zipReadWholeFile(path, &d->ownedBytes, &d->length, &m_errorText, &noMemory))
     {
@@ -394,6 +495,77 @@ bool XQFxZipArchive::Open(std::string const& path, Mode mode)
     }
     d->bytes = d->ownedBytes;
     return OpenSnapshot(mode);
+}
+
+bool XQFxZipArchive::OpenShared(std::string const& path)
+{
+    // The file's snapshot while another archive or a sharing scope holds it: its directory is not read again.
+    try
+    {
+        int fd = -1;
+        struct stat opened = {};
+        void* mapped = nullptr;
+        size_t length = 0;
+        bool noMemory = false;
+        if (!zipMapFile(path, &fd, &opened, &mapped, &length, &m_errorText, &noMemory))
+        {
+            Fail(m_errorText, noMemory ? Failure::NoMemory : Failure::Error);
+            Discard();
+            return false;
+        }
+        const XQFxZipSnapshot::Key key = zipSnapshotKey(opened);
+        std::shared_ptr<XQFxZipSnapshot> snapshot = ZipSnapshotRegistry::Instance().Find(key);
+        if (snapshot)
+        {
+            if (mapped) ::munmap(mapped, length);
+            ::close(fd);
+        }
+        else
+        {
+            snapshot = std::make_shared<XQFxZipSnapshot>();
+            snapshot->fd = fd;
+            snapshot->opened = opened;
+            snapshot->mapped = mapped;
+            snapshot->mappedLength = length;
+            const int readFd = fd;
+            std::string text;
+            XQFxZipDirectory::LocalHeaderReader readLocal = [readFd](uint64_t offset, unsigned char* header, size_t count) {
+                return zipReadAt(readFd, offset, header, count);
+            };
+            if (!snapshot->directory.Read(static_cast<unsigned char const*>(mapped), length, &text, readLocal))
+            {
+                // A refusal is shared as well: the file's checks and opens refuse it alike, from one reading.
+                snapshot->refused = true;
+                snapshot->foundEndRecord = snapshot->directory.FoundEndRecord();
+                snapshot->refusal = text;
+                if (snapshot->mapped) ::munmap(snapshot->mapped, snapshot->mappedLength);
+                snapshot->mapped = nullptr;
+                snapshot->mappedLength = 0;
+            }
+            ZipSnapshotRegistry::Instance().Add(key, snapshot);
+        }
+        // Kept by the outermost scope: it lives longest.
+        SharingScope* outermost = t_zipSharingScope;
+        while (outermost && outermost->m_kept->outer) outermost = outermost->m_kept->outer;
+        if (outermost) outermost->m_kept->Keep(snapshot);
+        if (snapshot->refused)
+        {
+            // A zip archive that its checks refuse, or bytes that are no zip archive at all.
+            Fail(snapshot->refusal, snapshot->foundEndRecord ? Failure::Refused : Failure::Error);
+            Discard();
+            return false;
+        }
+        d->snapshot = std::move(snapshot);
+        d->bytes = static_cast<unsigned char const*>(d->snapshot->mapped);
+        d->length = d->snapshot->mappedLength;
+        m_open = true;
+        return true;
+    }
+    catch (std::bad_alloc const&)
+    {
+        Discard();
+        return Fail("Malloc failure", Failure::NoMemory);
+    }
 }
 
 bool XQFxZipArchive::Open(XQFxZipMemFile* memFile, Mode mode)
@@ -433,6 +605,7 @@ bool XQFxZipArchive::OpenSnapshot(Mode mode)
     // nothing of it is kept.
     try
     {
+        d->snapshot = std::make_shared<XQFxZipSnapshot>();
         return OpenSnapshotWithin(mode);
     }
     catch (std::bad_alloc const&)
@@ -445,28 +618,15 @@ bool XQFxZipArchive::OpenSnapshot(Mode mode)
 bool XQFxZipArchive::OpenSnapshotWithin(Mode mode)
 {
     std::string text;
-    XQFxZipDirectory::LocalHeaderReader readLocal;
-    if (d->fd >= 0)
-    {
-        const int fd = d->fd;
-        readLocal = [fd](uint64_t offset, unsigned char* header, size_t count) { return zipReadAt(fd, offset, header, count); };
-    }
-    if (!d->directory.Read(d->bytes, d->length, &text, readLocal))
+    XQFxZipDirectory& directory = d->snapshot->directory;
+    if (!directory.Read(d->bytes, d->length, &text))
     {
         // A zip archive that its checks refuse, or bytes that are no zip archive at all.
-        Fail(text, d->directory.FoundEndRecord() ? Failure::Refused : Failure::Error);
+        Fail(text, directory.FoundEndRecord() ? Failure::Refused : Failure::Error);
         Discard();
         return false;
     }
-    std::vector<XQFxZipDirectory::Entry> const& entries = d->directory.Entries();
-    d->slots.reserve(entries.size());
-    for (size_t i = 0; i < entries.size(); ++i)
-    {
-        Private::Slot slot;
-        slot.directoryIndex = i;
-        slot.name = entries[i].name;
-        d->AddSlot(std::move(slot));
-    }
+    std::vector<XQFxZipDirectory::Entry> const& entries = directory.Entries();
     if (mode == Mode::ReadWrite)
     {
         // libzip writes from the same snapshot and must see the same entries at the same indexes: it copies
@@ -503,7 +663,7 @@ bool XQFxZipArchive::OpenSnapshotWithin(Mode mode)
         {
             XQFxZipDirectory::Entry const& e = entries[i];
             zip_stat_t st;
-            same = zip_stat_index(m_zip, i, ZIP_FL_ENC_RAW, &st) == 0 && (st.valid & ZIP_STAT_NAME) && e.name == st.name &&
+            same = zip_stat_index(m_zip, i, ZIP_FL_ENC_RAW, &st) == 0 && (st.valid & ZIP_STAT_NAME) && directory.Name(e) == st.name &&
                    (st.valid & ZIP_STAT_SIZE) && st.size == e.size && (st.valid & ZIP_STAT_COMP_SIZE) && st.comp_size == e.compressedSize &&
                    (!(st.valid & ZIP_STAT_COMP_METHOD) || st.comp_method == e.DataMethod()) &&
                    (!(st.valid & ZIP_STAT_CRC) || st.crc == e.crc) &&
@@ -631,19 +791,15 @@ void XQFxZipArchive::Discard()
     // The snapshot goes after libzip, which may read it until here.
     std::free(d->ownedBytes);
     d->ownedBytes = nullptr;
-    if (d->mapped) ::munmap(d->mapped, d->mappedLength);
-    d->mapped = nullptr;
-    d->mappedLength = 0;
-    if (d->fd >= 0) ::close(d->fd);
-    d->fd = -1;
+    d->snapshot.reset();
     d->bytes = nullptr;
     d->length = 0;
     if (d->memFile) d->memFile->release();
     d->memFile = nullptr;
     d->FreeAdded();
-    d->slots.clear();
-    d->names.clear();
-    d->directory.Clear();
+    std::vector<Private::Added>().swap(d->added);
+    std::vector<uint8_t>().swap(d->removed);
+    d->addedNames.clear();
     d->changed = false;
     m_open = false;
     // The password lives no longer than the archive it was set for.
@@ -654,35 +810,36 @@ void XQFxZipArchive::Discard()
 
 int64_t XQFxZipArchive::GetNumEntries() const
 {
-    return IsOpen() ? static_cast<int64_t>(d->slots.size()) : 0;
+    return IsOpen() ? static_cast<int64_t>(d->NumSlots()) : 0;
 }
 
 bool XQFxZipArchive::GetStoredData(int64_t index, unsigned char const** data, uint64_t* numBytes) const
 {
-    Private::Slot const* slot = IsOpen() && IsReadOnly() ? d->Live(index) : nullptr;
-    if (!slot || slot->kind != Private::Slot::Kind::Original) return false;
-    XQFxZipDirectory::Entry const& e = d->directory.Entries()[slot->directoryIndex];
-    if (e.dataOffset > d->length || e.compressedSize > d->length - e.dataOffset) return false;
-    if (d->fd >= 0 && !zipFileUnchanged(d->fd, d->opened)) return false;
-    *data = d->bytes + e.dataOffset;
-    *numBytes = e.compressedSize;
+    XQFxZipDirectory::Entry const* e = IsOpen() && IsReadOnly() ? d->Original(index) : nullptr;
+    if (!e) return false;
+    if (e->dataOffset > d->length || e->compressedSize > d->length - e->dataOffset) return false;
+    if (d->fd() >= 0 && !zipFileUnchanged(d->fd(), d->snapshot->opened)) return false;
+    *data = d->bytes + e->dataOffset;
+    *numBytes = e->compressedSize;
     return true;
 }
 
 bool XQFxZipArchive::GetEntryInfo(int64_t index, EntryInfo* info) const
 {
-    Private::Slot const* slot = IsOpen() ? d->Live(index) : nullptr;
-    if (!slot) return false;
-    info->name = slot->name;
-    if (slot->kind == Private::Slot::Kind::Added)
+    if (!IsOpen()) return false;
+    if (Private::Added const* added = d->LiveAdded(index))
     {
         // Its compressed size is known once libzip has written it.
-        info->size = info->compressedSize = info->contentSize = slot->size;
-        info->compressionMethod = slot->method;
-        info->encryptionMethod = slot->encrypted ? static_cast<uint16_t>(ENCRYPTION_AES_256) : static_cast<uint16_t>(ENCRYPTION_NONE);
+        info->name = added->name;
+        info->size = info->compressedSize = info->contentSize = added->size;
+        info->compressionMethod = added->method;
+        info->encryptionMethod = added->encrypted ? static_cast<uint16_t>(ENCRYPTION_AES_256) : static_cast<uint16_t>(ENCRYPTION_NONE);
         return true;
     }
-    XQFxZipDirectory::Entry const& e = d->directory.Entries()[slot->directoryIndex];
+    XQFxZipDirectory::Entry const* found = d->Original(index);
+    if (!found) return false;
+    XQFxZipDirectory::Entry const& e = *found;
+    info->name.assign(d->snapshot->directory.Name(e));
     info->size = e.size;
     info->compressedSize = e.compressedSize;
     info->contentSize = e.compressedSize > e.EncryptionOverhead() ? e.compressedSize - e.EncryptionOverhead() : 0;
@@ -697,11 +854,21 @@ bool XQFxZipArchive::GetEntryInfo(int64_t index, EntryInfo* info) const
 int64_t XQFxZipArchive::Find(std::string const& name) const
 {
     if (!IsOpen() || name.empty()) return -1;
-    auto found = d->names.find(name);
-    if (found == d->names.end()) return -1;
+    if (d->snapshot)
+    {
+        const int64_t index = d->snapshot->directory.Find(name, &d->removed);
+        if (index >= 0) return index;
+    }
+    auto found = d->addedNames.find(name);
+    if (found == d->addedNames.end()) return -1;
     for (int64_t index : found->second)
-        if (d->Live(index)) return index;
+        if (d->LiveAdded(index)) return index;
     return -1;
+}
+
+char const* XQFxZipArchive::MissingEntryText(int64_t index) const
+{
+    return index >= 0 && static_cast<uint64_t>(index) < d->NumSlots() ? "Entry has been deleted" : "Invalid argument";
 }
 
 bool XQFxZipArchive::Extract(int64_t index, unsigned char** data, size_t* numBytes)
@@ -709,22 +876,21 @@ bool XQFxZipArchive::Extract(int64_t index, unsigned char** data, size_t* numByt
     *data = nullptr;
     *numBytes = 0;
     if (!IsOpen()) return Fail("Archive is not open");
-    Private::Slot const* slot = d->Live(index);
-    if (!slot) return Fail(index >= 0 && static_cast<uint64_t>(index) < d->slots.size() ? "Entry has been deleted" : "Invalid argument");
-    if (slot->kind == Private::Slot::Kind::Added)
+    if (Private::Added const* added = d->LiveAdded(index))
     {
         // libzip cannot extract an entry before it is written: added entries are served from their bytes.
-        if (slot->size == 0) return true;
-        *data = static_cast<unsigned char*>(std::malloc(slot->size));
+        if (added->size == 0) return true;
+        *data = static_cast<unsigned char*>(std::malloc(added->size));
         if (!*data) return Fail("Malloc failure", Failure::NoMemory);
-        std::memcpy(*data, slot->data, slot->size);
-        *numBytes = slot->size;
+        std::memcpy(*data, added->data, added->size);
+        *numBytes = added->size;
         return true;
     }
+    XQFxZipDirectory::Entry const* entry = d->Original(index);
+    if (!entry) return Fail(MissingEntryText(index));
     if (!MappedFileUnchanged()) return false;
     std::string text;
-    const XQFxZipEntryReader::Outcome outcome = XQFxZipEntryReader::Extract(d->directory.Entries()[slot->directoryIndex], d->bytes, m_password,
-                                                                            &d->aesKeys, data, numBytes, &text);
+    const XQFxZipEntryReader::Outcome outcome = XQFxZipEntryReader::Extract(*entry, d->bytes, m_password, &d->aesKeys, data, numBytes, &text);
     if (outcome == XQFxZipEntryReader::Outcome::Done) return true;
     return Fail(text, ZipOutcomeFailure(outcome));
 }
@@ -732,21 +898,19 @@ bool XQFxZipArchive::Extract(int64_t index, unsigned char** data, size_t* numByt
 bool XQFxZipArchive::ExtractInto(int64_t index, unsigned char* into, size_t numBytes)
 {
     if (!IsOpen()) return Fail("Archive is not open");
-    Private::Slot const* slot = d->Live(index);
-    if (!slot) return Fail(index >= 0 && static_cast<uint64_t>(index) < d->slots.size() ? "Entry has been deleted" : "Invalid argument");
-    if (slot->kind == Private::Slot::Kind::Added)
+    if (Private::Added const* added = d->LiveAdded(index))
     {
-        if (slot->size != numBytes) return Fail("Invalid argument", Failure::Refused);
-        if (numBytes > 0) std::memcpy(into, slot->data, numBytes);
+        if (added->size != numBytes) return Fail("Invalid argument", Failure::Refused);
+        if (numBytes > 0) std::memcpy(into, added->data, numBytes);
         return true;
     }
-    XQFxZipDirectory::Entry const& entry = d->directory.Entries()[slot->directoryIndex];
+    XQFxZipDirectory::Entry const* entry = d->Original(index);
+    if (!entry) return Fail(MissingEntryText(index));
     // Refused before anything is read: the caller's buffer is sized from the declared size.
-    if (entry.size != numBytes) return Fail("Invalid argument", Failure::Refused);
+    if (entry->size != numBytes) return Fail("Invalid argument", Failure::Refused);
     if (!MappedFileUnchanged()) return false;
     std::string text;
-    const XQFxZipEntryReader::Outcome outcome =
-        XQFxZipEntryReader::ExtractInto(entry, d->bytes, m_password, &d->aesKeys, into, numBytes, &text);
+    const XQFxZipEntryReader::Outcome outcome = XQFxZipEntryReader::ExtractInto(*entry, d->bytes, m_password, &d->aesKeys, into, numBytes, &text);
     if (outcome == XQFxZipEntryReader::Outcome::Done) return true;
     return Fail(text, ZipOutcomeFailure(outcome));
 }
@@ -754,17 +918,16 @@ bool XQFxZipArchive::ExtractInto(int64_t index, unsigned char* into, size_t numB
 bool XQFxZipArchive::ExtractStream(int64_t index, std::function<bool(unsigned char const* bytes, size_t count)> const& sink)
 {
     if (!IsOpen()) return Fail("Archive is not open");
-    Private::Slot const* slot = d->Live(index);
-    if (!slot) return Fail(index >= 0 && static_cast<uint64_t>(index) < d->slots.size() ? "Entry has been deleted" : "Invalid argument");
-    if (slot->kind == Private::Slot::Kind::Added)
+    if (Private::Added const* added = d->LiveAdded(index))
     {
-        if (slot->size > 0 && !sink(slot->data, slot->size)) return Fail("Reading stopped", Failure::Refused);
+        if (added->size > 0 && !sink(added->data, added->size)) return Fail("Reading stopped", Failure::Refused);
         return true;
     }
+    XQFxZipDirectory::Entry const* entry = d->Original(index);
+    if (!entry) return Fail(MissingEntryText(index));
     if (!MappedFileUnchanged()) return false;
     std::string text;
-    const XQFxZipEntryReader::Outcome outcome =
-        XQFxZipEntryReader::ExtractStream(d->directory.Entries()[slot->directoryIndex], d->bytes, m_password, &d->aesKeys, sink, &text);
+    const XQFxZipEntryReader::Outcome outcome = XQFxZipEntryReader::ExtractStream(*entry, d->bytes, m_password, &d->aesKeys, sink, &text);
     switch (outcome)
     {
     case XQFxZipEntryReader::Outcome::Done: return true;
@@ -818,15 +981,15 @@ bool XQFxZipArchive::AddOwned(std::string const& rawName, unsigned char* data, s
     const bool store = tiny || level == 0;
     const bool folder = name.back() == '/';
     const bool plain = m_password.empty() || ((smartness & SMART_PLAIN_EMPTY) && numBytes == 0) || ((smartness & SMART_PLAIN_FOLDERS) && folder);
-    Private::Slot slot;
-    slot.kind = Private::Slot::Kind::Added;
-    slot.name = name;
-    slot.data = data;
-    slot.size = numBytes;
-    slot.method = store ? ZIP_CM_STORE : ZIP_CM_DEFLATE;
-    slot.encrypted = !plain;
-    const bool sameIndex = static_cast<uint64_t>(index) == d->slots.size();
-    d->AddSlot(std::move(slot));
+    Private::Added entry;
+    entry.name = name;
+    entry.data = data;
+    entry.size = numBytes;
+    entry.method = store ? ZIP_CM_STORE : ZIP_CM_DEFLATE;
+    entry.encrypted = !plain;
+    const bool sameIndex = static_cast<uint64_t>(index) == d->NumSlots();
+    d->addedNames[name].push_back(static_cast<int64_t>(d->NumSlots()));
+    d->added.push_back(std::move(entry));
     d->changed = true;
     if (!sameIndex) return Fail("Zip archive inconsistent");
     if (zip_set_file_compression(m_zip, static_cast<zip_uint64_t>(index), store ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
@@ -843,10 +1006,18 @@ bool XQFxZipArchive::Remove(int64_t index)
     if (!d->Live(index)) return Fail("Invalid argument", Failure::Refused);
     if (zip_delete(m_zip, static_cast<zip_uint64_t>(index)) != 0) return FailFromZip();
     d->changed = true;
-    Private::Slot& slot = d->slots[static_cast<size_t>(index)];
-    std::free(slot.data); // libzip freed the entry's source with the entry
-    slot.data = nullptr;
-    slot.kind = Private::Slot::Kind::Removed;
+    if (static_cast<uint64_t>(index) < d->NumOriginal())
+    {
+        if (d->removed.empty()) d->removed.assign(d->NumOriginal(), 0);
+        d->removed[static_cast<size_t>(index)] = 1;
+    }
+    else
+    {
+        Private::Added& entry = d->added[static_cast<size_t>(index) - d->NumOriginal()];
+        std::free(entry.data); // libzip freed the entry's source with the entry
+        entry.data = nullptr;
+        entry.removed = true;
+    }
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class XQFxZipMemFile;
@@ -13,7 +14,8 @@ class XQFxZipMemFile;
 /// read-only.
 ///
 /// Reading uses one snapshot of the archive's bytes: a disk file opened read-only is mapped at opening (its
-/// pages are read as entries are read, never copied whole into the heap), one opened read-write is read into
+/// pages are read as entries are read, never copied whole into the heap; mapping and directory are shared by the
+/// archives open on the same unchanged file, see SharingScope), one opened read-write is read into
 /// memory once (a memory file is read in place), and everything afterwards, the checks and the reads, refers
 /// to those bytes only. A mapped file that is changed on disk while open (written over in place, cut short) is
 /// refused by every later read of an entry; a file replaced by another (renamed over) keeps being read. The layer reads the central directory itself (XQFxZipDirectory, which refuses ambiguous and
@@ -155,13 +157,36 @@ public:
     Failure LastFailure() const { return m_failure; }
 
     /// Whether the name is absolute ("/x", "\x", "C:x") or has a ".." component.
-    static bool UnsafeName(std::string const& name);
+    static bool UnsafeName(std::string_view name);
     /// Whether this libzip encrypts WinZip AES-256 (the layer decrypts it itself).
     static bool AesSupported();
+
+    /// While a scope lives on a thread, the directories of the disk archives opened read-only on that thread
+    /// (their mapping, checks and name table, or their refusal) are kept when their archives close, so that the
+    /// checks and opens of one file that follow each other read its directory once. Without a scope an archive
+    /// opened read-only shares the directory of another one open on the same unchanged file (same file, size
+    /// and modification time). Scopes nest: the outermost keeps what is read within it, until it ends.
+    class SharingScope
+    {
+    public:
+        SharingScope();
+        ~SharingScope();
+        SharingScope(SharingScope const&) = delete;
+        SharingScope& operator=(SharingScope const&) = delete;
+
+    private:
+        friend class XQFxZipArchive;
+        struct Kept;
+        std::unique_ptr<Kept> m_kept;
+    };
 
 private:
     struct Private;
     bool Fail(std::string const& text, Failure kind = Failure::Error);
+    /// Opens a disk file read-only on its shared snapshot (see SharingScope).
+    bool OpenShared(std::string const& path);
+    /// The failure text of an index that names no live entry.
+    char const* MissingEntryText(int64_t index) const;
     bool FailFromZip();
     bool MappedFileUnchanged();
     bool OpenSnapshot(Mode mode);

@@ -4,6 +4,7 @@
 #include "LibUnstructXQFx/Zip/XQFxZipArchive.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace {
@@ -17,6 +18,10 @@ const uint64_t kZipDirLocatorSize = 20;
 const uint64_t kZipDirEnd64Size = 56;
 const uint64_t kZipDirLocalHeaderSize = 30;
 const uint64_t kZipDirMaxComment = 65535;
+// How much of a mapped file one read of local headers takes: entries of a few hundred bytes share a read.
+const uint64_t kZipDirLocalWindow = 65536;
+// How much of a mapped file's central directory one read takes.
+const uint64_t kZipDirRecordWindow = 1 << 20;
 
 bool zipDirSignature(unsigned char const* p, unsigned char third, unsigned char fourth)
 {
@@ -83,7 +88,63 @@ ZipDirEndClaim zipDirReadEnd(unsigned char const* bytes, uint64_t endOffset)
     return claim;
 }
 
+std::atomic<uint64_t> g_zipDirReads{0};
+
+// FNV-1a over the name's bytes.
+uint64_t zipDirHash(std::string_view name)
+{
+    uint64_t h = 1469598103934665603ull;
+    for (char c : name)
+    {
+        h ^= static_cast<unsigned char>(c);
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
 } // namespace
+
+uint64_t XQFxZipDirectory::ReadCount()
+{
+    return g_zipDirReads.load();
+}
+
+void XQFxZipDirectory::Clear()
+{
+    std::vector<Entry>().swap(m_entries);
+    std::string().swap(m_names);
+    std::vector<uint32_t>().swap(m_nameTable);
+}
+
+void XQFxZipDirectory::BuildNameTable()
+{
+    size_t size = 16;
+    while (size < 2 * m_entries.size()) size *= 2;
+    m_nameTable.assign(size, 0);
+    const size_t mask = size - 1;
+    // Entries go in by index: entries of one name lie along one probe sequence in index order, so a lookup
+    // meets the first of them first.
+    for (size_t i = 0; i < m_entries.size(); ++i)
+    {
+        size_t slot = static_cast<size_t>(zipDirHash(Name(m_entries[i]))) & mask;
+        while (m_nameTable[slot] != 0) slot = (slot + 1) & mask;
+        m_nameTable[slot] = static_cast<uint32_t>(i + 1);
+    }
+}
+
+int64_t XQFxZipDirectory::Find(std::string_view name, std::vector<uint8_t> const* removed) const
+{
+    if (m_nameTable.empty()) return -1;
+    const size_t mask = m_nameTable.size() - 1;
+    for (size_t slot = static_cast<size_t>(zipDirHash(name)) & mask; m_nameTable[slot] != 0; slot = (slot + 1) & mask)
+    {
+        const size_t index = m_nameTable[slot] - 1;
+        if (Name(m_entries[index]) != name) continue;
+        if (removed && index < removed->size() && (*removed)[index]) continue;
+        return static_cast<int64_t>(index);
+    }
+    return -1;
+}
 
 uint64_t XQFxZipDirectory::Entry::EncryptionOverhead() const
 {
@@ -93,16 +154,17 @@ uint64_t XQFxZipDirectory::Entry::EncryptionOverhead() const
 
 bool XQFxZipDirectory::Fail(std::string const& text, std::string* errorText)
 {
-    m_entries.clear();
+    Clear();
     *errorText = text;
     return false;
 }
 
 bool XQFxZipDirectory::Read(unsigned char const* bytes, size_t length, std::string* errorText, LocalHeaderReader const& readLocal)
 {
-    m_entries.clear();
+    Clear();
     m_foundEndRecord = false;
     if (length == 0) return true;
+    ++g_zipDirReads;
     if (length < kZipDirEndSize) return Fail("Not a zip archive", errorText);
 
     // Every end record signature in the tail whose comment fits in the file could be taken by some reader;
@@ -134,19 +196,56 @@ bool XQFxZipDirectory::Read(unsigned char const* bytes, size_t length, std::stri
     if (count * XQFxZipArchive::CENTRAL_RECORD_SIZE > cdSize)
         return Fail("damaged archive: a central directory of " + std::to_string(cdSize) + " bytes cannot hold " + std::to_string(count) + " entries",
                     errorText);
-    unsigned char const* cd = bytes + cdOffset;
+    // The directory's records: in place in the bytes, or for a mapped file read in stretches into one buffer, so that
+    // its pages are not kept (a directory of hundreds of thousands of entries takes tens of megabytes of the file).
+    std::vector<unsigned char> cdWindow;
+    uint64_t cdWindowStart = 0;
+    uint64_t cdWindowEnd = 0;
+    auto cdBytes = [&](uint64_t at, size_t count) -> unsigned char const* {
+        if (!readLocal) return bytes + cdOffset + at;
+        if (at < cdWindowStart || at + count > cdWindowEnd)
+        {
+            cdWindowStart = at;
+            cdWindowEnd = std::min<uint64_t>(cdSize, at + std::max<uint64_t>(count, kZipDirRecordWindow));
+            cdWindow.resize(static_cast<size_t>(cdWindowEnd - cdWindowStart));
+            if (!readLocal(cdOffset + cdWindowStart, cdWindow.data(), cdWindow.size()))
+            {
+                cdWindowEnd = cdWindowStart;
+                return nullptr;
+            }
+        }
+        return cdWindow.data() + (at - cdWindowStart);
+    };
     m_entries.reserve(static_cast<size_t>(count));
+    // The names take at most what the records hold besides their fixed parts (inside the file, checked above).
+    m_names.reserve(static_cast<size_t>(cdSize - count * XQFxZipArchive::CENTRAL_RECORD_SIZE));
+    // The records first, up to the first that is damaged; then the entries' local headers, read in the order they
+    // lie in the file (a mapped file through few reads of whole stretches, not one per entry); then each entry's
+    // checks in the directory's order, so that the first fault in that order is the one reported.
     uint64_t pos = 0;
+    std::string recordFault;
     for (uint64_t i = 0; i < count; ++i)
     {
-        if (cdSize - pos < XQFxZipArchive::CENTRAL_RECORD_SIZE || !zipDirSignature(cd + pos, 1, 2))
-            return Fail("damaged archive: central directory record " + std::to_string(i) + " is invalid", errorText);
-        unsigned char const* r = cd + pos;
+        unsigned char const* r = cdSize - pos < XQFxZipArchive::CENTRAL_RECORD_SIZE ? nullptr : cdBytes(pos, XQFxZipArchive::CENTRAL_RECORD_SIZE);
+        if (!r || !zipDirSignature(r, 1, 2))
+        {
+            recordFault = "damaged archive: central directory record " + std::to_string(i) + " is invalid";
+            break;
+        }
         const size_t nameLength = zipDirLe16(r + 28);
         const size_t extraLength = zipDirLe16(r + 30);
         const size_t commentLength = zipDirLe16(r + 32);
         if (cdSize - pos - XQFxZipArchive::CENTRAL_RECORD_SIZE < nameLength + extraLength + commentLength)
-            return Fail("damaged archive: central directory record " + std::to_string(i) + " is truncated", errorText);
+        {
+            recordFault = "damaged archive: central directory record " + std::to_string(i) + " is truncated";
+            break;
+        }
+        r = cdBytes(pos, XQFxZipArchive::CENTRAL_RECORD_SIZE + nameLength + extraLength + commentLength);
+        if (!r)
+        {
+            recordFault = "damaged archive: central directory record " + std::to_string(i) + " is invalid";
+            break;
+        }
         Entry e;
         e.flags = zipDirLe16(r + 8);
         e.method = zipDirLe16(r + 10);
@@ -154,7 +253,9 @@ bool XQFxZipDirectory::Read(unsigned char const* bytes, size_t length, std::stri
         e.compressedSize = zipDirLe32(r + 20);
         e.size = zipDirLe32(r + 24);
         e.localHeaderOffset = zipDirLe32(r + 42);
-        e.name.assign(reinterpret_cast<char const*>(r + 46), nameLength);
+        e.nameOffset = m_names.size();
+        e.nameLength = static_cast<uint16_t>(nameLength);
+        m_names.append(reinterpret_cast<char const*>(r + 46), nameLength);
         unsigned char const* extra = r + 46 + nameLength;
         size_t x = 0;
         while (x + 4 <= extraLength)
@@ -179,48 +280,83 @@ bool XQFxZipDirectory::Read(unsigned char const* bytes, size_t length, std::stri
             x += 4 + fieldLength;
         }
         pos += XQFxZipArchive::CENTRAL_RECORD_SIZE + nameLength + extraLength + commentLength;
+        m_entries.push_back(e);
+    }
 
-        if (XQFxZipArchive::UnsafeName(e.name)) return Fail("unsafe entry name '" + e.name + "'", errorText);
-        if (e.size > XQFxZipArchive::MAX_ENTRY_SIZE)
-            return Fail("entry '" + e.name + "' declares " + std::to_string(e.size) + " bytes, more than " + std::to_string(XQFxZipArchive::MAX_ENTRY_SIZE),
-                        errorText);
-        // The entry's local header and data lie before the central directory.
-        unsigned char header[kZipDirLocalHeaderSize];
-        unsigned char const* local = header;
-        if (e.localHeaderOffset <= cdOffset && cdOffset - e.localHeaderOffset >= kZipDirLocalHeaderSize)
+    // The local headers, in file order (ties by index), each lying with its data before the central directory; a
+    // missing one keeps a data offset beyond it.
+    const uint64_t kMissing = UINT64_MAX;
+    std::vector<uint32_t> order(m_entries.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint32_t>(i);
+    std::sort(order.begin(), order.end(), [this](uint32_t a, uint32_t b) {
+        return m_entries[a].localHeaderOffset != m_entries[b].localHeaderOffset ? m_entries[a].localHeaderOffset < m_entries[b].localHeaderOffset
+                                                                               : a < b;
+    });
+    std::vector<unsigned char> window;
+    uint64_t windowStart = 0;
+    uint64_t windowEnd = 0;
+    for (uint32_t index : order)
+    {
+        Entry& e = m_entries[index];
+        e.dataOffset = kMissing;
+        if (e.localHeaderOffset > cdOffset || cdOffset - e.localHeaderOffset < kZipDirLocalHeaderSize) continue;
+        unsigned char const* local = nullptr;
+        if (!readLocal)
         {
-            if (!readLocal) local = bytes + e.localHeaderOffset;
-            else if (!readLocal(e.localHeaderOffset, header, kZipDirLocalHeaderSize)) local = nullptr;
+            local = bytes + e.localHeaderOffset;
         }
         else
         {
-            local = nullptr;
+            if (e.localHeaderOffset < windowStart || e.localHeaderOffset + kZipDirLocalHeaderSize > windowEnd)
+            {
+                // The stretch from this header on, as far as the next ones are likely to lie, in one read; a read
+                // that fails takes the header alone.
+                windowStart = e.localHeaderOffset;
+                windowEnd = std::min<uint64_t>(cdOffset, windowStart + kZipDirLocalWindow);
+                window.resize(static_cast<size_t>(windowEnd - windowStart));
+                if (!readLocal(windowStart, window.data(), window.size()))
+                {
+                    windowEnd = windowStart + kZipDirLocalHeaderSize;
+                    window.resize(kZipDirLocalHeaderSize);
+                    if (!readLocal(windowStart, window.data(), window.size())) windowEnd = windowStart;
+                }
+            }
+            if (e.localHeaderOffset + kZipDirLocalHeaderSize <= windowEnd) local = window.data() + (e.localHeaderOffset - windowStart);
         }
-        if (!local || !zipDirSignature(local, 3, 4))
-            return Fail("damaged archive: the local header of entry '" + e.name + "' is missing", errorText);
-        e.dataOffset = e.localHeaderOffset + kZipDirLocalHeaderSize + zipDirLe16(local + 26) + zipDirLe16(local + 28);
+        if (local && zipDirSignature(local, 3, 4))
+            e.dataOffset = e.localHeaderOffset + kZipDirLocalHeaderSize + zipDirLe16(local + 26) + zipDirLe16(local + 28);
+    }
+    std::vector<unsigned char>().swap(window);
+    std::vector<unsigned char>().swap(cdWindow);
+
+    for (Entry const& e : m_entries)
+    {
+        const std::string_view name = Name(e);
+        if (XQFxZipArchive::UnsafeName(name)) return Fail("unsafe entry name '" + std::string(name) + "'", errorText);
+        if (e.size > XQFxZipArchive::MAX_ENTRY_SIZE)
+            return Fail("entry '" + std::string(name) + "' declares " + std::to_string(e.size) + " bytes, more than " + std::to_string(XQFxZipArchive::MAX_ENTRY_SIZE),
+                        errorText);
+        if (e.dataOffset == kMissing) return Fail("damaged archive: the local header of entry '" + std::string(name) + "' is missing", errorText);
         if (e.dataOffset > cdOffset || e.compressedSize > cdOffset - e.dataOffset)
-            return Fail("damaged archive: the data of entry '" + e.name + "' reach past the entries", errorText);
+            return Fail("damaged archive: the data of entry '" + std::string(name) + "' reach past the entries", errorText);
 
         // A stored entry is exactly its data. A compressed one may declare any size up to MAX_ENTRY_SIZE: its
         // reader bounds it by what it needs, and the extraction never produces more than it declares.
         const uint64_t overhead = e.EncryptionOverhead();
         const uint64_t content = e.compressedSize >= overhead ? e.compressedSize - overhead : 0;
         if (e.DataMethod() == 0 && content != e.size)
-            return Fail("entry '" + e.name + "' declares " + std::to_string(e.size) + " bytes but stores " + std::to_string(content), errorText);
-        m_entries.push_back(std::move(e));
+            return Fail("entry '" + std::string(name) + "' declares " + std::to_string(e.size) + " bytes but stores " + std::to_string(content), errorText);
     }
+    if (!recordFault.empty()) return Fail(recordFault, errorText);
 
     // No two entries share bytes: overlapping entries let one archive hold two different readings.
-    std::vector<Entry const*> byOffset;
-    byOffset.reserve(m_entries.size());
-    for (Entry const& e : m_entries) byOffset.push_back(&e);
-    std::sort(byOffset.begin(), byOffset.end(), [](Entry const* a, Entry const* b) { return a->localHeaderOffset < b->localHeaderOffset; });
-    for (size_t i = 1; i < byOffset.size(); ++i)
+    for (size_t i = 1; i < order.size(); ++i)
     {
-        Entry const& before = *byOffset[i - 1];
-        if (byOffset[i]->localHeaderOffset < before.dataOffset + before.compressedSize)
-            return Fail("ambiguous archive: entries '" + before.name + "' and '" + byOffset[i]->name + "' overlap", errorText);
+        Entry const& before = m_entries[order[i - 1]];
+        Entry const& after = m_entries[order[i]];
+        if (after.localHeaderOffset < before.dataOffset + before.compressedSize)
+            return Fail("ambiguous archive: entries '" + std::string(Name(before)) + "' and '" + std::string(Name(after)) + "' overlap", errorText);
     }
+    BuildNameTable();
     return true;
 }
