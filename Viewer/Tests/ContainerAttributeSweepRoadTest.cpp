@@ -87,7 +87,8 @@ struct ContainerRoadKnown
 // what one road showed).
 // The case's name is also laid out again, its cut of 262,144 characters measured glyph by glyph, at the open, in
 // Play, at a click and at the reopen (264,000 entries of the file's data more than the twin's) and twice in the
-// states (528,000): those figures are what the road counts exactly, with room for less than one layout more.
+// states (528,000), alone at 8 MiB and among every name at the cut: those figures are what the road counts
+// exactly, with room for less than one layout more.
 const ContainerRoadKnown CONTAINER_ROAD_KNOWN[] = {
     {"-names-at-cut", {"open", approad::RoadMeasure::PEAK, int64_t(41) << 20}},
     {"-names-at-cut", {"open", approad::RoadMeasure::HELD, int64_t(41) << 20}},
@@ -104,6 +105,11 @@ const ContainerRoadKnown CONTAINER_ROAD_KNOWN[] = {
     {"-names-at-cut", {"case again", approad::RoadMeasure::DRAWING, 23000}},
     {"-names-at-cut", {"reopen", approad::RoadMeasure::ALLOCATED, int64_t(132) << 20}},
     {"-names-at-cut", {"reopen", approad::RoadMeasure::DRAWING, 25000}},
+    {"-names-at-cut", {"open", approad::RoadMeasure::WORK, 300000}},
+    {"-names-at-cut", {"play", approad::RoadMeasure::WORK, 300000}},
+    {"-names-at-cut", {"states", approad::RoadMeasure::WORK, 560000}},
+    {"-names-at-cut", {"case again", approad::RoadMeasure::WORK, 300000}},
+    {"-names-at-cut", {"reopen", approad::RoadMeasure::WORK, 300000}},
     {"-Database-Database-xml-Database-Name", {"open", approad::RoadMeasure::PEAK, int64_t(127) << 20}},
     {"-Database-Database-xml-Database-Name", {"open", approad::RoadMeasure::HELD, int64_t(128) << 20}},
     {"-Database-Database-xml-Database-Name", {"open", approad::RoadMeasure::ALLOCATED, int64_t(193) << 20}},

@@ -738,9 +738,9 @@ struct SweepKnown
 // legend's marker arrays (arrays_4 and arrays_5: 360,000 blocks) and color_mapper_continuous.colors_at_values
 // (pairs, arrays_4: 640,000 blocks, 76 MiB). The custom colours a case shows are exported with it and read again:
 // arrays_4's export 2.5 million blocks, 58 MiB held at its peak and 150 MiB allocated more, its reopen 2.2
-// million blocks, 48 MiB and 250 MiB more. Repeated sets (four classes to a file, 936 to 10,000 sets each, as the
-// allowance lets them be read): a set costs some 30 blocks at the open where it is applied (repeats_1: 500,000
-// blocks), and the view's sets (background, image, camera; viewer settings) are applied again at a click on the
+// million blocks, 48 MiB and 250 MiB more, and 190,000 entries of its data visited more. Repeated sets (four
+// classes to a file, 936 to 10,000 sets each, as the allowance lets them be read): a set costs some 30 blocks at
+// the open where it is applied (repeats_1: 500,000 blocks), and the view's sets (background, image, camera; viewer settings) are applied again at a click on the
 // case (240,000 blocks; 8,500); each set takes a few lookups where it is applied (entries of the file's data
 // visited more at the open). 1,248 cutting planes are cut again at every frame, pick and click (about 20 blocks a
 // plane a frame: Play 133,000 blocks, 21 MiB), and the export writes each plane's cut (470 MiB allocated more);
@@ -759,6 +759,7 @@ const SweepKnown SWEEP_KNOWN[] = {
     {"arrays_4", {"reopen", approad::RoadMeasure::PEAK, int64_t(60) << 20}},
     {"arrays_4", {"reopen", approad::RoadMeasure::BLOCKS, 2740000}},
     {"arrays_4", {"reopen", approad::RoadMeasure::ALLOCATED, int64_t(316) << 20}},
+    {"arrays_4", {"reopen", approad::RoadMeasure::WORK, 250000}},
     {"arrays_5", {"open", approad::RoadMeasure::BLOCKS, 450000}},
     {"arrays_6", {"open", approad::RoadMeasure::BLOCKS, 39000}},
     {"repeats_1", {"open", approad::RoadMeasure::BLOCKS, 620000}},
