@@ -25,7 +25,8 @@
 // it is.
 //
 // With ORV_SWEEP_OUTPUT_DIR set, the files are kept in that folder (with the controls) for
-// scripts/hostile-program.sh; with ORV_SWEEP_NO_SPLIT set, a file that fails is reported whole, not split.
+// scripts/hostile-program.sh; with ORV_SWEEP_NO_SPLIT set, a file that fails is reported whole, not split; with
+// ORV_SWEEP_WRITE_ONLY set, each group's file and twin are written and no road is taken.
 
 #include "ApplicationRoadSteps.h"
 #include "CaseFileTestFiles.h"
@@ -679,6 +680,12 @@ QString sweepOutputFolder()
     return folder.absolutePath();
 }
 
+// Whether the files are only written (ORV_SWEEP_WRITE_ONLY), for the real program, and no road is taken.
+bool sweepWriteOnly()
+{
+    return !qgetenv("ORV_SWEEP_WRITE_ONLY").isEmpty();
+}
+
 // Writes the case with the sets as a container; its path, or empty when writing failed. Kept under the name in
 // the output folder when one is named.
 std::string sweepWrite(const zrf::PropertySetCollection* sets, const std::string& name)
@@ -969,6 +976,7 @@ protected:
         // after the open is held to what the same step costs without them.
         const std::string twinPath = sweepWrite(sweepContent(group, true).sets.p(), group.name + "-twin");
         if (twinPath.empty()) return {QStringLiteral("the twin was not written")};
+        if (sweepWriteOnly()) return {};
 
         sweepWarmUp(m_group.get());
         const int before = recordedFailures();
