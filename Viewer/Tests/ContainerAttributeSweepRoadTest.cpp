@@ -13,7 +13,8 @@
 // same process, within a fixed noise and what the program is known to cost beyond it; the drawing is counted
 // through the counting OpenGL backend. The containers are the every-kind fixture's, which holds a block of every
 // kind the container reader reads and a legacy property document. With ORV_SWEEP_NO_SPLIT set, a file that fails
-// is reported whole, not split.
+// is reported whole, not split; with ORV_SWEEP_WRITE_ONLY set (beside ORV_SWEEP_OUTPUT_DIR), the files and their
+// twins are written for the real program and no road is taken.
 
 #include "ApplicationRoadSteps.h"
 #include "RoadChecks.h"
@@ -58,6 +59,12 @@ approad::RoadOutcome sweepTakeRoad(orv::vis::OpenGLContextGroup* group, const st
 {
     approad::setCommandLineFile(QString::fromStdString(path));
     return approad::takeApplicationRoad(group, approad::roadHeapMeter());
+}
+
+// Whether the files are only written (ORV_SWEEP_WRITE_ONLY), for the real program, and no road is taken.
+bool containerSweepWriteOnly()
+{
+    return !qgetenv("ORV_SWEEP_WRITE_ONLY").isEmpty();
 }
 
 // How far a step may pass its twin's: the road's noise (RoadChecks), but for the bytes and blocks allocated in
@@ -267,14 +274,20 @@ TEST_P(ContainerAttributeSweepRoadTest, EveryFieldOpensOrIsRefusedWithItsReasonW
 
     // The untouched container's road, taken first, so that neither a file nor its twin pays for what the process
     // sets up at its first road (fonts, shaders, the window's first layout).
-    const approad::RoadOutcome controlRoad = sweepTakeRoad(group.get(), save("control", control));
-    ASSERT_TRUE(controlRoad.opened);
-    ASSERT_TRUE(controlRoad.costed) << "the bytes held and the allocations are not counted";
-    ASSERT_EQ(approad::roadFaults(controlRoad).join(QLatin1Char('\n')).toStdString(), "");
-    std::cout << "[ sweep    ] control: " << approad::roadCostLine(controlRoad).toStdString() << std::endl;
+    const std::string controlPath = save("control", control);
+    const bool writeOnly = containerSweepWriteOnly();
+    if (!writeOnly)
+    {
+        const approad::RoadOutcome controlRoad = sweepTakeRoad(group.get(), controlPath);
+        ASSERT_TRUE(controlRoad.opened);
+        ASSERT_TRUE(controlRoad.costed) << "the bytes held and the allocations are not counted";
+        ASSERT_EQ(approad::roadFaults(controlRoad).join(QLatin1Char('\n')).toStdString(), "");
+        std::cout << "[ sweep    ] control: " << approad::roadCostLine(controlRoad).toStdString() << std::endl;
+    }
     // The fields the main window's road reads of the container that the fixture's writer leaves out fail, and are
     // swept where the reader looks for them: the fields swept are the ones read.
     std::vector<xqfxtest::SweepField> fields = writtenFields;
+    if (!writeOnly)
     {
         xqfxtest::SweepReads reads;
         sweepTakeRoad(group.get(), save("reads", written));
@@ -290,10 +303,13 @@ TEST_P(ContainerAttributeSweepRoadTest, EveryFieldOpensOrIsRefusedWithItsReasonW
                                  approad::RoadOutcome* road) {
         const std::vector<unsigned char>& twinBytes = maker.Container(xqfxtest::SweepInert(taken), text);
         if (twinBytes.empty()) return QStringList(QStringLiteral("the twin was not written"));
-        const approad::RoadOutcome twin = sweepTakeRoad(group.get(), save(name + "-twin", twinBytes));
+        const std::string twinPath = save(name + "-twin", twinBytes);
+        const approad::RoadOutcome twin = writeOnly ? approad::RoadOutcome() : sweepTakeRoad(group.get(), twinPath);
         const std::vector<unsigned char>& bytes = maker.Container(taken, text);
         if (bytes.empty()) return QStringList(QStringLiteral("the container was not written"));
-        *road = sweepTakeRoad(group.get(), save(name, bytes));
+        const std::string path = save(name, bytes);
+        if (writeOnly) return QStringList();
+        *road = sweepTakeRoad(group.get(), path);
         QStringList faults = approad::roadFaults(*road);
         for (const QString& fault : approad::roadFaults(twin)) faults << QStringLiteral("the twin: ") + fault;
         // A container that shows its case plays it: a Play left out would leave the frames after the first unjudged.
@@ -434,6 +450,7 @@ TEST_P(ContainerAttributeSweepRoadTest, EveryFieldOpensOrIsRefusedWithItsReasonW
             EXPECT_FALSE(bytes.empty());
             const std::string path = save(fileName, bytes);
             files += 2;
+            if (writeOnly) return QStringList();
             const approad::RoadOutcome twin = sweepTakeRoad(group.get(), twinPath);
             const approad::RoadOutcome road = sweepTakeRoad(group.get(), path);
             std::cout << "[ sweep    ] " << fileName << " (" << entries.size() << " entries, " << entryBytes << " bytes): "

@@ -26,7 +26,8 @@
 // it is.
 //
 // With ORV_SWEEP_OUTPUT_DIR set, the files are kept in that folder (with the controls) for
-// scripts/hostile-program.sh; with ORV_SWEEP_NO_SPLIT set, a file that fails is reported whole, not split.
+// scripts/hostile-program.sh; with ORV_SWEEP_NO_SPLIT set, a file that fails is reported whole, not split; with
+// ORV_SWEEP_WRITE_ONLY set, each group's file and twin are written and no road is taken.
 
 #include "ApplicationRoadSteps.h"
 #include "PropertySweepSupport.h"
@@ -583,6 +584,12 @@ SweepContent sweepContent(const SweepGroup& group, bool inert)
     return content;
 }
 
+// Whether the files are only written (ORV_SWEEP_WRITE_ONLY), for the real program, and no road is taken.
+bool sweepWriteOnly()
+{
+    return !qgetenv("ORV_SWEEP_WRITE_ONLY").isEmpty();
+}
+
 // Two values a file wrote and the application read are the same: equal, or numbers that are both not a number.
 bool sweepSame(const orv::Variant& read, const orv::Variant& written)
 {
@@ -884,6 +891,7 @@ protected:
         // after the open is held to what the same step costs without them.
         const std::string twinPath = sweepWrite(sweepContent(group, true).sets.p(), group.name + "-twin");
         if (twinPath.empty()) return {QStringLiteral("the twin was not written")};
+        if (sweepWriteOnly()) return {};
 
         sweepWarmUp(m_group.get());
         const int before = recordedFailures();
