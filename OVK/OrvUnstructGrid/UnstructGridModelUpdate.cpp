@@ -36,6 +36,7 @@
 #include "LibUnstructGrid/Base/XQIntArray.h"
 #include "LibUnstructGrid/Base/XQResultIDArray.h"
 #include "LibUnstructGrid/Data/XQDataFEMGeometryPtrArray.h"
+#include "LibUnstructGrid/Data/XQDataSetInfo.h"
 #include "LibUnstructGrid/Data/XQDataState.h"
 #include "LibUnstructGrid/Data/XQDatabase.h"
 #include "LibUnstructGrid/Data/XQDatabaseMetaData.h"
@@ -49,6 +50,7 @@
 #include <new>
 #include <sstream>
 #include <string>
+#include <unordered_set>
 
 namespace orv {
 namespace ug {
@@ -262,6 +264,40 @@ int gridUpdateSingleResultId(bool apply, const XQIntArray& ids, const char* asse
                                   .arg(zrf::String(assertion))
                                   .arg(ids.GetNumItems()));
     return ids[0];
+}
+
+// The visible sets the metadata lists, in the specification's order. The sets it lacks are refused here, told
+// once for the update: the model is shown as without them (as without a list, when it lists none of them),
+// rather than every state's load failing on them and the model left without frames.
+XQIntArray gridUpdateListedSetIds(const std::vector<int>& ids, const XQDatabaseMetaData& meta, zrf::Logger* logger)
+{
+    if (ids.empty()) return XQIntArray();
+    std::unordered_set<int> known;
+    for (int i = 0; i < meta.m_setInfos.GetSize(); ++i)
+    {
+        if (const XQDataSetInfo* info = meta.m_setInfos[i]) known.insert(info->GetID());
+    }
+    std::vector<int> listed;
+    listed.reserve(ids.size());
+    size_t refused = 0;
+    int firstRefused = -1;
+    for (int id : ids)
+    {
+        if (known.count(id) > 0)
+        {
+            listed.push_back(id);
+            continue;
+        }
+        if (refused++ == 0) firstRefused = id;
+    }
+    if (refused > 0)
+    {
+        ZRF_LOG_ERROR(logger, zrf::String("Illegal set ID specified: %1 of the visible sets, the first with id %2, are not in the "
+                                          "model and are not shown")
+                                  .arg(static_cast<unsigned long>(refused))
+                                  .arg(firstRefused));
+    }
+    return gridUpdateToIntArray(listed);
 }
 
 // The mode-shape part of the generator's configuration; false (code 2) for an illegal specification.
@@ -607,8 +643,9 @@ bool gridUpdateConfigureGenerator(UnstructGridModelPrivate& model, bool fullUpda
                                  model.logger()));
     if (fullUpdate)
     {
-        gen->SetVisibleSetIDs(gridUpdateToIntArray(spec.m_visibleSetIds));
-        gen->m_visibleSetMode = spec.m_visibleSetIds.empty() ? 0 : spec.m_showComplementOfVisibleSets ? 2 : 1;
+        const XQIntArray visibleSets = gridUpdateListedSetIds(spec.m_visibleSetIds, *dbMeta, model.logger());
+        gen->SetVisibleSetIDs(visibleSets);
+        gen->m_visibleSetMode = visibleSets.GetNumItems() == 0 ? 0 : spec.m_showComplementOfVisibleSets ? 2 : 1;
     }
     XQIntArray visibilities;
     dbMeta->GetAllVisibilityIDs(&visibilities);

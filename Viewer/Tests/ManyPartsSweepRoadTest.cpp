@@ -6,7 +6,7 @@
 // values that cut or trace through many of the parts; a container whose model is the displayed surfaces stores
 // cutting planes computed. The classes a part's count touches: a part's settings for every part with the fringes
 // of every part. (A visible-set list is not swept here: the model has no element sets, and a list of sets it lacks
-// is refused whole, the model shown without states.)
+// is refused, the model shown as without it.)
 // Each file takes the main window's road beside its inert twin (the same sets, all but one of each class under a
 // class no reader knows, all but one entry of a list under a key no reader knows; one plane stored), and every
 // step must stay within the twin's same step and the road's noise (RoadChecks), widened for a file of derived
@@ -258,8 +258,8 @@ size_t manyPartsCapacity(const char* classType)
 // (a thousand sets beside the twin's one): applied some 75 to 135 blocks a set at the open (75,000 to 134,000
 // blocks more, as the twin's open varies with what the window does while it waits), some 2 a set at each frame of
 // Play (8,300) and some 10 a set again at a click on the case and at the reopen (up to 9,800); written at the
-// export some 170 blocks and 264 KiB allocated a set (up to 170,000 blocks and 264 MiB more), far more bytes than
-// a set's text holds.
+// export some 170 blocks a set (170,000 more: each part, drawn flat by its set, has its surface split at its
+// creases in both frames, where the twin's smooth parts are written as they are drawn).
 struct ManyPartsKnown
 {
     const char* group;
@@ -270,7 +270,6 @@ const ManyPartsKnown MANY_PARTS_KNOWN[] = {
     {"parts", {"play", approad::RoadMeasure::BLOCKS, 12000}},
     {"parts", {"case again", approad::RoadMeasure::BLOCKS, 8000}},
     {"parts", {"export", approad::RoadMeasure::BLOCKS, 210000}},
-    {"parts", {"export", approad::RoadMeasure::ALLOCATED, int64_t(340) << 20}},
     {"parts", {"reopen", approad::RoadMeasure::BLOCKS, 8000}},
 };
 

@@ -1,8 +1,10 @@
 // The export component and the exporter: start-up, the save's defaults, paths and memory files, appending, user
-// text files, the custom logo, failed saves, and the saves that go on after a failed assertion.
+// text files, the custom logo, failed saves, the saves that go on after a failed assertion, and what parts drawn
+// flat cost a save.
 
 #include "OrvExport/ExportComponent.h"
 #include "OrvExport/ExportXQFx.h"
+#include "OrvExport/PropertyBuilderXQFx.h"
 
 #include "ExportTestSupport.h"
 
@@ -12,9 +14,13 @@
 #include "OrvVisualization/VisualizationComponent.h"
 
 #include "OrvCore/Image.h"
+#include "OrvVisualization/Tests/Support/AllocationCount.h"
+
+#include "LibUnstructXQFx/Tests/LargeModelWriters.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -288,4 +294,41 @@ TEST(ExportXQFxTest, SavesAfterAFailedAssertionUseNoNullObject)
     ASSERT_TRUE(written.opened);
     EXPECT_EQ(nullptr, written.set("overlay_image"));
     EXPECT_FALSE(exportTestHasEntry(exportTestFileBytes(path), "CustomLogo"));
+}
+
+// A part drawn flat is written with its surface's vertices split at its creases: that costs the export what the
+// part's own surface holds, whatever the count of nodes of the model its parts share. On a thousand parts of one
+// hexahedron each over one node block of 8,000 nodes, every part drawn flat adds less than a table of the
+// model's nodes to the bytes the export allocates.
+TEST(ExportXQFxTest, APartDrawnFlatCostsTheExportItsOwnSurface)
+{
+    ORV_REQUIRE_ALLOCATION_COUNT();
+    PtrRef<orv::Instance> instance = exportTestStart();
+    const auto exportedBytes = [](bool flat) {
+        PtrRef<orv::ug::DataSourceXQF> source = new orv::ug::DataSourceXQF(1);
+        EXPECT_TRUE(source->open(Str(large_models::ThousandPartsFile()), nullptr));
+        PtrRef<orv::ug::UnstructGridModel> model = new orv::ug::UnstructGridModel;
+        model->setDataSource(source.get());
+        model->modelSpec().setStateIds({1, 2});
+        for (const orv::ug::PartInfo& part : source->directory()->partInfos(0))
+            model->partSettings(0, part.id())->setSmoothShading(!flat);
+        EXPECT_TRUE(model->updateVisualization(orv::ug::UnstructGridModel::FULL, nullptr, nullptr));
+        PtrRef<orv::PropertySetCollection> properties = new orv::PropertySetCollection;
+        PtrRef<orv::ImageResources> images = new orv::ImageResources;
+        orv::exp::PropertyBuilderXQFx(properties.get(), images.get()).addFromModel(*model);
+        EXPECT_EQ(static_cast<size_t>(large_models::PARTS), properties->countOfType(Str("part_settings")));
+        ExportXQFx exporter(ExportXQFx::DISPLAY_MODEL_ONLY, model.get());
+        exporter.addProperties(*properties);
+        exporter.addResources(*images);
+        const std::string path = exportTestPath("flat-parts");
+        bool saved = false;
+        const size_t bytes = orv::vis::test::AllocationCount::bytesDuring([&] { saved = exporter.saveCase(Str(path)); });
+        EXPECT_TRUE(saved);
+        return static_cast<int64_t>(bytes);
+    };
+    const int64_t smooth = exportedBytes(false);
+    const int64_t flat = exportedBytes(true);
+    const int64_t modelNodes = 8 * large_models::PARTS;
+    EXPECT_LT((flat - smooth) / large_models::PARTS, modelNodes * static_cast<int64_t>(sizeof(unsigned int)))
+        << "the export allocates " << smooth << " bytes with every part smooth and " << flat << " with every part flat";
 }

@@ -51,6 +51,7 @@
 #include "LibUnstructGrid/Base/XQVector.h"
 #include "LibUnstructGrid/Derived/XQFeatureExtractionResult.h"
 #include "LibUnstructGrid/Fem/XQDataFEMGeometry.h"
+#include "LibUnstructGrid/Tests/XQHeapCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -270,6 +271,60 @@ TEST_F(GridUpdateXqfTest, SpecificationFailuresSetCodeTwoAndRepairTheStateList)
             EXPECT_FALSE(model->updateVisualization(UnstructGridModel::QUICK_PART_EFFECTS, nullptr, nullptr));
             EXPECT_TRUE(later.messages().empty());
         }
+    }
+}
+
+// Visible sets the model lacks (it has none) are refused, told once an update: the model shows its states as
+// without the list, and each update costs what the same update without the list does, where failing on them
+// left the model without frames and every change of state read its states again to fail once more.
+TEST_F(GridUpdateXqfTest, VisibleSetsTheModelLacksAreRefusedAndTheStatesShownAsWithoutThem)
+{
+    ASSERT_TRUE(source.notNull());
+    struct Shown
+    {
+        std::vector<bool> updated;
+        std::vector<int64_t> allocations;
+        std::vector<size_t> refusals;
+        std::vector<int> parts; // of each frame, after the last update
+    };
+    // Two full updates of a fresh model showing states 1 and 2 with the list.
+    const auto show = [&](const std::vector<int>& sets, bool complement) {
+        Shown shown;
+        PtrRef<DataSourceXQF> fresh = gridmodeltest::openFirstPictureSource();
+        model->setDataSource(fresh.get());
+        model->modelSpec().setStateIds({1, 2});
+        model->modelSpec().setVisibleSetIds(sets);
+        model->modelSpec().setShowComplementOfVisibleSets(complement);
+        for (int again = 0; again < 2; ++again)
+        {
+            zrf::LogCaptureScope capture;
+            XQHeapCounter::FailAt count(0);
+            shown.updated.push_back(model->updateVisualization(UnstructGridModel::FULL, nullptr, nullptr));
+            shown.allocations.push_back(count.Allocations());
+            const std::vector<zrf::String> messages = capture.messages();
+            shown.refusals.push_back(static_cast<size_t>(std::count_if(messages.begin(), messages.end(), [](const zrf::String& message) {
+                return message.toStdString() ==
+                       "Illegal set ID specified: 2 of the visible sets, the first with id 42, are not in the model and are not shown";
+            })));
+        }
+        for (size_t f = 0; f < model->frameCount(); ++f)
+            shown.parts.push_back(model->internal_xqFrameSet()->GetFrame(static_cast<int>(f))->GetNumParts());
+        return shown;
+    };
+    const Shown twin = show({}, false);
+    ASSERT_EQ((std::vector<bool>{true, true}), twin.updated);
+    ASSERT_EQ(2u, twin.parts.size());
+    for (bool complement : {false, true})
+    {
+        SCOPED_TRACE(complement ? "complement" : "sets");
+        const Shown listed = show({42, 7}, complement);
+        EXPECT_EQ((std::vector<bool>{true, true}), listed.updated);
+        EXPECT_EQ((std::vector<size_t>{1, 1}), listed.refusals);
+        EXPECT_EQ(twin.parts, listed.parts);
+        EXPECT_EQ(0, model->internal_xqFrameSet()->GetGenerator()->GetVisibleSetIDs().GetNumItems());
+        EXPECT_EQ((std::vector<int>{42, 7}), model->modelSpec().visibleSetIds());
+        for (size_t u = 0; u < 2; ++u)
+            EXPECT_LE(listed.allocations[u], twin.allocations[u] + twin.allocations[u] / 10) << "update " << u;
     }
 }
 

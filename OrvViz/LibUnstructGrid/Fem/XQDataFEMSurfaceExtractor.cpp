@@ -113,8 +113,9 @@ zrf::ref<zrf::Array<unsigned int>> XQDataFEMSurfaceExtractor::generateTriangles(
             int firstSurface;
             int numSurfaces;
         };
+        // A chunk, or the elements when fewer: a part of a few elements over a model of many parts takes no more.
         std::vector<Listed> listed;
-        listed.reserve(CHUNK);
+        listed.reserve(static_cast<size_t>(n < CHUNK ? n : CHUNK));
         int s = 0;
         for (int first = 0; first < n; first += CHUNK)
         {
