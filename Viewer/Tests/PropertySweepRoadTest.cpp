@@ -752,7 +752,9 @@ struct SweepKnown
 // visited more at the open). 1,248 cutting planes are cut again at every frame, pick and click (about 20 blocks a
 // plane a frame: Play 133,000 blocks, 21 MiB), and the export writes each plane's cut (470 MiB allocated more);
 // 10,000 view clipping planes and visible sets are exported and read again (export 1.15 million blocks, 26 MiB
-// held; reopen 1.4 million blocks, 95 MiB allocated). The figures are a quarter above the most a road showed.
+// held; reopen 1.4 million blocks, 95 MiB allocated); the sets exported are read again at the reopen, an entry of
+// the file's data each (repeats_4: 181,000 more than the twin; repeats_6: 386,000, and 171,000 written at the
+// export). The figures are a quarter above the most a road showed.
 const SweepKnown SWEEP_KNOWN[] = {
     {"arrays", {"open", approad::RoadMeasure::PEAK, int64_t(4) << 20}},
     {"arrays", {"open", approad::RoadMeasure::HELD, int64_t(4) << 20}},
@@ -795,6 +797,9 @@ const SweepKnown SWEEP_KNOWN[] = {
     {"repeats_6", {"reopen", approad::RoadMeasure::PEAK, int64_t(16) << 20}},
     {"repeats_6", {"reopen", approad::RoadMeasure::BLOCKS, 1740000}},
     {"repeats_6", {"reopen", approad::RoadMeasure::ALLOCATED, int64_t(119) << 20}},
+    {"repeats_4", {"reopen", approad::RoadMeasure::WORK, 230000}},
+    {"repeats_6", {"export", approad::RoadMeasure::WORK, 215000}},
+    {"repeats_6", {"reopen", approad::RoadMeasure::WORK, 485000}},
     {"repeats", {"open", approad::RoadMeasure::WORK, 120000}},
     {"repeats_multiplied_overlay_plot_id", {"open", approad::RoadMeasure::BLOCKS, 20000}},
     {"repeats_multiplied_result_id", {"open", approad::RoadMeasure::BLOCKS, 32000}},
