@@ -31,24 +31,13 @@
 
 namespace {
 
-class TraceBenchReader : public XQDataInterface
-{
-public:
-    TraceBenchReader() : XQDataInterface(0) {}
-    XQDataInterfaceInfo GetInfo() const override { return XQDataInterfaceInfo(); }
-    bool IsDatabase(const XQStringArray&) const override { return false; }
-    XQDataInterface* CreateInterface() const override { return new TraceBenchReader; }
-    bool Open(const XQStringArray&, XQProgress*, XQError*) override { return true; }
-    bool GetMetaData(XQDatabaseMetaData*, XQProgress*, XQError*) override { return true; }
-};
-
 const XQResultID TRACE_BENCH_VELOCITY(3, -1);
 
 // One frame over 100 x 100 x 100 unit hexahedra with node velocity (1, 0, 0) and a group of 10 x 10 seeds
 // at x = 0.5.
 zrf::ref<XQFrameSet> TraceBenchFrameSet()
 {
-    zrf::ref<XQDatabase> database = new XQDatabase(new TraceBenchReader);
+    zrf::ref<XQDatabase> database = new XQDatabase(many_parts_trace::NewEmptyReader());
     zrf::ref<XQFrameSet> frameSet = new XQFrameSet;
     zrf::OpenGLCapabilities caps;
     caps.configureDesktopOpenGLSupport(3, 3, true);

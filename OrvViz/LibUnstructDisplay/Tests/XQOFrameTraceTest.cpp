@@ -35,17 +35,6 @@
 
 namespace {
 
-class FrameTraceReader : public XQDataInterface
-{
-public:
-    FrameTraceReader() : XQDataInterface(0) {}
-    XQDataInterfaceInfo GetInfo() const override { return XQDataInterfaceInfo(); }
-    bool IsDatabase(const XQStringArray&) const override { return false; }
-    XQDataInterface* CreateInterface() const override { return new FrameTraceReader; }
-    bool Open(const XQStringArray&, XQProgress*, XQError*) override { return true; }
-    bool GetMetaData(XQDatabaseMetaData*, XQProgress*, XQError*) override { return true; }
-};
-
 // Counts the pre-trace calls of every clone.
 class FrameTraceCountingMethod : public XQBasicParticle
 {
@@ -65,7 +54,7 @@ struct FrameTraceModel
 {
     explicit FrameTraceModel(const std::vector<double>& times)
     {
-        database = new XQDatabase(new FrameTraceReader);
+        database = new XQDatabase(many_parts_trace::NewEmptyReader());
         frameSet = new XQFrameSet;
         zrf::OpenGLCapabilities caps;
         caps.configureDesktopOpenGLSupport(3, 3, true);

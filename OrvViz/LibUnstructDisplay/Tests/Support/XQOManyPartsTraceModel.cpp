@@ -38,9 +38,14 @@ constexpr int STATE_ID = 100;
 
 } // namespace
 
+XQDataInterface* NewEmptyReader()
+{
+    return new Reader;
+}
+
 Model::Model(int partsPerEdge, int cellsPerPart) : edge(partsPerEdge * cellsPerPart)
 {
-    database = new XQDatabase(new Reader);
+    database = new XQDatabase(NewEmptyReader());
     frameSet = new XQFrameSet;
     zrf::OpenGLCapabilities caps;
     caps.configureDesktopOpenGLSupport(3, 3, true);

@@ -11,6 +11,7 @@
 
 #include <vector>
 
+class XQDataInterface;
 class XQDatabase;
 class XQFrame;
 class XQFrameSet;
@@ -36,6 +37,9 @@ struct Model
     zrf::ref<XQDatabase> database;
     zrf::ref<XQFrameSet> frameSet;
 };
+
+/// A reader that reads nothing, for a database whose frames the test or benchmark builds itself.
+XQDataInterface* NewEmptyReader();
 
 /// count seeds spread over [0.5, n - 0.5]^3 by a fixed sequence.
 std::vector<XQVector> Seeds(int count, double n);
