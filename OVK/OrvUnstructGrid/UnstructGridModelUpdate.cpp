@@ -266,7 +266,7 @@ int gridUpdateSingleResultId(bool apply, const XQIntArray& ids, const char* asse
     return ids[0];
 }
 
-// The visible sets the metadata lists, in the specification's order. The sets it lacks are refused here, told
+// The visible sets the metadata lists, in the model spec's order. The sets it lacks are refused here, told
 // once for the update: the model is shown as without them (as without a list, when it lists none of them),
 // rather than every state's load failing on them and the model left without frames.
 XQIntArray gridUpdateListedSetIds(const std::vector<int>& ids, const XQDatabaseMetaData& meta, zrf::Logger* logger)
