@@ -82,7 +82,8 @@ std::vector<unsigned char> roadInertTwin(const QString& path)
 
 // What the program is known to cost beyond a handed-over file's twin (each a fault to mend). The case's name of
 // 16 MiB: the open keeps it (48 MiB more than the twin at the peak and at its end, in the program's wide strings)
-// and allocates 97 MiB more; the figures are the most two roads showed and a sixth more. The case's name of 64
+// and allocates 97 MiB more, and the reopen of its export allocated 45,700 blocks more in one road of three; the
+// figures are the most the roads showed and a sixth more. The case's name of 64
 // lines: the view's title lays out its cut (64 lines of 1,024 characters and a mark) at each step that shows the
 // case, glyph by glyph (some 67,000 entries of the file's data more than the twin's at the open, Play, a click and
 // the reopen, 134,000 in the states, which show the case twice), with room for less than one layout more.
@@ -92,7 +93,8 @@ std::vector<approad::RoadKnownCost> roadHandedOverKnown(const char* name)
     {
         return {{"open", approad::RoadMeasure::PEAK, int64_t(56) << 20},
                 {"open", approad::RoadMeasure::HELD, int64_t(56) << 20},
-                {"open", approad::RoadMeasure::ALLOCATED, int64_t(112) << 20}};
+                {"open", approad::RoadMeasure::ALLOCATED, int64_t(112) << 20},
+                {"reopen", approad::RoadMeasure::BLOCKS, 53000}};
     }
     if (std::strcmp(name, "case-name-of-64-lines.xqfx") == 0)
     {

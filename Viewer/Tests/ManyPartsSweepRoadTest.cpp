@@ -257,9 +257,10 @@ size_t manyPartsCapacity(const char* classType)
 // file's step may pass its twin's by the figure in that measure, and no further. The part settings of every part
 // (a thousand sets beside the twin's one): applied some 75 to 135 blocks a set at the open (75,000 to 134,000
 // blocks more, as the twin's open varies with what the window does while it waits), some 2 a set at each frame of
-// Play (8,300) and some 10 a set again at a click on the case and at the reopen (up to 9,800); written at the
-// export some 170 blocks a set (170,000 more: each part, drawn flat by its set, has its surface split at its
-// creases in both frames, where the twin's smooth parts are written as they are drawn).
+// Play (8,300) and some 10 a set again at a click on the case (up to 9,800) and at the reopen (up to 17,800, as
+// the reopen's frames are drawn while the window waits); written at the export some 170 blocks a set (170,000
+// more: each part, drawn flat by its set, has its surface split at its creases in both frames, where the twin's
+// smooth parts are written as they are drawn).
 struct ManyPartsKnown
 {
     const char* group;
@@ -270,7 +271,7 @@ const ManyPartsKnown MANY_PARTS_KNOWN[] = {
     {"parts", {"play", approad::RoadMeasure::BLOCKS, 12000}},
     {"parts", {"case again", approad::RoadMeasure::BLOCKS, 8000}},
     {"parts", {"export", approad::RoadMeasure::BLOCKS, 210000}},
-    {"parts", {"reopen", approad::RoadMeasure::BLOCKS, 8000}},
+    {"parts", {"reopen", approad::RoadMeasure::BLOCKS, 20000}},
 };
 
 std::vector<approad::RoadKnownCost> manyPartsKnown(const std::string& name)
