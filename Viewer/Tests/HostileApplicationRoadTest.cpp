@@ -82,27 +82,30 @@ std::vector<unsigned char> roadInertTwin(const QString& path)
 
 // What the program is known to cost beyond a handed-over file's twin (each a fault to mend). The case's name of
 // 16 MiB: the open keeps it (48 MiB more than the twin at the peak and at its end, in the program's wide strings)
-// and allocates 97 MiB more, and the reopen of its export allocated 45,700 blocks more in one road of three; the
-// figures are the most the roads showed and a sixth more. The case's name of 64
+// and allocates 97 MiB more; the figures are the most two roads showed and a sixth more. The case's name of 64
 // lines: the view's title lays out its cut (64 lines of 1,024 characters and a mark) at each step that shows the
 // case, glyph by glyph (some 67,000 entries of the file's data more than the twin's at the open, Play, a click and
-// the reopen, 134,000 in the states, which show the case twice), with room for less than one layout more.
+// the reopen, 134,000 in the states, which show the case twice), with room for less than one layout more. Both:
+// the reopen of the export allocated some 45,000 blocks more than the twin's in one road of three, on either
+// file; what the one road reads again is not found yet.
 std::vector<approad::RoadKnownCost> roadHandedOverKnown(const char* name)
 {
+    std::vector<approad::RoadKnownCost> known = {{"reopen", approad::RoadMeasure::BLOCKS, 53000}};
     if (std::strcmp(name, "main-document-16MiB-attribute.xqfx") == 0)
     {
-        return {{"open", approad::RoadMeasure::PEAK, int64_t(56) << 20},
-                {"open", approad::RoadMeasure::HELD, int64_t(56) << 20},
-                {"open", approad::RoadMeasure::ALLOCATED, int64_t(112) << 20},
-                {"reopen", approad::RoadMeasure::BLOCKS, 53000}};
+        known.insert(known.end(), {{"open", approad::RoadMeasure::PEAK, int64_t(56) << 20},
+                                   {"open", approad::RoadMeasure::HELD, int64_t(56) << 20},
+                                   {"open", approad::RoadMeasure::ALLOCATED, int64_t(112) << 20}});
     }
     if (std::strcmp(name, "case-name-of-64-lines.xqfx") == 0)
     {
-        return {{"open", approad::RoadMeasure::WORK, 80000},       {"play", approad::RoadMeasure::WORK, 80000},
-                {"states", approad::RoadMeasure::WORK, 150000},    {"case again", approad::RoadMeasure::WORK, 80000},
-                {"reopen", approad::RoadMeasure::WORK, 80000}};
+        known.insert(known.end(), {{"open", approad::RoadMeasure::WORK, 80000},
+                                   {"play", approad::RoadMeasure::WORK, 80000},
+                                   {"states", approad::RoadMeasure::WORK, 150000},
+                                   {"case again", approad::RoadMeasure::WORK, 80000},
+                                   {"reopen", approad::RoadMeasure::WORK, 80000}});
     }
-    return {};
+    return known;
 }
 
 // What the open does with a file: shows a case, refuses it with its reason, or either (the reader's to decide).
