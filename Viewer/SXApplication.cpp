@@ -622,6 +622,10 @@ void SXApplication::takeStateFrameCount(cmx::Case* caseObj, bool builtShort)
     const size_t count = builtShort && frames > 1 && frames < listed ? frames : listed;
     const int shown = static_cast<int>(std::min<size_t>(count, static_cast<size_t>(std::numeric_limits<int>::max())));
     if (shown != m_animationControl->numFrames()) m_animationControl->setNumFrames(shown);
+    // Fewer frames than listed: the control's frame may be one left out (a state chosen before Play). The control
+    // and its list go on from the frame the picture shows, so that the next step is the one after it.
+    if (count < listed && m_animationControl->currentFrame() != static_cast<int>(caseObj->model()->currentFrameIndex()))
+        m_animationControl->setCurrentFrame(static_cast<int>(std::min(caseObj->model()->currentFrameIndex(), frames - 1)));
 }
 
 void SXApplication::slotStartAnimation()

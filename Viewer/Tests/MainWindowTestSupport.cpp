@@ -126,4 +126,24 @@ bool hasFringeColors(const QImage& image)
     return blue && red;
 }
 
+double blueColumn(const QImage& image)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    double sum = 0.0;
+    int count = 0;
+    for (int y = 0; y < rgb.height(); ++y)
+    {
+        for (int x = 0; x < rgb.width(); ++x)
+        {
+            const QRgb p = rgb.pixel(x, y);
+            if (qBlue(p) > 150 && qRed(p) < 60 && qGreen(p) < 60)
+            {
+                sum += x;
+                ++count;
+            }
+        }
+    }
+    return count > 0 ? sum / count : -1.0;
+}
+
 } // namespace mainwindow_test

@@ -55,5 +55,7 @@ bool hasColor(const QImage& image, QColor color, int tolerance);
 int countColor(const QImage& image, QColor color, int tolerance);
 // Saturated blue and red, the ends of the default colour map.
 bool hasFringeColors(const QImage& image);
+// The mean column of the pixels at the colour map's blue end (the plate's low-x side), -1 without any.
+double blueColumn(const QImage& image);
 
 } // namespace mainwindow_test

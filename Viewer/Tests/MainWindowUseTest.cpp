@@ -123,27 +123,6 @@ struct UseTestPlate
     cmx::View* view = nullptr;
 };
 
-// The mean column of the pixels at the colour map's blue end (the plate's low-x side), -1 without any.
-double useTestBlueColumn(const QImage& image)
-{
-    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
-    double sum = 0.0;
-    int count = 0;
-    for (int y = 0; y < rgb.height(); ++y)
-    {
-        for (int x = 0; x < rgb.width(); ++x)
-        {
-            const QRgb p = rgb.pixel(x, y);
-            if (qBlue(p) > 150 && qRed(p) < 60 && qGreen(p) < 60)
-            {
-                sum += x;
-                ++count;
-            }
-        }
-    }
-    return count > 0 ? sum / count : -1.0;
-}
-
 // A property set of the class type holding the values.
 zrf::ref<zrf::PropertySet> useTestSet(const char* classType, const std::vector<std::pair<const char*, zrf::Variant>>& values)
 {
@@ -244,7 +223,7 @@ TEST(MainWindowUseTest, PlayStepsThroughTheStatesAndPauseStopsIt)
     for (int tick = 0; tick < 3; ++tick)
     {
         ASSERT_TRUE(QMetaObject::invokeMethod(control, "slotTimerTriggered"));
-        columns.push_back(useTestBlueColumn(plate.scene.grab()));
+        columns.push_back(mainwindow_test::blueColumn(plate.scene.grab()));
         infos << QString::fromStdWString(plate.view->stateInfoText().toStdWString()).section('\n', 0, 0);
     }
     EXPECT_EQ(infos, (QStringList{"Frame 1/3", "Frame 2/3", "Frame 3/3"}));
