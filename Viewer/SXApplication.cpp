@@ -622,10 +622,6 @@ void SXApplication::takeStateFrameCount(cmx::Case* caseObj, bool builtShort)
     const size_t count = builtShort && frames > 1 && frames < listed ? frames : listed;
     const int shown = static_cast<int>(std::min<size_t>(count, static_cast<size_t>(std::numeric_limits<int>::max())));
     if (shown != m_animationControl->numFrames()) m_animationControl->setNumFrames(shown);
-    // Fewer frames than listed: the control's frame may be one left out (a state chosen before Play). The control
-    // and its list go on from the frame the picture shows, so that the next step is the one after it.
-    if (count < listed && m_animationControl->currentFrame() != static_cast<int>(caseObj->model()->currentFrameIndex()))
-        m_animationControl->setCurrentFrame(static_cast<int>(std::min(caseObj->model()->currentFrameIndex(), frames - 1)));
 }
 
 void SXApplication::slotStartAnimation()
@@ -647,8 +643,26 @@ void SXApplication::slotStartAnimation()
         if (SXMainWindow* window = SXMainWindow::instance()) window->statusBar()->showMessage(refusal, 15000);
         // The control starts its timer once this slot returns: the pause comes after it.
         if (!started) QMetaObject::invokeMethod(m_animationControl, &apx::FrameAnimationControl::pauseIfActive, Qt::QueuedConnection);
-        // The frames built before the one that could not be had are the ones that play.
-        else takeStateFrameCount(caseObj, true);
+        // The frames built before the one that could not be had are the ones that play. The control's frame may be
+        // one left out (a state chosen before Play): the control and its list then go on from the frame shown, once
+        // this slot has returned, as a step of the animation does.
+        else
+        {
+            takeStateFrameCount(caseObj, true);
+            const int played = m_animationControl->numFrames();
+            const size_t shownFrame = caseObj->model() ? caseObj->model()->currentFrameIndex() : 0;
+            if (m_animationControl->currentFrame() >= played && shownFrame < static_cast<size_t>(played))
+            {
+                apx::FrameAnimationControl* control = m_animationControl;
+                QMetaObject::invokeMethod(
+                    control,
+                    [control, played, shownFrame] {
+                        if (control->numFrames() == played && control->currentFrame() >= played)
+                            control->setCurrentFrame(static_cast<int>(shownFrame));
+                    },
+                    Qt::QueuedConnection);
+            }
+        }
     }
     takeAnimationFrameCount(caseObj);
     clearStateLocalSelection(caseObj);

@@ -60,11 +60,13 @@ namespace {
 
 constexpr int PLATE_FRAMES = platefile::STATE_COUNT;
 
-// Makes one allocation of a frame's build fail during the next Play, or counts the allocations of that build.
-// It is armed when the progress of the frame before it is reported (the reports go on to the window's status
-// bar) and disarmed when the model tells its views that the frame is done, through a view of its own that draws
-// nothing and is the model's first view: no other view's work and nothing of the redraw after the frame is
-// counted. Memory comes back at once after the failed allocation.
+// Makes one allocation of a frame's build fail during the next Play, or counts the allocations of that build;
+// memory comes back at once after the failed one. It is armed when the progress of the frame before it is
+// reported (the reports go on to the window's status bar) and disarmed when the model tells its views that the
+// frame is done, through a view of its own that draws nothing and is the model's first view: nothing of another
+// view's work or of the redraw after the frame is counted, and this view's own work on the news is counted apart
+// and left out. When the allocation that fails is the one the model makes to tell its views, none is told, and
+// the end of Play disarms it (finish).
 class PlayShortfall : public SXProgress
 {
 public:
@@ -380,11 +382,12 @@ TEST(MainWindowPlayShortfallTest, AFrameThatCannotBeHadStopsPlayAndTheWindowGoes
             {
                 // The build stopped at the frame: the frames before it play, or with fewer than two Play is refused.
                 played.resize(static_cast<size_t>(road.frame - 1));
-                EXPECT_TRUE(message.contains(QStringLiteral("frame %1 of the %2 of the animation").arg(road.frame).arg(PLATE_FRAMES)))
-                    << message.toStdString();
-                EXPECT_TRUE(message.contains(played.size() < 2 ? QStringLiteral("the animation is not played")
-                                                               : QStringLiteral("shows the %1 frames built before it").arg(played.size())))
-                    << message.toStdString();
+                const QString frameNamed = QStringLiteral("frame %1 of the %2 of the animation").arg(road.frame).arg(PLATE_FRAMES);
+                const QString outcome = played.size() < 2 ? QStringLiteral("the animation is not played")
+                                                          : QStringLiteral("shows the %1 frames built before it").arg(played.size());
+                EXPECT_TRUE(message.contains(frameNamed) && message.contains(outcome))
+                    << "shown: " << message.toStdString() << "\nexpected in it: " << frameNamed.toStdString() << " ... "
+                    << outcome.toStdString();
                 bool loggedAsError = false;
                 for (const zrf::LogEvent& event : log.capture()->events())
                     loggedAsError = loggedAsError || (event.level() == zrf::Logger::LEVEL_ERROR &&
@@ -401,12 +404,17 @@ TEST(MainWindowPlayShortfallTest, AFrameThatCannotBeHadStopsPlayAndTheWindowGoes
             }
             else
             {
+                // Without a message every frame was built: a frame left out is said.
                 ASSERT_TRUE(w.control->isActive());
-                EXPECT_EQ(model->modelSpec().stateIds(), played);
+                EXPECT_EQ(model->modelSpec().stateIds(), played) << (message.isEmpty() ? "frames left out without a message" : "");
                 EXPECT_EQ(model->frameCount(), played.size());
                 const int count = static_cast<int>(played.size());
                 EXPECT_EQ(w.control->numFrames(), count);
                 EXPECT_EQ(w.frames->count(), count);
+                // The control and its list are on one of the frames played (a state chosen before Play may be left
+                // out), the same one.
+                EXPECT_LT(w.control->currentFrame(), count) << "the animation control is on a frame left out";
+                EXPECT_EQ(w.frames->currentIndex(), w.control->currentFrame());
                 for (int tick = 0; tick < count; ++tick)
                 {
                     const int expected = (w.control->currentFrame() + 1) % count;
@@ -442,9 +450,8 @@ TEST(MainWindowPlayShortfallTest, AFrameThatCannotBeHadStopsPlayAndTheWindowGoes
         EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
     };
 
-    // The allocations of the builds of the second and third frames on each road, counted on a walk where none
-    // fails.
-    // The second walk: the first also makes what the process makes once.
+    // The allocations of the builds of the second and third frames on each road, counted on walks where none
+    // fails: the second's (the first also makes what the process makes once).
     std::vector<int64_t> coldAllocations;
     std::vector<int64_t> replacedAllocations;
     ASSERT_NO_FATAL_FAILURE(walk({}, {}, &coldAllocations, &replacedAllocations));
