@@ -293,6 +293,7 @@ TEST(XQFParserTest, LongLinesAreReadWholeAsOneLine)
         XQHeapCounter::Scope heap;
         ASSERT_TRUE(parser.ReadLine(&line));
         XQHeapCounter::Cost const cost = heap.Taken();
+        EXPECT_EQ(line.Length(), static_cast<int>(length) + 1);
         EXPECT_EQ(line, XQString((numbers + "\n").c_str()));
         EXPECT_EQ(parser.GetLineCount(), 4);
         EXPECT_LE(cost.allocations, 24);
@@ -325,6 +326,7 @@ TEST(XQFParserTest, LongLineEndsAtAZeroByteOrTheFileEnd)
     EXPECT_FALSE(parser.ParseFile());
     XQString line;
     ASSERT_TRUE(parser.ReadLine(&line));
+    EXPECT_EQ(line.Length(), 10000);
     EXPECT_EQ(line, XQString(head.c_str()));
     ASSERT_TRUE(parser.ReadLine(&line));
     EXPECT_EQ(line, XQString(L"b\n"));

@@ -130,12 +130,19 @@ bool XQFParser::ReadPhysicalLine(bool* endOfFile)
         }
         goesOn = false;
     }
-    // A line longer than the buffer is read on, as one line: the buffer grows by doubling.
+    // A line longer than the buffer is read on, as one line: the buffer doubles, never past room for what the
+    // rest of the file holds.
     while (goesOn)
     {
         if (m_lineBuffer.size() - m_lineLength < size_t(LINE_BUFFER_SIZE))
         {
-            m_lineBuffer.resize(std::max(2 * m_lineBuffer.size(), m_lineLength + size_t(LINE_BUFFER_SIZE)));
+            size_t grown = std::max(2 * m_lineBuffer.size(), m_lineLength + size_t(LINE_BUFFER_SIZE));
+            long const at = std::ftell(m_inputFile);
+            if (at >= 0 && m_inputFileSize > at)
+            {
+                grown = std::min(grown, m_lineLength + static_cast<size_t>(m_inputFileSize - at) + size_t(LINE_BUFFER_SIZE));
+            }
+            m_lineBuffer.resize(grown);
         }
         if (!ReadLinePiece(m_inputFile, m_lineBuffer.data() + m_lineLength, LINE_BUFFER_SIZE, &length, &goesOn))
         {
