@@ -1,4 +1,5 @@
 #include "LibCore/zrfLogCaptureScope.h"
+#include "LibCore/zrfShownText.h"
 #include "LibUnstructGrid/Base/XQProgress.h"
 #include "LibUnstructGrid/Tests/XQHeapCounter.h"
 #include "LibUnstructGrid/Tests/XQFTestSupport.h"
@@ -243,6 +244,14 @@ TEST(XQFParserTest, TextKeywordLines)
     XQFParser data(Path(TextFile("*XQF-1.00\n*UNKNOWN 4\n1 2 3\n")));
     EXPECT_FALSE(data.ParseFile());
     EXPECT_TRUE(HasMessage(scope, "Block Not Found. '\nLine: 3\nContents: 1 2 3\n'"));
+
+    // A long line is read whole; the message shows as much of it as a shown line takes, the cut marked.
+    std::string const shown(zrf::ShownText::MAX_LINE_LENGTH, '1');
+    XQFParser longData(Path(TextFile("*XQF-1.00\n*UNKNOWN 4\n" + shown + std::string(20000, '1') + "\n")));
+    EXPECT_FALSE(longData.ParseFile());
+    std::string const context = "Block Not Found. '\nLine: 3\nContents: " + shown;
+    EXPECT_TRUE(HasMessageStartingWith(scope, context));
+    EXPECT_FALSE(HasMessageStartingWith(scope, context + "1"));
 }
 
 TEST(XQFParserTest, ReadLinePendingAndFilePositions)
