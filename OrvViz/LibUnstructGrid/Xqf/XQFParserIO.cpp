@@ -94,6 +94,33 @@ bool IsBlankText(char const* text, size_t length)
     return true;
 }
 
+// The wide form of a text line of length bytes (no zero byte among them). Bytes below 0x80 are the same
+// characters in every locale's multibyte encoding: a line of them alone is widened in one pass; any other goes
+// through the locale's conversion, and is null when it does not convert.
+XQString WidenLine(char const* text, size_t length)
+{
+    bool ascii = length < static_cast<size_t>(INT_MAX);
+    for (size_t i = 0; ascii && i < length; ++i)
+    {
+        ascii = static_cast<unsigned char>(text[i]) < 0x80;
+    }
+    if (!ascii)
+    {
+        return XQString(text);
+    }
+    XQString wide;
+    if (wide.SetBufferLength(static_cast<int>(length) + 1))
+    {
+        wchar_t* out = wide.GetBuffer();
+        for (size_t i = 0; i < length; ++i)
+        {
+            out[i] = static_cast<wchar_t>(text[i]);
+        }
+        out[length] = L'\0';
+    }
+    return wide;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------------
@@ -195,7 +222,7 @@ void XQFParser::ForgetCurrentLine()
 
 XQString XQFParser::GetCurrentLine() const
 {
-    return XQString(m_lineBuffer.data());
+    return WidenLine(m_lineBuffer.data(), m_lineLength);
 }
 
 bool XQFParser::ReadLine(XQString* line)
@@ -204,7 +231,7 @@ bool XQFParser::ReadLine(XQString* line)
     if (m_pendingLine)
     {
         m_pendingLine = false;
-        *line = XQString(m_lineBuffer.data());
+        *line = WidenLine(m_lineBuffer.data(), m_lineLength);
         if (line->IsNull())
         {
             *line = XQString(L"");
@@ -241,7 +268,7 @@ bool XQFParser::ReadLine(XQString* line)
             continue;
         }
         // Lines that do not convert count as blank.
-        XQString converted(text);
+        XQString converted = WidenLine(text, m_lineLength);
         if (converted.IsBlank())
         {
             m_lineCut = false;
