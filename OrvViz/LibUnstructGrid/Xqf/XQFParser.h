@@ -155,7 +155,7 @@ public:
     // ---- Reading primitives ----
 
     /// Next text line that is neither blank nor a comment ('!', '#', ';' first); empty at the end of the
-    /// file (success). The line keeps its line break.
+    /// file (success). A physical line of any length is one line, read whole; it keeps its line break.
     bool ReadLine(XQString* line);
     /// The next ReadLine returns the current line again.
     void SetPendingLine() { m_pendingLine = true; }
