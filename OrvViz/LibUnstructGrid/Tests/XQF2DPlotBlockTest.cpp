@@ -1,3 +1,4 @@
+#include "LibCore/zrfShownText.h"
 #include "LibUnstructGrid/Tests/XQFMiscTestSupport.h"
 #include "LibUnstructGrid/Xqf/XQF2DPlotDataBlock.h"
 #include "LibUnstructGrid/Xqf/XQF2DPlotSeriesBlock.h"
@@ -6,6 +7,7 @@
 
 #include <cfloat>
 #include <sstream>
+#include <string>
 
 using namespace XQFTestSupport;
 using namespace XQFMiscTestSupport;
@@ -247,6 +249,25 @@ TEST(XQF2DPlotDataBlock, IncompleteRowsFail)
         EXPECT_FALSE(block->IsRead());
         EXPECT_TRUE(HasMessage(scope, c.message)) << c.body;
     }
+}
+
+TEST(XQF2DPlotDataBlock, LongItemsAreKeptAsFarAsAPlotShowsThem)
+{
+    // A variable name of 20,000 characters is kept cut where a plot cuts it and marked; a short one padded with
+    // blanks past that length is kept whole; quoted and padded values read as numbers.
+    size_t const shown = zrf::ShownText::MAX_LINE_LENGTH;
+    std::string const body = "*2DPLOTDATA 1\n%SEPARATOR ,\n%VARIABLE_NAMES\n\"" + std::string(20000, 'x') + "\", b" +
+                             std::string(5000, ' ') + "\n%DATA\n1,2\n 3 ,\"4\"\n";
+    std::unique_ptr<ParsedFile> file;
+    auto* block = ParseText<XQF2DPlotDataBlock>(&file, body.c_str(), XQF_2DPLOTDATA);
+    ASSERT_NE(block, nullptr);
+    ASSERT_TRUE(block->ReadBlock());
+    ASSERT_EQ(block->GetVariableNames().GetNumItems(), 2);
+    EXPECT_EQ(block->GetVariableNames()[0], XQString((std::wstring(shown, L'x') + L"\u2026").c_str()));
+    EXPECT_EQ(block->GetVariableNames()[1], XQString(L"b"));
+    ASSERT_EQ(block->GetNumRows(), 2);
+    EXPECT_EQ(block->GetValues(0)[1], 3.0f);
+    EXPECT_EQ(block->GetValues(1)[1], 4.0f);
 }
 
 TEST(XQF2DPlotDataBlock, TextDirectives)

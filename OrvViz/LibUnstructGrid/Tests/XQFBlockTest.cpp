@@ -1,3 +1,4 @@
+#include "LibCore/zrfShownText.h"
 #include "LibUnstructGrid/Base/XQFloatArray.h"
 #include "LibUnstructGrid/Base/XQIntArray.h"
 #include "LibUnstructGrid/Base/XQVectorArray.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <string>
 
 using namespace XQFTestSupport;
 
@@ -125,6 +127,15 @@ TEST(XQFBlockTest, DirectiveTextHelpers)
     EXPECT_EQ(XQFBlock::GetID(XQString(L"%NODES 12")), 0);
     EXPECT_EQ(XQFBlock::GetString(XQString(L"%NAME \"Part 1\" \"x\"")), XQString(L"Part 1"));
     EXPECT_EQ(XQFBlock::GetString(XQString(L"%NAME \"open")), XQString(L""));
+    // A name is kept as far as a view shows it: whole up to the shown length, else cut there and marked.
+    size_t const shown = zrf::ShownText::MAX_LINE_LENGTH;
+    for (size_t length : {shown, shown + 1, size_t(1) << 20})
+    {
+        std::wstring const name(length, L'n');
+        XQString const kept = XQFBlock::GetString(XQString((L"%NAME \"" + name + L"\"\n").c_str()));
+        std::wstring const expected = length > shown ? name.substr(0, shown) + L"\u2026" : name;
+        EXPECT_EQ(kept, XQString(expected.c_str())) << length;
+    }
 }
 
 TEST(XQFBlockTest, StepIndexOfStates)

@@ -1,5 +1,7 @@
 #include "LibCore/zrfLogCaptureScope.h"
+#include "LibCore/zrfShownText.h"
 #include "LibUnstructGrid/Base/XQProgress.h"
+#include "LibUnstructGrid/Tests/XQHeapCounter.h"
 #include "LibUnstructGrid/Tests/XQFTestSupport.h"
 #include "LibUnstructGrid/Xqf/XQFBlockDB.h"
 #include "LibUnstructGrid/Xqf/XQFElementBlock.h"
@@ -242,6 +244,14 @@ TEST(XQFParserTest, TextKeywordLines)
     XQFParser data(Path(TextFile("*XQF-1.00\n*UNKNOWN 4\n1 2 3\n")));
     EXPECT_FALSE(data.ParseFile());
     EXPECT_TRUE(HasMessage(scope, "Block Not Found. '\nLine: 3\nContents: 1 2 3\n'"));
+
+    // A long line is read whole; the message shows as much of it as a shown line takes, the cut marked.
+    std::string const shown(zrf::ShownText::MAX_LINE_LENGTH, '1');
+    XQFParser longData(Path(TextFile("*XQF-1.00\n*UNKNOWN 4\n" + shown + std::string(20000, '1') + "\n")));
+    EXPECT_FALSE(longData.ParseFile());
+    std::string const context = "Block Not Found. '\nLine: 3\nContents: " + shown;
+    EXPECT_TRUE(HasMessageStartingWith(scope, context));
+    EXPECT_FALSE(HasMessageStartingWith(scope, context + "1"));
 }
 
 TEST(XQFParserTest, ReadLinePendingAndFilePositions)
@@ -262,6 +272,76 @@ TEST(XQFParserTest, ReadLinePendingAndFilePositions)
     ASSERT_TRUE(parser.ReadLine(&line));
     EXPECT_EQ(line, XQString(L"b\n"));
     ASSERT_TRUE(parser.ReadLine(&line));
+    ASSERT_TRUE(parser.ReadLine(&line));
+    EXPECT_TRUE(line.IsEmpty());
+}
+
+TEST(XQFParserTest, LongLinesAreReadWholeAsOneLine)
+{
+    // Lines about the multiples of the read buffer of 8 KiB, and one of 1 MiB: a line of numbers (a number
+    // may lie across where a buffer ends) is read back whole as one line, once more as the pending line; a
+    // comment and a blank line of the same length before it are passed over, each as one line. Lines are read
+    // at a cost set by the line, not by its buffers: the buffer doubles as the blank line and the numbers grow
+    // (some 20 allocations for 1 MiB, where a line taken a buffer at a time takes one for each of 256 buffers),
+    // and the comment is passed over without any.
+    for (size_t length : {size_t(8190), size_t(8191), size_t(8192), size_t(8193), size_t(16383), size_t(16384), size_t(16385),
+                          size_t(24577), size_t(1) << 20})
+    {
+        SCOPED_TRACE(length);
+        std::string numbers;
+        for (int n = 1000000; numbers.size() < length; ++n)
+        {
+            numbers += std::to_string(n) + (numbers.size() % 3 == 0 ? "," : " ");
+        }
+        numbers.resize(length);
+        std::string const comment = "#" + std::string(length - 1, 'c');
+        XQFParser parser(Path(TextFile("a\n" + comment + "\n" + std::string(length, ' ') + "\n" + numbers + "\nb\nlast")));
+        // The header check fails after the first line; the file stays open for line reads.
+        EXPECT_FALSE(parser.ParseFile());
+        XQString line;
+        XQHeapCounter::Scope heap;
+        ASSERT_TRUE(parser.ReadLine(&line));
+        XQHeapCounter::Cost const cost = heap.Taken();
+        EXPECT_EQ(line.Length(), static_cast<int>(length) + 1);
+        EXPECT_EQ(line, XQString((numbers + "\n").c_str()));
+        EXPECT_EQ(parser.GetLineCount(), 4);
+        EXPECT_LE(cost.allocations, 24);
+        parser.SetPendingLine();
+        ASSERT_TRUE(parser.ReadLine(&line));
+        EXPECT_EQ(line, XQString((numbers + "\n").c_str()));
+        ASSERT_TRUE(parser.ReadLine(&line));
+        EXPECT_EQ(line, XQString(L"b\n"));
+        ASSERT_TRUE(parser.ReadLine(&line));
+        EXPECT_EQ(line, XQString(L"last"));
+        EXPECT_EQ(parser.GetLineCount(), 6);
+
+        // The comment alone: passed over without an allocation.
+        XQFParser comments(Path(TextFile("a\n" + comment + "\n" + comment + "\nb\n")));
+        EXPECT_FALSE(comments.ParseFile());
+        XQHeapCounter::Scope passed;
+        ASSERT_TRUE(comments.ReadLine(&line));
+        EXPECT_EQ(passed.Taken().allocations, 1) << "the line read after them";
+        EXPECT_EQ(line, XQString(L"b\n"));
+        EXPECT_EQ(comments.GetLineCount(), 4);
+    }
+}
+
+TEST(XQFParserTest, LongLineEndsAtAZeroByteOrTheFileEnd)
+{
+    // A zero byte past the first buffer ends the line's text; the rest of its line is passed over. A long last
+    // line without its line break is read whole.
+    std::string const head(10000, 'x');
+    XQFParser parser(Path(TextFile("a\n" + head + std::string(1, '\0') + std::string(20000, 'y') + "\nb\n" + std::string(20000, 'z'))));
+    EXPECT_FALSE(parser.ParseFile());
+    XQString line;
+    ASSERT_TRUE(parser.ReadLine(&line));
+    EXPECT_EQ(line.Length(), 10000);
+    EXPECT_EQ(line, XQString(head.c_str()));
+    ASSERT_TRUE(parser.ReadLine(&line));
+    EXPECT_EQ(line, XQString(L"b\n"));
+    ASSERT_TRUE(parser.ReadLine(&line));
+    EXPECT_EQ(line, XQString(std::string(20000, 'z').c_str()));
+    EXPECT_EQ(parser.GetLineCount(), 4);
     ASSERT_TRUE(parser.ReadLine(&line));
     EXPECT_TRUE(line.IsEmpty());
 }

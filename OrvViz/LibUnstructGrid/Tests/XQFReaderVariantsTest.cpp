@@ -72,71 +72,13 @@ void ReadEveryBlock(std::string const& path)
 constexpr XQTwinCost::Noise kTwinNoise{int64_t(256) << 10, int64_t(256) << 10, 256, int64_t(1) << 20};
 
 // What the reader is known to cost beyond a file's twin, which the sweeps found, for the files whose name holds
-// the text given. The parser reads a text line a buffer of 8 KiB at a time, and each buffer of a longer line is
-// a line of its own: a text of 4 MiB on an option line of a text file is 512 lines that the block tokenizes and
-// passes over, where the twin's buffers of blanks are passed over at once; that allocates 15 to 130 MiB more each
-// time the block is read (at the scan, and again as the road reads the block: 3,000 to 13,000 blocks more in
-// all, 100 to 420 MiB). A text a block keeps (a description, a 2D plot's data line, a command, an internal
-// string's items) is kept in the reader's wide characters, 16 MiB beside its 4 MiB. A variant of the file of
-// numeric lines whose state info block's ID is no longer 1 takes its states from the geometry's steps, some 540
-// blocks more than the file. Each figure is the excess the road showed, and a tenth more (the roads repeat it to
-// the block in one process), the peak's 2 MiB more.
+// the text given. The internal string of the binary form is data the reader parses (the precomputed objects'
+// lines), read whole from its section and kept once per parser in the reader's wide characters: 16 MiB for a
+// text of 4 MiB, where the twin's zero bytes end its text; the road and the read of every block each take one.
+// Each figure is the excess the road showed, and a tenth more, the peak's 2 MiB more.
 const std::vector<XQTwinCost::KnownCost> kBlockFileKnown = {
-    {"text_4MiB *INDEXEDFACESET 1 %NAME", XQTwinCost::Measure::ALLOCATED, int64_t(35) << 20},
-    {"text_4MiB *ELEMENTS 2 %NAME", XQTwinCost::Measure::ALLOCATED, int64_t(17) << 20},
-    {"text_4MiB *LUMARQGEOMETRY 1 %NAME", XQTwinCost::Measure::ALLOCATED, int64_t(35) << 20},
-    {"text_4MiB *LUMARQGEOMETRY 1 %STEPNAME", XQTwinCost::Measure::BLOCKS, 13400},
-    {"text_4MiB *LUMARQGEOMETRY 1 %STEPNAME", XQTwinCost::Measure::ALLOCATED, int64_t(282) << 20},
-    {"text_4MiB *LUMARQSCALAR 1 %NAME", XQTwinCost::Measure::BLOCKS, 4100},
-    {"text_4MiB *LUMARQSCALAR 1 %NAME", XQTwinCost::Measure::ALLOCATED, int64_t(141) << 20},
-    {"text_4MiB *LUMARQSCALAR 1 %STEPNAME", XQTwinCost::Measure::BLOCKS, 8400},
-    {"text_4MiB *LUMARQSCALAR 1 %STEPNAME", XQTwinCost::Measure::ALLOCATED, int64_t(282) << 20},
-    {"text_4MiB *LUMARQVECTOR 1 %NAME", XQTwinCost::Measure::BLOCKS, 4600},
-    {"text_4MiB *LUMARQVECTOR 1 %NAME", XQTwinCost::Measure::ALLOCATED, int64_t(141) << 20},
-    {"text_4MiB *LUMARQVECTOR 1 %STEPNAME", XQTwinCost::Measure::BLOCKS, 8700},
-    {"text_4MiB *LUMARQVECTOR 1 %STEPNAME", XQTwinCost::Measure::ALLOCATED, int64_t(282) << 20},
-    {"text_4MiB *LUMARQDISPLACEMENT 1 %NAME", XQTwinCost::Measure::BLOCKS, 4600},
-    {"text_4MiB *LUMARQDISPLACEMENT 1 %NAME", XQTwinCost::Measure::ALLOCATED, int64_t(141) << 20},
-    {"text_4MiB *LUMARQDISPLACEMENT 1 %STEPNAME", XQTwinCost::Measure::BLOCKS, 8700},
-    {"text_4MiB *LUMARQDISPLACEMENT 1 %STEPNAME", XQTwinCost::Measure::ALLOCATED, int64_t(282) << 20},
-    {"text_4MiB *LUMARQVISIBILITY 1 %NAME", XQTwinCost::Measure::BLOCKS, 4600},
-    {"text_4MiB *LUMARQVISIBILITY 1 %NAME", XQTwinCost::Measure::ALLOCATED, int64_t(141) << 20},
-    {"text_4MiB *LUMARQVISIBILITY 1 %STEPNAME", XQTwinCost::Measure::BLOCKS, 6300},
-    {"text_4MiB *LUMARQVISIBILITY 1 %STEPNAME", XQTwinCost::Measure::ALLOCATED, int64_t(194) << 20},
-    {"text_4MiB *LUMARQTRANSFORMATION 1 %NAME", XQTwinCost::Measure::BLOCKS, 4500},
-    {"text_4MiB *LUMARQTRANSFORMATION 1 %NAME", XQTwinCost::Measure::ALLOCATED, int64_t(141) << 20},
-    {"text_4MiB *LUMARQTRANSFORMATION 1 %STEPNAME", XQTwinCost::Measure::BLOCKS, 9000},
-    {"text_4MiB *LUMARQTRANSFORMATION 1 %STEPNAME", XQTwinCost::Measure::ALLOCATED, int64_t(282) << 20},
-    {"text_4MiB *LUMARQSTATEINFO 1 %STATE_NAME", XQTwinCost::Measure::BLOCKS, 9100},
-    {"text_4MiB *LUMARQSTATEINFO 1 %STATE_NAME", XQTwinCost::Measure::ALLOCATED, int64_t(282) << 20},
-    {"text_4MiB *LUMARQPOSITIONRESULT 1 %NAME", XQTwinCost::Measure::BLOCKS, 4600},
-    {"text_4MiB *LUMARQPOSITIONRESULT 1 %NAME", XQTwinCost::Measure::ALLOCATED, int64_t(141) << 20},
-    {"text_4MiB *LUMARQPOSITIONRESULT 1 %STEPNAME", XQTwinCost::Measure::BLOCKS, 3700},
-    {"text_4MiB *LUMARQPOSITIONRESULT 1 %STEPNAME", XQTwinCost::Measure::ALLOCATED, int64_t(176) << 20},
-    {"text_4MiB *ELEMENTPROPERTIES 1 %NAME", XQTwinCost::Measure::BLOCKS, 3400},
-    {"text_4MiB *ELEMENTPROPERTIES 1 %NAME", XQTwinCost::Measure::ALLOCATED, int64_t(106) << 20},
-    {"text_4MiB *2DPLOTDATA 1 %NAME", XQTwinCost::Measure::BLOCKS, 3400},
-    {"text_4MiB *2DPLOTDATA 1 %NAME", XQTwinCost::Measure::ALLOCATED, int64_t(106) << 20},
-    {"text_4MiB *2DPLOTDATA 1 data", XQTwinCost::Measure::PEAK, int64_t(19) << 20},
-    {"text_4MiB *2DPLOTDATA 1 data", XQTwinCost::Measure::BLOCKS, 14800},
-    {"text_4MiB *2DPLOTDATA 1 data", XQTwinCost::Measure::ALLOCATED, int64_t(458) << 20},
-    {"text_4MiB *DESCRIPTION 1 data", XQTwinCost::Measure::PEAK, int64_t(18) << 20},
-    {"text_4MiB *DESCRIPTION 1 data", XQTwinCost::Measure::BLOCKS, 5700},
-    {"text_4MiB *DESCRIPTION 1 data", XQTwinCost::Measure::ALLOCATED, int64_t(211) << 20},
-    {"text_4MiB *LUMARQCOMMANDS 1 %NAME", XQTwinCost::Measure::PEAK, int64_t(18) << 20},
-    {"text_4MiB *LUMARQCOMMANDS 1 %NAME", XQTwinCost::Measure::BLOCKS, 4000},
-    {"text_4MiB *LUMARQCOMMANDS 1 %NAME", XQTwinCost::Measure::ALLOCATED, int64_t(124) << 20},
-    {"text_4MiB *LUMARQCOMMANDS 1 data", XQTwinCost::Measure::PEAK, int64_t(18) << 20},
-    {"text_4MiB *LUMARQCOMMANDS 1 data", XQTwinCost::Measure::BLOCKS, 4000},
-    {"text_4MiB *LUMARQCOMMANDS 1 data", XQTwinCost::Measure::ALLOCATED, int64_t(124) << 20},
-    {"text_4MiB *USER 3 data", XQTwinCost::Measure::BLOCKS, 3400},
-    {"text_4MiB *USER 3 data", XQTwinCost::Measure::ALLOCATED, int64_t(106) << 20},
-    {"text_4MiB *INTERNALSTRING 1 data", XQTwinCost::Measure::PEAK, int64_t(18) << 20},
-    {"text_4MiB *INTERNALSTRING 1 data", XQTwinCost::Measure::BLOCKS, 6800},
-    {"text_4MiB *INTERNALSTRING 1 data", XQTwinCost::Measure::ALLOCATED, int64_t(246) << 20},
     {"text_4MiB *INTERNALSTRING 1 texts", XQTwinCost::Measure::PEAK, int64_t(18) << 20},
     {"text_4MiB *INTERNALSTRING 1 texts", XQTwinCost::Measure::ALLOCATED, int64_t(36) << 20},
-    {"numeric-lines-after-scalar-block.xqf number at byte 7710 (1)", XQTwinCost::Measure::BLOCKS, 600},
 };
 
 // What the road through one file showed.
@@ -433,8 +375,8 @@ std::vector<HostileValue> const& HostileValues()
 }
 
 // The text block file's inert twin of the fields at a text: the fields as written, each line that holds a place
-// of them padded with as many blanks as the text takes there, so that the blocks read the same bytes (a long line
-// is read a buffer at a time, and a buffer of blanks is passed over as a blank line) at the same steps.
+// of them padded at its end with as many blanks as the text takes there, so that the blocks read lines of the
+// same length (each read whole, as one line) at the same steps.
 std::string InertText(std::string const& text, std::vector<XqfVariants::TextField> const& fields, std::string const& value)
 {
     std::vector<size_t> lineEnds;

@@ -1,5 +1,6 @@
 #include "LibUnstructGrid/Xqf/XQF2DPlotDataBlock.h"
 
+#include "LibCore/zrfShownText.h"
 #include "LibUnstructGrid/Xqf/XQFBlockLine.h"
 #include "LibUnstructGrid/Xqf/XQFParser.h"
 #include "LibUnstructGrid/Xqf/XQFTextScan.h"
@@ -102,12 +103,59 @@ wchar_t const* TypeWord(int type)
     return type == 1 ? L"TIME" : (type == 2 ? L"STEP" : L"NONE");
 }
 
-// The line without its line break, for messages.
+// The line without its line break, for messages; a line longer than a message shows is kept as far as it is
+// shown (zrf::ShownText::firstLine, the cut marked).
 XQString LineForMessage(XQString const& line)
 {
+    if (line.Length() > static_cast<int>(zrf::ShownText::MAX_LINE_LENGTH))
+    {
+        return XQString(zrf::ShownText::firstLine(~line, static_cast<size_t>(line.Length())).c_str());
+    }
     XQString text = DataNotNull(line);
     text.TrimRight(true);
     return text;
+}
+
+// White space and control characters, which are trimmed about an item.
+bool IsItemTrim(wchar_t c)
+{
+    return std::iswspace(static_cast<wint_t>(c)) || std::iswcntrl(static_cast<wint_t>(c));
+}
+
+// The item of [begin, end) as the block takes it: its quotes taken out and the white space and control
+// characters about it trimmed. A name, unit or value is never longer than a plot shows a name: a longer item is
+// kept as far as it is shown (zrf::ShownText::firstLine, the cut marked), and is read no further than needed
+// to know that more follows.
+XQString ItemText(wchar_t const* begin, wchar_t const* end)
+{
+    constexpr size_t SHOWN = zrf::ShownText::MAX_LINE_LENGTH;
+    wchar_t kept[SHOWN + 1];
+    size_t n = 0;
+    size_t used = 0;
+    bool longer = false;
+    for (wchar_t const* q = begin; q < end && !longer; ++q)
+    {
+        wchar_t const c = *q;
+        bool const trim = IsItemTrim(c);
+        if (c == L'"' || (n == 0 && trim))
+        {
+            continue;
+        }
+        if (n == SHOWN + 1)
+        {
+            longer = !trim;
+            continue;
+        }
+        kept[n++] = c;
+        used = trim ? used : n;
+    }
+    if (longer || used > SHOWN)
+    {
+        return XQString(zrf::ShownText::firstLine(kept, SHOWN + 1).c_str());
+    }
+    XQString item(L"");
+    item.Assign(kept, static_cast<int>(used));
+    return item;
 }
 
 // The bytes a binary section of counts from the file holds (the names, the types and the table of values), or -1
@@ -162,11 +210,7 @@ void XQF2DPlotDataBlock::SplitItems(wchar_t const* line, wchar_t separator, XQSt
             }
             ++p;
         }
-        XQString item;
-        item.Assign(begin, static_cast<int>(p - begin));
-        item = DataNotNull(item);
-        item.StripCharacter(L'"');
-        item.Trim(true);
+        XQString const item = ItemText(begin, p);
         // A run of white space or control characters alone is no item (a line break at the end of a line).
         bool blank = item.Length() == 0;
         if (blank)
@@ -385,7 +429,7 @@ bool XQF2DPlotDataBlock::ReadText()
             return true;
         }
         ZRF_LOG_ERROR(GetLogger(),
-                      zrf::String("Illegal 2D plot line:\n'") + zrf::String(LineForMessage(lastDataLine)) + zrf::String("'%"));
+                      zrf::String("Illegal 2D plot line:\n'") + zrf::String(lastDataLine) + zrf::String("'%"));
         return false;
     };
     for (;;)
@@ -455,7 +499,7 @@ bool XQF2DPlotDataBlock::ReadText()
             }
             break;
         case Section::Data:
-            lastDataLine = line;
+            lastDataLine = LineForMessage(line);
             for (int k = 0; k < numItems; ++k, ++valueIndex)
             {
                 XQFloatArray& values = m_values[static_cast<size_t>(valueIndex % numVariables)];

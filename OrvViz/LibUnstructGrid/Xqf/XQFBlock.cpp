@@ -1,6 +1,7 @@
 #include "LibUnstructGrid/Xqf/XQFBlock.h"
 
 #include "LibCore/zrfLogManager.h"
+#include "LibCore/zrfShownText.h"
 #include "LibCore/zrfWorkCounter.h"
 #include "LibUnstructGrid/Base/XQFloatArray.h"
 #include "LibUnstructGrid/Base/XQIntArray.h"
@@ -14,6 +15,7 @@
 #include <cfloat>
 #include <climits>
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -462,8 +464,14 @@ XQString XQFBlock::GetString(XQString const& line)
     {
         return XQString(L"");
     }
+    size_t const length = static_cast<size_t>(close - open - 1);
+    if (length > zrf::ShownText::MAX_LINE_LENGTH)
+    {
+        std::wstring const shown = zrf::ShownText::firstLine(open + 1, length);
+        return XQString(shown.c_str());
+    }
     XQString result;
-    result.Assign(open + 1, static_cast<int>(close - open - 1));
+    result.Assign(open + 1, static_cast<int>(length));
     return result;
 }
 

@@ -112,7 +112,9 @@ public:
 
     /// The integer between the first '#' of the line and the next '#' (or the end); 0 when none.
     static int GetID(XQString const& line);
-    /// The text between the first and the second '"' of the line (empty when there are fewer).
+    /// The text between the first and the second '"' of the line (empty when there are fewer): a name, or a
+    /// description that stands for one. A text longer than any view shows a name is kept as far as it is shown
+    /// (zrf::ShownText::firstLine, the cut marked), so that a name of any length costs the same.
     static XQString GetString(XQString const& line);
     /// Number of values a list line holds, ranges expanded (clamped to the int range).
     static int GetNumCommaSeparatedValues(XQString const& line);

@@ -2,24 +2,29 @@
 
 #include "LibCore/zrfAssert.h"
 #include "LibCore/zrfLogManager.h"
+#include "LibCore/zrfShownText.h"
 #include "LibIo/zrfFile.h"
 #include "LibUnstructGrid/Base/XQProgress.h"
 #include "LibUnstructGrid/Base/XQVector.h"
 #include "LibUnstructGrid/Xqf/XQFBlock.h"
 #include "LibUnstructGrid/Xqf/XQFBlockFactory.h"
+#include "LibUnstructGrid/Xqf/XQFNarrowText.h"
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdarg>
 #include <cstring>
 #include <cwchar>
+#include <string>
 
 namespace
 {
 
-// Physical lines are read with a buffer of this many bytes (one less for the text).
+// Physical lines are read in pieces of this many bytes (one less for the text), each line whole into a line
+// buffer of this size that grows for a longer line.
 constexpr int PARSER_LINE_BUFFER_SIZE = 8192;
 // The recognition test reads at most this many bytes of the first text line.
 constexpr int RECOGNITION_LINE_SIZE = 1023;
@@ -42,6 +47,22 @@ int64_t FileSizeOf(FILE* file)
 zrf::String ParserToZrf(XQString const& text)
 {
     return zrf::String(~text);
+}
+
+// A text line of the file as a message shows it: whole when it is no longer than a shown line, else as much of
+// it as a shown line takes (ShownText::firstLine), the cut marked; only those bytes are converted.
+XQString ShownLine(char const* text, size_t length)
+{
+    constexpr size_t SHOWN = zrf::ShownText::MAX_LINE_LENGTH;
+    if (length <= SHOWN)
+    {
+        return XQFFromNarrowText(text, static_cast<int>(length));
+    }
+    // Enough bytes for one character more than is shown, of whatever width.
+    size_t const head = std::min(length, (SHOWN + 1) * MB_LEN_MAX);
+    XQString const wide = XQFFromNarrowText(text, static_cast<int>(head));
+    std::wstring const shown = zrf::ShownText::firstLine(~wide, static_cast<size_t>(wide.Length()));
+    return XQString(shown.c_str());
 }
 
 // Reads up to two words at the file's position, in the file's byte order, and goes back there; returns how many
@@ -181,7 +202,7 @@ void XQFParser::Reset()
     m_swap = false;
     m_writeSwapped = false;
     m_bytesRead = 0;
-    m_currentLine = XQString();
+    ForgetCurrentLine();
     m_lineCount = 0;
     m_pendingLine = false;
     m_lineCut = false;
@@ -235,7 +256,7 @@ bool XQFParser::OpenInputFile(XQString const& fileName, char const* mode)
     m_inputFileSize = FileSizeOf(m_inputFile);
     m_lineCount = 0;
     m_pendingLine = false;
-    m_currentLine = XQString();
+    ForgetCurrentLine();
     m_lineCut = false;
     m_blockLine = XQString();
     return true;
@@ -249,7 +270,7 @@ XQString XQFParser::GetFileContext() const
         return XQString::MakeFormWide(L"Filepos: %ld", position);
     }
     XQString context = XQString::MakeFormWide(L"\nLine: %d\nContents: ", m_lineCount);
-    context += m_currentLine;
+    context += ShownLine(m_lineBuffer.data(), m_lineLength);
     return context;
 }
 
@@ -769,7 +790,7 @@ bool XQFParser::FindNextBlock(XQFBlockType* type, int* id, bool* endOfFile)
         {
             continue;
         }
-        m_blockLine = line;
+        m_blockLine = ShownLine(m_lineBuffer.data(), m_lineLength);
         XQFBlockType found = XQF_UNKNOWN;
         int blockID = -1;
         if (AnalyzeASCIIBlockHeader(line, found, blockID))

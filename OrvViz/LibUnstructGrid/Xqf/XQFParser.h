@@ -155,14 +155,14 @@ public:
     // ---- Reading primitives ----
 
     /// Next text line that is neither blank nor a comment ('!', '#', ';' first); empty at the end of the
-    /// file (success). The line keeps its line break.
+    /// file (success). A physical line of any length is one line, read whole; it keeps its line break.
     bool ReadLine(XQString* line);
     /// The next ReadLine returns the current line again.
     void SetPendingLine() { m_pendingLine = true; }
     /// Cancels a pending line.
     void UnSetPendingLine() { m_pendingLine = false; }
     /// The last line read.
-    XQString const& GetCurrentLine() const { return m_currentLine; }
+    XQString GetCurrentLine() const;
     /// Physical lines read since the file was opened.
     int GetLineCount() const { return m_lineCount; }
     /// One int32 (swapped as the file requires). With endOfFile given, the end of the file sets it and
@@ -272,8 +272,13 @@ public:
     void SetWriteByteSwapped(bool swapped) { m_writeSwapped = swapped; }
 
 protected:
-    /// Reads up to 8191 bytes of one physical line into the line buffer; false at the end or on error.
+    /// Reads one physical line whole into the line buffer (its text up to a zero byte when it holds one; a
+    /// comment line only as far as its first character) and counts it; false at the end or on error.
     bool ReadPhysicalLine(bool* endOfFile);
+    /// Passes over the rest of the physical line whose first piece was read; false on a read error.
+    bool PassOverRestOfLine();
+    /// Empties the current line and lets a long line's buffer go.
+    void ForgetCurrentLine();
     /// Reads n raw bytes from the section or the file; *endOfFile tells a clean end of the file.
     bool ReadRaw(void* target, int n, bool* endOfFile);
     /// Reads one 4-byte word in the file's byte order. At a clean end of the file with endOfFile given:
@@ -325,7 +330,6 @@ protected:
     bool m_writeSwapped;
     int64_t m_bytesRead;
     XQFBlockDB m_db;
-    XQString m_currentLine;
     int m_lineCount;
     bool m_pendingLine;
     bool m_parsed;
@@ -355,7 +359,11 @@ protected:
     zrf::TriState m_sectionState;
     bool m_compressed;
     std::vector<unsigned char> m_scratch;
+    // Text: the current line, its bytes as the file has them (the wide form is made for each reader of it), of
+    // m_lineLength bytes and a zero byte after them; the buffer grows for a long line and goes back to its
+    // first size before the next line is read.
     std::vector<char> m_lineBuffer;
+    size_t m_lineLength = 0;
     // Text: the last line read is the end of the file and has no line break, so the file was cut inside it.
     bool m_lineCut;
     // Text: the keyword line of the block the scan is in, for messages.

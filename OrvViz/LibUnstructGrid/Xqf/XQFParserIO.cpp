@@ -23,7 +23,8 @@
 namespace
 {
 
-// Physical lines are read with a buffer of this many bytes (one less for the text).
+// Physical lines are read in pieces of this many bytes (one less for the text), each line whole into a line
+// buffer of this size that grows for a longer line.
 constexpr int LINE_BUFFER_SIZE = 8192;
 // Sections up to this size are stored raw in compressed files.
 constexpr int MAX_RAW_SECTION = 4096;
@@ -63,6 +64,63 @@ std::string Narrow(XQString const& text)
     return out;
 }
 
+// One read of a text line's next piece into room of size bytes (at most size - 1 of them and a zero byte):
+// *length the bytes of its text up to a zero byte, *goesOn when the piece filled the room before the line
+// ended. False at the end of the file or on an error, with nothing read.
+bool ReadLinePiece(FILE* file, char* room, int size, size_t* length, bool* goesOn)
+{
+    // The last byte of the room is only written when the piece fills it, whatever bytes the line holds.
+    room[size - 1] = '\1';
+    if (!std::fgets(room, size, file))
+    {
+        return false;
+    }
+    *length = std::strlen(room);
+    *goesOn = room[size - 1] == '\0' && room[size - 2] != '\n';
+    return true;
+}
+
+// True when the text holds only blanks, tabs and line breaks.
+bool IsBlankText(char const* text, size_t length)
+{
+    for (size_t i = 0; i < length; ++i)
+    {
+        char const c = text[i];
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The wide form of a text line of length bytes (no zero byte among them). Bytes below 0x80 are the same
+// characters in every locale's multibyte encoding: a line of them alone is widened in one pass; any other goes
+// through the locale's conversion, and is null when it does not convert.
+XQString WidenLine(char const* text, size_t length)
+{
+    bool ascii = length < static_cast<size_t>(INT_MAX);
+    for (size_t i = 0; ascii && i < length; ++i)
+    {
+        ascii = static_cast<unsigned char>(text[i]) < 0x80;
+    }
+    if (!ascii)
+    {
+        return XQString(text);
+    }
+    XQString wide;
+    if (wide.SetBufferLength(static_cast<int>(length) + 1))
+    {
+        wchar_t* out = wide.GetBuffer();
+        for (size_t i = 0; i < length; ++i)
+        {
+            out[i] = static_cast<wchar_t>(text[i]);
+        }
+        out[length] = L'\0';
+    }
+    return wide;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------------
@@ -71,7 +129,10 @@ std::string Narrow(XQString const& text)
 bool XQFParser::ReadPhysicalLine(bool* endOfFile)
 {
     *endOfFile = false;
-    if (!std::fgets(m_lineBuffer.data(), LINE_BUFFER_SIZE, m_inputFile))
+    ForgetCurrentLine();
+    size_t length = 0;
+    bool goesOn = false;
+    if (!ReadLinePiece(m_inputFile, m_lineBuffer.data(), LINE_BUFFER_SIZE, &length, &goesOn))
     {
         if (std::feof(m_inputFile))
         {
@@ -84,10 +145,84 @@ bool XQFParser::ReadPhysicalLine(bool* endOfFile)
     {
         ++m_lineCount;
     }
-    size_t const length = std::strlen(m_lineBuffer.data());
-    char const last = length > 0 ? m_lineBuffer[length - 1] : '\0';
+    m_lineLength = length;
+    char const first = m_lineBuffer[0];
+    // A comment line is known by its first character; a text ends at a zero byte. What follows is passed over
+    // without being kept.
+    if (goesOn && (first == '!' || first == '#' || first == ';' || length < size_t(LINE_BUFFER_SIZE - 1)))
+    {
+        if (!PassOverRestOfLine())
+        {
+            return false;
+        }
+        goesOn = false;
+    }
+    // A line longer than the buffer is read on, as one line: the buffer doubles, never past room for what the
+    // rest of the file holds.
+    while (goesOn)
+    {
+        if (m_lineBuffer.size() - m_lineLength < size_t(LINE_BUFFER_SIZE))
+        {
+            size_t grown = std::max(2 * m_lineBuffer.size(), m_lineLength + size_t(LINE_BUFFER_SIZE));
+            long const at = std::ftell(m_inputFile);
+            if (at >= 0 && m_inputFileSize > at)
+            {
+                grown = std::min(grown, m_lineLength + static_cast<size_t>(m_inputFileSize - at) + size_t(LINE_BUFFER_SIZE));
+            }
+            m_lineBuffer.resize(grown);
+        }
+        if (!ReadLinePiece(m_inputFile, m_lineBuffer.data() + m_lineLength, LINE_BUFFER_SIZE, &length, &goesOn))
+        {
+            m_lineBuffer[m_lineLength] = '\0';
+            if (!std::feof(m_inputFile))
+            {
+                return false;
+            }
+            break;
+        }
+        m_lineLength += length;
+        if (goesOn && length < size_t(LINE_BUFFER_SIZE - 1))
+        {
+            if (!PassOverRestOfLine())
+            {
+                return false;
+            }
+            break;
+        }
+    }
+    char const last = m_lineLength > 0 ? m_lineBuffer[m_lineLength - 1] : '\0';
     m_lineCut = last != '\n' && last != '\r' && std::feof(m_inputFile);
     return true;
+}
+
+bool XQFParser::PassOverRestOfLine()
+{
+    char piece[1024];
+    size_t length = 0;
+    bool goesOn = true;
+    while (goesOn)
+    {
+        if (!ReadLinePiece(m_inputFile, piece, sizeof(piece), &length, &goesOn))
+        {
+            return std::feof(m_inputFile) != 0;
+        }
+    }
+    return true;
+}
+
+void XQFParser::ForgetCurrentLine()
+{
+    if (m_lineBuffer.size() != size_t(LINE_BUFFER_SIZE))
+    {
+        std::vector<char>(LINE_BUFFER_SIZE).swap(m_lineBuffer);
+    }
+    m_lineBuffer[0] = '\0';
+    m_lineLength = 0;
+}
+
+XQString XQFParser::GetCurrentLine() const
+{
+    return WidenLine(m_lineBuffer.data(), m_lineLength);
 }
 
 bool XQFParser::ReadLine(XQString* line)
@@ -96,13 +231,17 @@ bool XQFParser::ReadLine(XQString* line)
     if (m_pendingLine)
     {
         m_pendingLine = false;
-        *line = m_currentLine.IsNull() ? XQString(L"") : m_currentLine;
+        *line = WidenLine(m_lineBuffer.data(), m_lineLength);
+        if (line->IsNull())
+        {
+            *line = XQString(L"");
+        }
         return true;
     }
     if (!m_inputFile)
     {
-        m_currentLine = XQString(L"");
-        *line = m_currentLine;
+        ForgetCurrentLine();
+        *line = XQString(L"");
         LogError("Error reading line from ASCII XQF", ZRF_CODE_LOCATION);
         return false;
     }
@@ -111,8 +250,8 @@ bool XQFParser::ReadLine(XQString* line)
         bool endOfFile = false;
         if (!ReadPhysicalLine(&endOfFile))
         {
-            m_currentLine = XQString(L"");
-            *line = m_currentLine;
+            ForgetCurrentLine();
+            *line = XQString(L"");
             if (endOfFile)
             {
                 return true;
@@ -121,21 +260,21 @@ bool XQFParser::ReadLine(XQString* line)
             return false;
         }
         // A comment or blank line cut at the end of the file loses nothing.
-        char const first = m_lineBuffer[0];
-        if (first == '!' || first == '#' || first == ';')
+        char const* text = m_lineBuffer.data();
+        char const first = text[0];
+        if (first == '!' || first == '#' || first == ';' || IsBlankText(text, m_lineLength))
         {
             m_lineCut = false;
             continue;
         }
         // Lines that do not convert count as blank.
-        XQString converted(m_lineBuffer.data());
+        XQString converted = WidenLine(text, m_lineLength);
         if (converted.IsBlank())
         {
             m_lineCut = false;
             continue;
         }
-        m_currentLine = converted;
-        *line = m_currentLine;
+        *line = std::move(converted);
         return true;
     }
 }
