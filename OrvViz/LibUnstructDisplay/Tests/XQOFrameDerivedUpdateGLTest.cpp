@@ -737,6 +737,20 @@ TEST_F(DerivedUpdateGL, AnUnchangedPlaneKeepsItsCutThroughDrawsPicksAndDisplayUp
     EXPECT_EQ(2, du::Dominant(Sample(rebuilt, du::PLANE, 0.5))) << du::Text(Sample(rebuilt, du::PLANE, 0.5));
     Draw();
     EXPECT_EQ(2, cuts());
+
+    // Mapping a result through its legend, which the display update makes again: the same render parts.
+    ASSERT_NO_FATAL_FAILURE(Load(true));
+    Draw();
+    XQDisplayCutPlane* mapped = Frame()->GetCutPlane(0);
+    ASSERT_NE(nullptr, mapped);
+    ASSERT_GT(mapped->GetNumFeatureExtractionResults(), 0);
+    const ref<Part> fringes = mapped->GetSurfacePart(mapped->GetFeatureExtractionResults(0));
+    ASSERT_TRUE(fringes.notNull());
+    ASSERT_TRUE(m_frameSet->GetGenerator()->UpdateVizModel(-1, nullptr, false));
+    m_frameSet->QuickUpdate(XQ_QUT_EFFECTS);
+    Draw();
+    EXPECT_EQ(mapped, Frame()->GetCutPlane(0));
+    EXPECT_EQ(fringes.p(), mapped->GetSurfacePart(mapped->GetFeatureExtractionResults(0)));
 }
 
 TEST_F(DerivedUpdateGL, PrecomputedObjectsSetTheRangesOfResultsOnlyTheyCarry)

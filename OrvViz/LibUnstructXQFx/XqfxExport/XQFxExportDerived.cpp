@@ -253,8 +253,15 @@ bool XQFxExport::ExportCutplanes(XQFxDatabase* database, XQFrameSet* frameSet, i
     XQProgress::SafeSetMessage(progress, L"Exporting cutting planes...");
     int geomId = m_nextGeometryBlockId;
     int valuesId = m_nextResultValuesBlockId;
-    // Every frame's planes brought up to date once (a plane cut already keeps its cut), not once a plane.
-    for (int f = 0; manager && manager->GetNumPlanes() > 0 && f < frameSet->GetNumFrames(); ++f)
+    // Every frame's planes brought up to date once (a plane cut already keeps its cut), not once a plane, when any
+    // plane is written.
+    bool anyShown = false;
+    for (int i = 0; manager && !anyShown && i < manager->GetNumPlanes(); ++i)
+    {
+        XQCutPlaneAttributes const* a = manager->GetAttributes(i);
+        anyShown = manager->GetParameters(i) && a && a->visible;
+    }
+    for (int f = 0; anyShown && f < frameSet->GetNumFrames(); ++f)
     {
         if (XQFrame* frame = frameSet->GetFrame(f)) frame->UpdateCutPlanes(manager->GetParameterArray(), false, progress);
     }
