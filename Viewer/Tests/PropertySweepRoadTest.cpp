@@ -750,10 +750,12 @@ struct SweepKnown
 // the open where it is applied (repeats_1: 500,000 blocks), and the view's sets (background, image, camera; viewer settings) are applied again at a click on the
 // case (240,000 blocks; 8,500); each set takes a few lookups where it is applied (entries of the file's data
 // visited more at the open). Of 1,248 stored cutting planes (repeats_4) the account takes 170, each cut once at
-// the open and kept after, with its render parts and effects: the pick, Play and the click on the case cut and build
-// no plane again, and still cost 15,000, 91,000 and 26,000 blocks more than the twin, none of it a cut or a build; the
-// export writes each plane's pieces of each state as entries of their own, each deflated by a compressor of its own
-// (470 MiB allocated more);
+// the open and kept after, with its render parts and effects; the pick, Play and the click on the case cut and build
+// no plane again, and still cost 15,000, 91,000 and 26,000 blocks more than the twin: the planes are transparent, and
+// the front depth peeler makes a pass effect for each transparent part at every frame it draws
+// (zrf::DepthPeelerFront::updateFromModels), a pick builds each plane's ray filter from the other clipping planes, and
+// the click applies the view's sets again (above). The export writes each plane's pieces of each state as entries of
+// their own, each deflated by a compressor of its own (470 MiB allocated more);
 // 10,000 view clipping planes and visible sets are exported and read again (export 1.15 million blocks, 26 MiB
 // held; reopen 1.4 million blocks, 95 MiB allocated); the sets exported are read again at the reopen, an entry of
 // the file's data each (repeats_4: 181,000 more than the twin; repeats_6: 386,000, and 171,000 written at the
