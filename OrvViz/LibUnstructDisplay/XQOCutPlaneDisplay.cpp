@@ -12,6 +12,7 @@
 #include "LibUnstructDisplay/XQColorLegend.h"
 #include "LibUnstructDisplay/XQOCutPlane.h"
 #include "LibUnstructDisplay/XQODerivedDisplayUtils.h"
+#include "LibUnstructDisplay/XQODigest.h"
 #include "LibUnstructDisplay/XQOFrameSet.h"
 #include "LibUnstructDisplay/XQOFrameSetPartAttributes.h"
 #include "LibUnstructDisplay/XQOPart.h"
@@ -101,6 +102,9 @@ void XQDisplayCutPlane::ClearAll()
     // Version 0 marks the display for recomputation; the parameters have no version setter, so the
     // whole record goes back to its defaults and the frame stores the new parameters next.
     m_computedParameters = XQCutPlaneParameters();
+    m_cutInputs = 0;
+    m_buildInputs = 0;
+    m_effectsInputs = 0;
 }
 
 zrf::Part* XQDisplayCutPlane::GetSurfacePart(const XQFeatureExtractionResult* result) const
@@ -145,6 +149,7 @@ bool XQDisplayCutPlane::UpdateZrfParts(XQFrameSet* pFrameSet, const XQCutPlaneAt
     m_gridVectorPart = nullptr;
     m_contourCharge.Set(pFrameSet->GetWorkBudget(), 0);
     m_lastDrawStyle = attributes.drawStyle;
+    m_effectsInputs = 0;
     if (!attributes.visible) {
         return true;
     }
@@ -280,6 +285,7 @@ bool XQDisplayCutPlane::UpdateZrfParts(XQFrameSet* pFrameSet, const XQCutPlaneAt
     UpdateSourceInfoInZrfParts();
     UpdateVisualHintsInZrfParts(attributes);
     UpdateFFClippingRenderState(pFrameSet, frameIndex, m_gridVectorPart.p());
+    m_effectsInputs = EffectsInputs(pFrameSet, attributes);
     return true;
 }
 
@@ -287,14 +293,22 @@ void XQDisplayCutPlane::QuickUpdate(XQQuickUpdateTask task, XQFrameSet* pFrameSe
                                     const XQCutPlaneAttributes& attributes, int frameIndex)
 {
     if (task == XQ_QUT_EFFECTS) {
+        // Effects made of what the parts' effects were made of would be the same: a quick update that changed
+        // nothing of the plane's (a pick that highlights a part of the model) leaves them.
+        const uint64_t inputs = EffectsInputs(pFrameSet, attributes);
+        if (inputs == m_effectsInputs) {
+            return;
+        }
         UpdateZrfEffectsOnGeometry(pFrameSet, attributes);
         UpdateVisualHintsInZrfParts(attributes);
+        m_effectsInputs = inputs;
         return;
     }
     if (task == XQ_QUT_CONTOUR_LINES) {
         if (XQColorLegend* legend = XQDerivedDisplay::ResultLegend(pFrameSet, m_computedParameters.GetMapScalarID())) {
             UpdateScalarTextureCoordinates(legend);
             UpdateZrfEffectsOnGeometry(pFrameSet, attributes);
+            m_effectsInputs = EffectsInputs(pFrameSet, attributes);
         }
         const XQVectorSettings* vectorSettings = m_computedParameters.GetMapVectorID().IsValid()
                                                      ? pFrameSet->GetVectorSettings(m_computedParameters.GetMapVectorID())
@@ -395,6 +409,66 @@ void XQDisplayCutPlane::UpdateZrfEffectsOnGeometry(XQFrameSet* pFrameSet, const 
         part->setPriority(transparent ? XQDerivedDisplay::TRANSPARENT_PRIORITY : 0);
     }
     XQDerivedDisplay::SetLinePartEffects(m_lineParts, fringeLines.p(), linesEffect.p());
+}
+
+uint64_t XQDisplayCutPlane::EffectsInputs(XQFrameSet* frameSet, const XQCutPlaneAttributes& attributes)
+{
+    XQDigest digest;
+    digest.Add(frameSet->GetEffectFactory());
+    digest.Add(attributes.highlight);
+    digest.Add(attributes.opacity);
+    digest.Add(attributes.surfaceColor.r);
+    digest.Add(attributes.surfaceColor.g);
+    digest.Add(attributes.surfaceColor.b);
+    digest.Add(attributes.specularIntensity);
+    digest.Add(attributes.drawStyle);
+    digest.Add(attributes.gridLinesVisible);
+    digest.Add(attributes.useSourcePartColor);
+    digest.Add(frameSet->GetAttributes().m_showUndeformedModel);
+    digest.Add(m_computedParameters.GetAlsoComputeForUndeformedModel());
+    digest.Add(m_computedParameters.GetContourLinesID().IsValid());
+    const XQColorLegend* legend = m_computedParameters.GetMapScalarID().IsValid()
+                                      ? frameSet->GetColorLegend(XQ_LEGEND_TYPE_RESULT, m_computedParameters.GetMapScalarID())
+                                      : nullptr;
+    digest.Add(legend);
+    if (legend) {
+        digest.Add(legend->GetUndefinedColor().r);
+        digest.Add(legend->GetUndefinedColor().g);
+        digest.Add(legend->GetUndefinedColor().b);
+        digest.Add(legend->GetTextureImageVersion());
+        digest.Add(legend->GetLegendTextureBindings());
+        digest.Add(legend->GetLegendTextureMappingFF());
+    }
+    digest.Add(m_clippingUniforms.p());
+    digest.Add(m_lastDrawStyle);
+    // The pieces drawn in a colour of their own: their override, else their part's material colour.
+    for (const auto& [result, part] : m_surfaceParts) {
+        digest.Add(result);
+        digest.Add(part.p());
+        if (!result || !(attributes.useSourcePartColor || result->m_hasOverrideSurfaceColor)) {
+            continue;
+        }
+        digest.Add(result->m_hasOverrideSurfaceColor);
+        digest.Add(result->m_overrideSurfaceColor.r);
+        digest.Add(result->m_overrideSurfaceColor.g);
+        digest.Add(result->m_overrideSurfaceColor.b);
+        const XQFrameSetPartAttributes* partAttributes =
+            result->m_partIndex >= 0 && result->m_partIndex < frameSet->GetNumParts()
+                ? frameSet->GetPartAttributes(result->m_partIndex)
+                : nullptr;
+        digest.Add(partAttributes != nullptr);
+        if (partAttributes) {
+            const XQRGBColor color = partAttributes->GetMaterial().GetColor();
+            digest.Add(color.r);
+            digest.Add(color.g);
+            digest.Add(color.b);
+        }
+    }
+    for (const auto& [result, part] : m_lineParts) {
+        digest.Add(result);
+        digest.Add(part.p());
+    }
+    return digest.Value();
 }
 
 void XQDisplayCutPlane::UpdateSourceInfoInZrfParts()

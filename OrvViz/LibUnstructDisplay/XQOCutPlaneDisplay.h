@@ -6,6 +6,7 @@
 #include "LibUnstructGrid/Base/XQOArray.h"
 #include "LibUnstructGrid/Derived/XQCutPlaneParameters.h"
 
+#include <cstdint>
 #include <map>
 
 class XQColorLegend;
@@ -42,6 +43,12 @@ public:
     /// Stores a copy, version included.
     void SetComputedParameters(const XQCutPlaneParameters& params) { m_computedParameters = params; }
     const XQCutPlaneParameters& GetComputedParameters() const { return m_computedParameters; }
+    /// Digests of what the plane was cut over and of what its render parts were last built with, as the frame
+    /// makes them (XQFrame::UpdateCutPlanes); 0 before the first, and after ClearAll.
+    uint64_t GetCutInputs() const { return m_cutInputs; }
+    void SetCutInputs(uint64_t inputs) { m_cutInputs = inputs; }
+    uint64_t GetBuildInputs() const { return m_buildInputs; }
+    void SetBuildInputs(uint64_t inputs) { m_buildInputs = inputs; }
 
     /// Appends the result and takes ownership; its index.
     int AddFeatureExtractionResults(XQFeatureExtractionResult* result);
@@ -58,8 +65,10 @@ public:
 
     /// Rebuilds every render part; true.
     bool UpdateZrfParts(XQFrameSet* pFrameSet, const XQCutPlaneAttributes& attributes, int frameIndex);
-    /// Task 1: effects and hints; task 5: fringe coordinates and effects, a rebuild when contour lines or
-    /// legend-coloured vectors depend on the legend; anything else rebuilds.
+    /// Task 1: effects and hints, made again only when what they are made of changed since they were last made
+    /// (the look of the plane, its legend, the factory, the clipping set, the colours of its pieces); task 5:
+    /// fringe coordinates and effects, a rebuild when contour lines or legend-coloured vectors depend on the
+    /// legend; anything else rebuilds.
     void QuickUpdate(XQQuickUpdateTask task, XQFrameSet* pFrameSet, const XQCutPlaneAttributes& attributes,
                      int frameIndex);
     /// Effects and priorities of the surface and surface-line parts.
@@ -108,11 +117,16 @@ public:
 
 private:
     bool IsLineStyle(const XQFeatureExtractionResult& result) const;
+    /// A digest of what UpdateZrfEffectsOnGeometry and UpdateVisualHintsInZrfParts make the effects and hints of.
+    uint64_t EffectsInputs(XQFrameSet* frameSet, const XQCutPlaneAttributes& attributes);
     zrf::ref<zrf::Part> MakeGridVectorPart(XQFrameSet* frameSet, const XQCutPlaneAttributes& attributes,
                                            int frameIndex) const;
     zrf::ref<zrf::Part> MakeGridLinePart(XQFrameSet* frameSet) const;
 
     XQCutPlaneParameters m_computedParameters;
+    uint64_t m_cutInputs = 0;
+    uint64_t m_buildInputs = 0;
+    uint64_t m_effectsInputs = 0;
     XQOArray<XQFeatureExtractionResult*, XQFeatureExtractionResult*> m_results;
     XQCutPlaneGrid* m_grid = nullptr;
     zrf::ref<zrf::ModelBasicList> m_mainParts;

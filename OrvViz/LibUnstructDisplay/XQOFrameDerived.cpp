@@ -6,6 +6,7 @@
 #include "LibUnstructDisplay/XQOCutPlaneDisplay.h"
 #include "LibUnstructDisplay/XQOCutSurface.h"
 #include "LibUnstructDisplay/XQOCutSurfaceDisplay.h"
+#include "LibUnstructDisplay/XQOFrameCutPlaneInputs.h"
 #include "LibUnstructDisplay/XQOFrameGenerator.h"
 #include "LibUnstructDisplay/XQOFramePartLocator.h"
 #include "LibUnstructDisplay/XQOFrameSet.h"
@@ -347,11 +348,16 @@ void XQFrame::QuickUpdateDerivedObjects(XQQuickUpdateTask task, int frameIndex)
     const bool renderParts = task == XQ_QUT_RENDER_PARTS;
     // An update may resync the displays with their manager: counts and displays are read again after it.
     XQCutPlaneManager* planes = m_parent->GetCutPlaneManager();
-    for (int i = 0; planes && i < GetNumCutPlanes() && i < planes->GetNumPlanes(); ++i) {
+    // One update brings every plane up to date: the planes that cut visible parts only ask for it.
+    bool visibleOnly = false;
+    for (int i = 0; renderParts && planes && !visibleOnly && i < GetNumCutPlanes() && i < planes->GetNumPlanes(); ++i) {
         const XQCutPlaneParameters* parameters = planes->GetParameters(i);
-        if (renderParts && parameters && parameters->GetVisiblePartsOnly()) {
-            m_parent->UpdateCutPlanes(frameIndex, false, nullptr);
-        }
+        visibleOnly = parameters && parameters->GetVisiblePartsOnly();
+    }
+    if (visibleOnly) {
+        m_parent->UpdateCutPlanes(frameIndex, false, nullptr);
+    }
+    for (int i = 0; planes && i < GetNumCutPlanes() && i < planes->GetNumPlanes(); ++i) {
         XQDisplayCutPlane* display = GetCutPlane(i);
         const XQCutPlaneAttributes* attributes = planes->GetAttributes(i);
         if (display && attributes) {
@@ -681,28 +687,66 @@ bool XQFrame::UpdateCutPlanes(const XQCutPlaneParametersPtrArray& given, bool fo
         const XQCutPlaneParametersPtrArray& parameters =
             XQFrameDerivedDetail::WithOwnCutPlanes(given, Derived().ownCutPlanes, &withOwn);
         XQDisplayCutPlanePtrArray& displays = Derived().cutPlanes;
-        if (parameters.GetSize() == 0) {
-            displays.SyncWithParameterArray(parameters);
+        displays.SyncWithParameterArray(parameters);
+        const int count = std::min(parameters.GetSize(), displays.GetSize());
+        if (count == 0) {
             return;
         }
-        displays.SyncWithParameterArray(parameters);
-        // A moved clipping plane changes what every other plane shows.
+        // A plane is cut again when its parameters changed or what it is cut over did (the frame's state, parts,
+        // nodes, results, the settings a cut reads): a display update that changed neither keeps every cut.
         const XQCutPlaneManager* manager = m_parent ? m_parent->GetCutPlaneManager() : nullptr;
+        const int frameIndex = m_parent ? FindOwnIndex(false) : -1;
+        const XQFrameCutPlaneInputs inputs(*this, parameters, frameIndex);
+        std::vector<uint64_t> cuts(static_cast<size_t>(count), 0);
+        std::vector<const XQCutPlaneAttributes*> attributes(static_cast<size_t>(count), nullptr);
+        std::vector<bool> changed(static_cast<size_t>(count), false);
         bool all = force;
-        for (int i = 0; !all && manager && i < parameters.GetSize() && i < displays.GetSize(); ++i) {
+        for (int i = 0; i < count; ++i) {
             const XQCutPlaneParameters* params = parameters[i];
             const XQDisplayCutPlane* display = displays[i];
-            if (!params || !display || params->GetVersion() == display->GetComputedParameters().GetVersion()) {
+            if (!params || !display) {
                 continue;
             }
-            const int index = manager->Find(params->GetID());
-            const XQCutPlaneAttributes* attributes = index >= 0 ? manager->GetAttributes(index) : nullptr;
-            all = attributes && attributes->clipping;
+            const size_t k = static_cast<size_t>(i);
+            const int index = !manager ? -1
+                              : i < manager->GetNumPlanes() && manager->GetID(i) == params->GetID()
+                                  ? i
+                                  : manager->Find(params->GetID());
+            const XQCutPlaneAttributes* byID = index >= 0 ? manager->GetAttributes(index) : nullptr;
+            // The attributes the computation takes: the plane's by its ID, else those at its index.
+            attributes[k] = byID ? byID : (manager && i < manager->GetNumPlanes() ? manager->GetAttributes(i) : nullptr);
+            cuts[k] = inputs.Cut(*params, attributes[k]);
+            changed[k] = params->GetVersion() != display->GetComputedParameters().GetVersion() ||
+                         cuts[k] != display->GetCutInputs();
+            // A changed clipping plane changes what every other plane shows.
+            all = all || (changed[k] && byID && byID->clipping);
         }
-        XQFrameDerivedDetail::UpdateKind(&displays, parameters, all, computed,
-                                         [&](const XQCutPlaneParameters& params, int i, XQDisplayCutPlane* display) {
-                                             return ComputeCutPlane(params, i, display, progress);
-                                         });
+        for (int i = 0; i < count; ++i) {
+            const XQCutPlaneParameters* params = parameters[i];
+            XQDisplayCutPlane* display = displays[i];
+            if (!params || !display) {
+                continue;
+            }
+            const size_t k = static_cast<size_t>(i);
+            const uint64_t build = inputs.Build(*params, attributes[k]);
+            if (all || changed[k]) {
+                if (!ComputeCutPlane(*params, i, display, progress)) {
+                    continue;
+                }
+                *computed = true;
+                // The computation put a new display in the old one's place.
+                if (XQDisplayCutPlane* fresh = displays[i]) {
+                    fresh->SetCutInputs(cuts[k]);
+                    fresh->SetBuildInputs(build);
+                }
+            } else if (build != display->GetBuildInputs()) {
+                // The cut is kept; its render parts are built again from it with the look and legends of now.
+                if (attributes[k] && m_parent) {
+                    display->UpdateZrfParts(m_parent, *attributes[k], frameIndex);
+                }
+                display->SetBuildInputs(build);
+            }
+        }
     });
 }
 

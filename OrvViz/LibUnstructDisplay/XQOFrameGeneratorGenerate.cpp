@@ -921,13 +921,12 @@ bool XQFrameGenerator::BuildVizModel(int frameIndex, XQProgress* progress, bool 
             }
         }
     }
-    IncreaseParameterVersions(m_owner->GetCutPlaneManager());
     IncreaseParameterVersions(m_owner->GetIsoSurfaceManager());
     IncreaseParameterVersions(m_owner->GetIsoVolumeManager());
     IncreaseParameterVersions(m_owner->GetCutSurfaceManager());
-    // The particle traces are not re-versioned: each frame's traces are computed again when what they are computed
-    // over changed (the frame's state, parts, nodes, transformations or results), and only then, so that a display
-    // update that leaves those as they were (a click on the case, another frame built) keeps them.
+    // The cutting planes and particle traces are not re-versioned: each frame's are computed again when what they
+    // are computed over changed (the frame's state, parts, nodes, transformations or results), and only then, so
+    // that a display update that leaves those as they were (a click on the case, another frame built) keeps them.
     const auto seconds = [&counters](int index) { return static_cast<double>(static_cast<int>(*counters[index])) / 1000.0; };
     ZRF_LOG_INFO(m_logger, zrf::String(".. XQFrameGenerator::UpdateVizModel(): Time used: %1 (Mesh: %2, OutlineMesh: %3, "
                                        "splitEltNode: %4, splitNodes: %5, triSplitter: %6, eltExp: %7)")

@@ -5,6 +5,7 @@
 #include "LibUnstructDisplay/XQOCutPlane.h"
 #include "LibUnstructDisplay/XQOCutPlaneDisplay.h"
 #include "LibUnstructDisplay/XQOCutSurface.h"
+#include "LibUnstructDisplay/XQODigest.h"
 #include "LibUnstructDisplay/XQOFrameGenerator.h"
 #include "LibUnstructDisplay/XQOIsoSurface.h"
 #include "LibUnstructDisplay/XQOIsoSurfaceDisplay.h"
@@ -30,7 +31,6 @@
 #include "LibUnstructGrid/Fem/XQNodes.h"
 
 #include <chrono>
-#include <cstring>
 #include <memory>
 #include <new>
 #include <vector>
@@ -53,31 +53,11 @@ void NoteTraceEnd(const XQDisplayParticleTrace& display, XQVector* end)
     }
 }
 
-// A 64-bit digest, value by value (FNV-1a over the bytes).
-class Digest
-{
-public:
-    template <class T>
-    void Add(const T& value)
-    {
-        unsigned char bytes[sizeof(T)];
-        std::memcpy(bytes, &value, sizeof(T));
-        for (const unsigned char byte : bytes) {
-            m_value = (m_value ^ byte) * 1099511628211ull;
-        }
-    }
-    // Never 0, which stands for traces not computed.
-    uint64_t Value() const { return m_value != 0 ? m_value : 1; }
-
-private:
-    uint64_t m_value = 14695981039346656037ull;
-};
-
 // What the frame's traces are computed over: the state, its time and mode-shape factor, every part's nodes (their
 // block and version), elements and transformation, and the state's results that the traces follow and map.
 uint64_t TraceInputs(const XQFrame& frame, const std::vector<XQParticleTraceParameters*>& parameters)
 {
-    Digest digest;
+    XQDigest digest;
     const XQDataState* state = frame.GetDataState();
     digest.Add(state);
     digest.Add(frame.GetTime());

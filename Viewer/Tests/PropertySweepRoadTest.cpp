@@ -749,8 +749,13 @@ struct SweepKnown
 // classes to a file, 936 to 10,000 sets each, as the allowance lets them be read): a set costs some 30 blocks at
 // the open where it is applied (repeats_1: 500,000 blocks), and the view's sets (background, image, camera; viewer settings) are applied again at a click on the
 // case (240,000 blocks; 8,500); each set takes a few lookups where it is applied (entries of the file's data
-// visited more at the open). 1,248 cutting planes are cut again at every frame, pick and click (about 20 blocks a
-// plane a frame: Play 133,000 blocks, 21 MiB), and the export writes each plane's cut (470 MiB allocated more);
+// visited more at the open). Of 1,248 stored cutting planes (repeats_4) the account takes 170, each cut once at
+// the open and kept after, with its render parts and effects; the pick, Play and the click on the case cut and build
+// no plane again, and still cost 15,000, 91,000 and 26,000 blocks more than the twin: the planes are transparent, and
+// the front depth peeler makes a pass effect for each transparent part at every frame it draws
+// (zrf::DepthPeelerFront::updateFromModels), a pick builds each plane's ray filter from the other clipping planes, and
+// the click applies the view's sets again (above). The export writes each plane's pieces of each state as entries of
+// their own, each deflated by a compressor of its own (470 MiB allocated more);
 // 10,000 view clipping planes and visible sets are exported and read again (export 1.15 million blocks, 26 MiB
 // held; reopen 1.4 million blocks, 95 MiB allocated); the sets exported are read again at the reopen, an entry of
 // the file's data each (repeats_4: 181,000 more than the twin; repeats_6: 386,000, and 171,000 written at the
@@ -778,13 +783,11 @@ const SweepKnown SWEEP_KNOWN[] = {
     {"repeats_3", {"open", approad::RoadMeasure::BLOCKS, 250000}},
     {"repeats_4", {"open", approad::RoadMeasure::BLOCKS, 270000}},
     {"repeats_4", {"open", approad::RoadMeasure::ALLOCATED, int64_t(40) << 20}},
-    {"repeats_4", {"pick", approad::RoadMeasure::BLOCKS, 33000}},
-    {"repeats_4", {"play", approad::RoadMeasure::BLOCKS, 167000}},
-    {"repeats_4", {"play", approad::RoadMeasure::ALLOCATED, int64_t(27) << 20}},
+    {"repeats_4", {"pick", approad::RoadMeasure::BLOCKS, 19000}},
+    {"repeats_4", {"play", approad::RoadMeasure::BLOCKS, 115000}},
     {"repeats_4", {"export", approad::RoadMeasure::BLOCKS, 240000}},
     {"repeats_4", {"export", approad::RoadMeasure::ALLOCATED, int64_t(600) << 20}},
-    {"repeats_4", {"case again", approad::RoadMeasure::BLOCKS, 140000}},
-    {"repeats_4", {"case again", approad::RoadMeasure::ALLOCATED, int64_t(35) << 20}},
+    {"repeats_4", {"case again", approad::RoadMeasure::BLOCKS, 33000}},
     {"repeats_4", {"reopen", approad::RoadMeasure::BLOCKS, 290000}},
     {"repeats_4", {"reopen", approad::RoadMeasure::ALLOCATED, int64_t(128) << 20}},
     {"repeats_5", {"open", approad::RoadMeasure::BLOCKS, 82000}},

@@ -16,6 +16,7 @@
 #include "OrvUnstructGrid/DataSourceXQFx.h"
 #include "OrvUnstructGrid/Element.h"
 #include "OrvUnstructGrid/Error.h"
+#include "OrvUnstructGrid/PartSettings.h"
 #include "OrvUnstructGrid/HitItem.h"
 #include "OrvUnstructGrid/UnstructGridComponent.h"
 #include "OrvUnstructGrid/UnstructGridModel.h"
@@ -421,6 +422,48 @@ TEST_F(CuttingPlaneModelTest, SettersReachTheComputedSection)
 // a state the model does not show and a plane without a map vector give the undefined value. The pieces
 // interpolate their corner values by inverse distance, so between corners at x = 3 and 4 the value is near
 // 3.3 (3.196), and exact at a corner.
+// A section is cut again only when what it is cut over changed: a full update that changes nothing (a click on the
+// case) and another frame shown and left keep every frame's section; each state is cut once, and displacements
+// shown (the block's parts then show their displaced nodes) cut the shown frame's section again, once.
+TEST_F(CuttingPlaneModelTest, SectionsAreCutAgainOnlyWhenWhatTheyAreCutOverChanged)
+{
+    ASSERT_TRUE(source.notNull());
+    zrf::LogCaptureScope capture("", zrf::Logger::LEVEL_INFO);
+    const auto cuts = [&capture] {
+        int count = 0;
+        for (const zrf::String& message : capture.messages())
+        {
+            count += message.find(zrf::String("Cut plane (1) computed")) != zrf::String::npos ? 1 : 0;
+        }
+        return count;
+    };
+    model->addCuttingPlane(plane.get());
+    ASSERT_TRUE(update());
+    const int first = cuts();
+    ASSERT_GE(first, 1);
+    ASSERT_TRUE(update());
+    EXPECT_EQ(first, cuts()) << "a full update that changed nothing";
+    model->setCurrentFrameIndex(1);
+    const int both = cuts();
+    EXPECT_LE(both, first + 1) << "the second state cut once";
+    model->setCurrentFrameIndex(0);
+    ASSERT_TRUE(update());
+    model->setCurrentFrameIndex(1);
+    model->setCurrentFrameIndex(0);
+    EXPECT_EQ(both, cuts()) << "frames shown and left, and a full update";
+    const CuttingPlaneDataArrays before = cutTestSection(*plane);
+    ASSERT_FALSE(before.vertices.empty());
+
+    ASSERT_NE(nullptr, model->partSettings(0, first_picture::BLOCK_PART));
+    model->partSettings(0, first_picture::BLOCK_PART)->setDisplacementVisible(true);
+    model->modelSpec().setDisplacementResultId(first_picture::DISPLACEMENT);
+    ASSERT_TRUE(update());
+    EXPECT_GT(cuts(), both) << "displacements shown";
+    const int displaced = cuts();
+    ASSERT_TRUE(update());
+    EXPECT_EQ(displaced, cuts());
+}
+
 TEST_F(CuttingPlaneModelTest, SamplingReadsTheMappedScalarOfTheSection)
 {
     ASSERT_TRUE(source.notNull());

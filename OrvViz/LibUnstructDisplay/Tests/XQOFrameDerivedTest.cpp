@@ -19,6 +19,7 @@
 #include "LibUnstructGrid/Base/XQPlane.h"
 #include "LibUnstructGrid/Data/XQDataInterface.h"
 #include "LibUnstructGrid/Data/XQDataInterfaceInfo.h"
+#include "LibUnstructGrid/Data/XQDataState.h"
 #include "LibUnstructGrid/Data/XQDatabase.h"
 #include "LibUnstructGrid/Derived/XQCutPlaneParameters.h"
 #include "LibUnstructGrid/Derived/XQFeatureExtractionResult.h"
@@ -177,6 +178,35 @@ TEST(XQFrameDerived, CutPlanesRecomputeOnlyWhatChanged)
     // The clipping data hold exactly that frame's clipping planes, also when nothing is recomputed.
     frameSet->UpdateCutIsoParticle(1);
     EXPECT_EQ(frameSet->GetClippingData().storedCuttingPlaneClipPlanes().planeCount(), 1u);
+}
+
+// Beside its parameters, a plane follows what it is cut over: an update that finds the frame's state and parts as
+// they were cuts nothing; a new state, or nodes that moved, cut every plane once.
+TEST(XQFrameDerived, CutPlanesAreCutAgainOnceWhatTheyAreCutOverChanged)
+{
+    zrf::ref<XQFrameSet> frameSet = FrameDerivedFrameSet(1);
+    zrf::LogCaptureScope capture("", zrf::Logger::LEVEL_INFO);
+    FrameDerivedAddPlane(frameSet.p(), XQVector(0.5, 0, 0), XQVector(1, 0, 0), false);
+    FrameDerivedAddPlane(frameSet.p(), XQVector(0, 0.5, 0), XQVector(0, 1, 0), false);
+    XQFrame* frame = frameSet->GetFrame(0);
+    const auto cuts = [&capture] {
+        return FrameDerivedCount(capture, "Cut plane (1) computed") + FrameDerivedCount(capture, "Cut plane (2) computed");
+    };
+    ASSERT_TRUE(frameSet->UpdateCutPlanes(0, false, nullptr));
+    EXPECT_FALSE(frameSet->UpdateCutPlanes(0, false, nullptr));
+    EXPECT_EQ(2, cuts());
+
+    zrf::ref<XQDataState> state = new XQDataState;
+    state->SetID(10);
+    frame->SetDataState(state.p());
+    EXPECT_TRUE(frameSet->UpdateCutPlanes(0, false, nullptr)) << "a new state";
+    EXPECT_FALSE(frameSet->UpdateCutPlanes(0, false, nullptr));
+    EXPECT_EQ(4, cuts());
+
+    frame->GetPart(0)->GetNodes()->Modified();
+    EXPECT_TRUE(frameSet->UpdateCutPlanes(0, false, nullptr)) << "nodes moved";
+    EXPECT_FALSE(frameSet->UpdateCutPlanes(0, false, nullptr));
+    EXPECT_EQ(6, cuts());
 }
 
 TEST(XQFrameDerived, PerFrameMatricesApplyOnlyToFramesTheyName)

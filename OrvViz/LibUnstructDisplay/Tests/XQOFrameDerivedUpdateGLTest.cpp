@@ -650,6 +650,109 @@ TEST_F(DerivedUpdateGL, RenderModelPutsCuttingPlanesAfterTheMirrorCopies)
     }
 }
 
+// The cutting plane is cut once for its state. Drawing again, a pick with the quick update of effects that follows
+// it, and display updates of the whole model that change nothing it is cut over (as a click on the case makes them)
+// keep its cut, its render parts and their effects; a display update after a change of its look builds its render
+// parts again from the same cut and shows the change; new frames cut it once.
+TEST_F(DerivedUpdateGL, AnUnchangedPlaneKeepsItsCutThroughDrawsPicksAndDisplayUpdates)
+{
+    ASSERT_NO_FATAL_FAILURE(Load(false));
+    zrf::LogCaptureScope capture("", zrf::Logger::LEVEL_INFO);
+    const auto cuts = [&capture] {
+        int count = 0;
+        for (const zrf::String& message : capture.messages()) {
+            count += message.find(zrf::String("Cut plane (1) computed")) != zrf::String::npos ? 1 : 0;
+        }
+        return count;
+    };
+    const TestImage first = Draw();
+    ASSERT_EQ(1, cuts());
+    XQDisplayCutPlane* display = Frame()->GetCutPlane(0);
+    ASSERT_NE(nullptr, display);
+    ASSERT_GT(display->GetNumFeatureExtractionResults(), 0);
+    const XQFeatureExtractionResult* piece = display->GetFeatureExtractionResults(0);
+    const ref<Part> surface = display->GetSurfacePart(piece);
+    ASSERT_TRUE(surface.notNull());
+    const ref<Effect> effect = surface->effect();
+    ASSERT_TRUE(effect.notNull());
+    ASSERT_EQ(0, du::Dominant(Sample(first, du::PLANE, 0.5))) << du::Text(Sample(first, du::PLANE, 0.5));
+
+    XQFrameGenerator* generator = m_frameSet->GetGenerator();
+    struct Step
+    {
+        const char* name;
+        void (*run)(DerivedUpdateGL& test);
+    };
+    const Step steps[] = {
+        {"drawn again", [](DerivedUpdateGL& test) { test.Draw(); }},
+        {"picked",
+         [](DerivedUpdateGL& test) {
+             XQRaySpecification ray;
+             ray.GetRay().setOrigin(Vec3d(1, 0.5, 10));
+             ray.GetRay().setDirection(Vec3d(0, 0, -1));
+             XQPickResult result;
+             EXPECT_TRUE(test.m_frameSet->PickAndUpdateSelectionManager(ray, 0, &result));
+             test.m_frameSet->QuickUpdate(XQ_QUT_EFFECTS);
+             test.Draw();
+         }},
+        {"display update",
+         [](DerivedUpdateGL& test) {
+             ASSERT_TRUE(test.m_frameSet->GetGenerator()->UpdateVizModel(-1, nullptr, false));
+             test.Draw();
+         }},
+        {"model generated again",
+         [](DerivedUpdateGL& test) {
+             XQFrameGenerator* generator = test.m_frameSet->GetGenerator();
+             ASSERT_TRUE(generator->GenerateDisplayModel(-1, nullptr, false, false, nullptr));
+             ASSERT_TRUE(generator->UpdateVizModel(-1, nullptr, false));
+             test.Draw();
+         }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        ASSERT_NO_FATAL_FAILURE(step.run(*this));
+        EXPECT_EQ(1, cuts());
+        ASSERT_EQ(display, Frame()->GetCutPlane(0));
+        ASSERT_GT(display->GetNumFeatureExtractionResults(), 0);
+        EXPECT_EQ(piece, display->GetFeatureExtractionResults(0));
+        EXPECT_EQ(surface.p(), display->GetSurfacePart(piece));
+        EXPECT_EQ(effect.p(), surface->effect());
+    }
+
+    // A new colour and a display update without a quick update: the same cut, drawn blue.
+    m_frameSet->GetCutPlaneManager()->GetAttributes(0)->surfaceColor = du::BLUE;
+    ASSERT_TRUE(generator->UpdateVizModel(-1, nullptr, false));
+    const TestImage blue = Draw();
+    EXPECT_EQ(2, du::Dominant(Sample(blue, du::PLANE, 0.5))) << du::Text(Sample(blue, du::PLANE, 0.5));
+    EXPECT_EQ(1, cuts());
+    ASSERT_EQ(display, Frame()->GetCutPlane(0));
+    EXPECT_EQ(piece, display->GetFeatureExtractionResults(0));
+    EXPECT_NE(surface.p(), display->GetSurfacePart(piece));
+
+    // Frames made anew: cut once, drawn as before.
+    ASSERT_TRUE(generator->GenerateDisplayModel(-1, nullptr, true, false, nullptr));
+    ASSERT_TRUE(generator->UpdateVizModel(-1, nullptr, false));
+    const TestImage rebuilt = Draw();
+    EXPECT_EQ(2, cuts());
+    EXPECT_EQ(2, du::Dominant(Sample(rebuilt, du::PLANE, 0.5))) << du::Text(Sample(rebuilt, du::PLANE, 0.5));
+    Draw();
+    EXPECT_EQ(2, cuts());
+
+    // Mapping a result through its legend, which the display update makes again: the same render parts.
+    ASSERT_NO_FATAL_FAILURE(Load(true));
+    Draw();
+    XQDisplayCutPlane* mapped = Frame()->GetCutPlane(0);
+    ASSERT_NE(nullptr, mapped);
+    ASSERT_GT(mapped->GetNumFeatureExtractionResults(), 0);
+    const ref<Part> fringes = mapped->GetSurfacePart(mapped->GetFeatureExtractionResults(0));
+    ASSERT_TRUE(fringes.notNull());
+    ASSERT_TRUE(m_frameSet->GetGenerator()->UpdateVizModel(-1, nullptr, false));
+    m_frameSet->QuickUpdate(XQ_QUT_EFFECTS);
+    Draw();
+    EXPECT_EQ(mapped, Frame()->GetCutPlane(0));
+    EXPECT_EQ(fringes.p(), mapped->GetSurfacePart(mapped->GetFeatureExtractionResults(0)));
+}
+
 TEST_F(DerivedUpdateGL, PrecomputedObjectsSetTheRangesOfResultsOnlyTheyCarry)
 {
     ASSERT_NO_FATAL_FAILURE(Load(false, true));

@@ -253,6 +253,18 @@ bool XQFxExport::ExportCutplanes(XQFxDatabase* database, XQFrameSet* frameSet, i
     XQProgress::SafeSetMessage(progress, L"Exporting cutting planes...");
     int geomId = m_nextGeometryBlockId;
     int valuesId = m_nextResultValuesBlockId;
+    // Every frame's planes brought up to date once (a plane cut already keeps its cut), not once a plane, when any
+    // plane is written.
+    bool anyShown = false;
+    for (int i = 0; manager && !anyShown && i < manager->GetNumPlanes(); ++i)
+    {
+        XQCutPlaneAttributes const* a = manager->GetAttributes(i);
+        anyShown = manager->GetParameters(i) && a && a->visible;
+    }
+    for (int f = 0; anyShown && f < frameSet->GetNumFrames(); ++f)
+    {
+        if (XQFrame* frame = frameSet->GetFrame(f)) frame->UpdateCutPlanes(manager->GetParameterArray(), false, progress);
+    }
     for (int i = 0; manager && i < manager->GetNumPlanes(); ++i)
     {
         XQCutPlaneParameters const* p = manager->GetParameters(i);
@@ -275,10 +287,7 @@ bool XQFxExport::ExportCutplanes(XQFxDatabase* database, XQFrameSet* frameSet, i
         block->SetDrawStyle(a->GetDrawStyleAsString());
         bool const written = xqfxDerWriteStates<XQFxPrecomputedCuttingPlaneState>(
             frameSet, block.p(),
-            [&](XQFrame* frame) {
-                frame->UpdateCutPlanes(manager->GetParameterArray(), false, progress);
-                return frame->GetCutPlane(i);
-            },
+            [&](XQFrame* frame) { return frame->GetCutPlane(i); },
             [&](XQFrame* frame, XQDisplayCutPlane const* display, XQFxPrecomputedCuttingPlaneState* state) {
                 if (!WriteExtractionResults(database, frameSet, frame, xqfxDerResults(display), p->GetMapScalarID(), p->GetMapVectorID(),
                                             a->showVectors, true, a->useSourcePartColor, a->surfaceColor, &state->m_parts, &geomId, &valuesId))
