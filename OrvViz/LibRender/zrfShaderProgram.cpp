@@ -59,16 +59,9 @@ ShaderProgram::~ShaderProgram()
     ZRF_ASSERT(OglRc::isSafeToRelease(m_oglRcProgram.p()));
 }
 
-String ShaderProgram::programName() const
+const String& ShaderProgram::programName() const
 {
-    if (!m_programName.isEmpty()) return m_programName;
-    String name;
-    for (size_t i = 0; i < m_shaders.size(); ++i)
-    {
-        if (i > 0) name += " # ";
-        name += m_shaders[i]->shaderName();
-    }
-    return name;
+    return m_programName.isEmpty() ? m_nameFromShaders : m_programName;
 }
 
 void ShaderProgram::setProgramName(const String& programName)
@@ -91,7 +84,11 @@ void ShaderProgram::updateSortHash()
 void ShaderProgram::addShader(Shader* shader)
 {
     ZRF_ASSERT_RETURN(shader);
+    String name = m_nameFromShaders;
+    if (!m_shaders.empty()) name += " # ";
+    name += shader->shaderName();
     m_shaders.push_back(shader);
+    m_nameFromShaders.swap(name);
     m_linkedShaderVersionTicks.push_back(-1);
     m_needsLinking = true;
 }

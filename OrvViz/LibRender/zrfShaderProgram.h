@@ -43,7 +43,8 @@ public:
     explicit ShaderProgram(const String& programName = String());
     ~ShaderProgram() override;
 
-    String programName() const;
+    // The name given, or else the names of the shaders joined by " # ".
+    const String& programName() const;
     void setProgramName(const String& programName);
     void updateSortHash();
     int sortHash() const { return m_sortHash; }
@@ -92,6 +93,8 @@ public:
 
 private:
     String m_programName;
+    // The names of the shaders, kept as they are added so that the name is read without being built.
+    String m_nameFromShaders;
     int m_sortHash;
     ref<OglRcProgram> m_oglRcProgram;
     Collection<Shader> m_shaders;

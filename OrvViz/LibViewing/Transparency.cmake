@@ -12,6 +12,7 @@ list(APPEND LIB_TEST_SOURCES
   Tests/zrfSingleQuadRenderingGeneratorTest.cpp
   Tests/zrfTransparentCachingShaderFactoryTest.cpp
   Tests/zrfTransparencyComposerTest.cpp
+  ${PROJECT_SOURCE_DIR}/OrvViz/LibCore/Tests/Support/zrfAllocationHook.cpp
 )
 list(APPEND LIB_BENCH_SOURCES
   Benchmarks/zrfTransparencyBench.cpp

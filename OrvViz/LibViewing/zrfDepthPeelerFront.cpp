@@ -63,6 +63,14 @@ void DepthPeelerFront::setupRenderings(unsigned int numPasses)
     m_solidFramebuffer->attachColorTexture2d(0, backgroundAndOpaqueTexture.p());
     m_accumulationFramebuffer = new FramebufferObject;
 
+    for (unsigned int k = 0; k < 2; ++k)
+    {
+        m_passBindings[k] = new RenderStateTextureBindings;
+        m_passBindings[k]->addBinding(m_solidDepthTexture.p(), m_sampler.p(), "SolidDepthTex");
+        m_passBindings[k]->addBinding(m_depthTextures[1 - k].p(), m_sampler.p(), "DepthTex");
+    }
+    m_passDepth = new RenderStateDepth(true, RenderStateDepth::LESS, true);
+
     const std::vector<TransparentPassUtils::SourcePart> sources =
         TransparentPassUtils::collectSourceParts(m_transparentModel.p(), TransparentPassUtils::FRONT_COLOR_BY_NAME, "DepthPeelerFront");
 
@@ -136,15 +144,10 @@ void DepthPeelerFront::setupRenderings(unsigned int numPasses)
 void DepthPeelerFront::setupTransparentPassModels(unsigned int index, const std::vector<TransparentPassUtils::SourcePart>& sources)
 {
     ZRF_ASSERT_RETURN(index < 2);
-    ref<RenderStateTextureBindings> peelBindings = new RenderStateTextureBindings;
-    peelBindings->addBinding(m_solidDepthTexture.p(), m_sampler.p(), "SolidDepthTex");
-    peelBindings->addBinding(m_depthTextures[1 - index].p(), m_sampler.p(), "DepthTex");
-    ref<RenderStateDepth> depth = new RenderStateDepth(true, RenderStateDepth::LESS, true);
-
     TransparentPassUtils::PassStates states;
-    states.passBindings = peelBindings.p();
-    states.depth = depth.p();
-    TransparentPassUtils::fillPassModel(m_transparentPassModels[index].p(), sources, &m_shaderFactory, states);
+    states.passBindings = m_passBindings[index].p();
+    states.depth = m_passDepth.p();
+    m_passCopies[index].fill(m_transparentPassModels[index].p(), sources, &m_shaderFactory, states);
 }
 
 void DepthPeelerFront::addRenderingsToSequence(RenderSequence* renderSequence)

@@ -5,6 +5,7 @@
 #include "LibRender/zrfOpenGLCapabilities.h"
 #include "LibViewing/zrfRenderSequenceComposer.h"
 #include "LibViewing/zrfTransparentCachingShaderFactory.h"
+#include "LibViewing/zrfTransparentPassUtils.h"
 
 #include <cstdint>
 #include <vector>
@@ -15,13 +16,11 @@ class Camera;
 class FramebufferObject;
 class Model;
 class ModelBasicList;
+class RenderStateDepth;
+class RenderStateTextureBindings;
 class Rendering;
 class Sampler;
 class Texture;
-
-namespace TransparentPassUtils {
-struct SourcePart;
-}
 
 // Order-independent transparency by front-to-back depth peeling: every pass extracts the nearest
 // transparent layer behind the previous one and in front of the opaque scene and blends it under the
@@ -45,7 +44,8 @@ public:
     void resize(int x, int y, unsigned int width, unsigned int height) override;
     // Follows the view camera's projection, view matrix and clear colour.
     void prepareForRedraw() override;
-    // Rebuilds the copies of the transparent parts in both pass models.
+    // Refills both pass models with copies of the transparent parts. A part whose inputs are unchanged
+    // since the last call keeps its copy and pass effect; the copies of parts no longer drawn are released.
     void updateFromModels() override;
 
     // The composer's renderings in drawing order.
@@ -62,6 +62,8 @@ private:
     ref<Model> m_transparentModel;
     ref<Model> m_opaqueModel;
     ref<ModelBasicList> m_transparentPassModels[2];
+    // The copies in each pass model, kept across updates of unchanged parts.
+    TransparentPassUtils::PassCopyCache m_passCopies[2];
     ref<Camera> m_camera;
     ref<Camera> m_peelCamera;
     uint32_t m_numPasses;
@@ -76,6 +78,9 @@ private:
     ref<Texture> m_solidDepthTexture;
     ref<Texture> m_depthTextures[2];
     ref<Sampler> m_sampler;
+    // What the colour copies of set k share: the solid depth and the depth of the other set, and the depth test.
+    ref<RenderStateTextureBindings> m_passBindings[2];
+    ref<RenderStateDepth> m_passDepth;
     ref<Rendering> m_finalRendering;
 };
 

@@ -152,13 +152,14 @@ void removeUniformReference(const char* name, Effect* effect)
     if (uniform) effect->uniformSet()->removeUniform(uniform);
 }
 
+const char* const CLIPPING_UNIFORM_NAMES[4] = { "u_clipPlaneEnabled", "u_clipPlaneCount", "u_ecClipPlanes",
+                                                "u_numPlanesRequiredForDiscard" };
+
 void addReferencesForClippingUniformsAllowDefault(Effect* src, Effect* dstEffect)
 {
     if (!src) return;
     ZRF_ASSERT_RETURN(dstEffect);
-    static const char* const clippingUniformNames[] = { "u_clipPlaneEnabled", "u_clipPlaneCount", "u_ecClipPlanes",
-                                                        "u_numPlanesRequiredForDiscard" };
-    for (const char* name : clippingUniformNames) addUniformReferenceAllowDefault(src, name, dstEffect);
+    for (const char* name : CLIPPING_UNIFORM_NAMES) addUniformReferenceAllowDefault(src, name, dstEffect);
 }
 
 bool addRenderStateReference(Effect* src, RenderState::Type type, Effect* dstEffect)

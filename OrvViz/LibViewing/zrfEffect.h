@@ -65,6 +65,8 @@ bool addUniformReference(Effect* src, const char* name, Effect* dstEffect);
 bool addUniformReferenceAllowDefault(Effect* src, const char* name, Effect* dstEffect);
 // Removes the uniform of that name from the effect's own set (never from the program's defaults).
 void removeUniformReference(const char* name, Effect* effect);
+// The names of the clipping uniforms, as addReferencesForClippingUniformsAllowDefault shares them.
+extern const char* const CLIPPING_UNIFORM_NAMES[4];
 // References the clipping uniforms the source has (own set or program defaults).
 void addReferencesForClippingUniformsAllowDefault(Effect* src, Effect* dstEffect);
 // Puts the source's render state of the type into the destination; false when the source lacks it.

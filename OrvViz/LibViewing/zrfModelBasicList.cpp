@@ -67,6 +67,7 @@ Part* ModelBasicList::findPartByName(const String& name)
 void ModelBasicList::allParts(Collection<Part>* parts)
 {
     ZRF_ASSERT_RETURN(parts);
+    parts->reserve(parts->size() + m_parts.size());
     for (ref<Part>& p : m_parts) parts->push_back(p.p());
 }
 

@@ -1,3 +1,4 @@
+#include "LibCore/Tests/Support/zrfAllocationHook.h"
 #include "LibCore/zrfLogCaptureScope.h"
 #include "LibCore/zrfTextureImage.h"
 #include "LibRender/Tests/Support/zrfGLTestFixture.h"
@@ -24,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -132,6 +135,24 @@ Rendering* composerRendering(RenderSequenceComposer* composer, size_t index)
 std::string composerTestText(const String& s)
 {
     return std::string(s.toAscii().ptr());
+}
+
+thread_local bool composerCounting = false;
+thread_local size_t composerAllocations = 0;
+
+void composerCountAllocation(const volatile void*, size_t)
+{
+    if (composerCounting) ++composerAllocations;
+}
+
+// The blocks the call allocates on this thread.
+size_t composerAllocationsOf(const std::function<void()>& call)
+{
+    composerAllocations = 0;
+    composerCounting = true;
+    call();
+    composerCounting = false;
+    return composerAllocations;
 }
 
 const ImageCompare::Rgba kOitOverlapOver = { 128, 64, 64, 255 };
@@ -424,6 +445,105 @@ TEST_F(TransparencyComposerGL, FrontPeelingDropsLayersBeyondItsPasses)
     // Dual peeling gets all three with two passes.
     ref<RenderSequenceComposer> dual = scene.makeComposer(DUAL_PEELING_COMPOSER, 2);
     EXPECT_TRUE(ImageCompare::pixelNear(renderFrame(scene, dual.p()), 32, 32, { 159, 64, 96, 255 }, 2));
+}
+
+// A view updates its composer at every change of its render sequence (a pick, a step of Play, a click): the
+// front peeler keeps the copy and pass effect of every transparent part whose inputs are unchanged, makes new
+// ones for a part that changed and releases those of a part no longer drawn, and the picture stays the same.
+TEST_F(TransparencyComposerGL, FrontPeelingKeepsTheCopiesOfUnchangedParts)
+{
+    ASSERT_TRUE(zrftest::installAllocationHook(&composerCountAllocation)) << "allocations are not counted";
+    OitScene scene(*group()->capabilities());
+    // Many small transparent parts along the bottom, over the green, each with a program of its own.
+    const size_t kSmallParts = 64;
+    for (size_t i = 0; i < kSmallParts; ++i)
+    {
+        const float x = -2.0f + 4.0f * static_cast<float>(i) / kSmallParts;
+        ref<DrawableGeo> geo = makeViewingTestQuad(x, -1.9f, x + 0.05f, -1.7f, -0.5f);
+        geo->computeNormals();
+        ref<Effect> effect = new Effect;
+        const Color4f color(1, 1, 1, 0.5f);
+        effect->setShaderProgram(makeViewingTestColorProgram(scene.caps, color, false, "NormalTrianglesUnlit").p());
+        effect->setUniform(new UniformFloat("u_color", color));
+        scene.transparent->addPart(makeViewingTestPart(geo.p(), effect.p(), "small").p());
+    }
+    scene.transparent->updateBoundingBoxesRecursive();
+    const size_t partCount = scene.transparent->partCount();
+
+    ref<RenderSequenceComposer> composer = scene.makeComposer(FRONT_PEELING_COMPOSER, 2);
+    auto* peeler = dynamic_cast<DepthPeelerFront*>(composer.p());
+    ASSERT_NE(nullptr, peeler);
+    auto passEffects = [&](unsigned int set) {
+        std::vector<Effect*> effects;
+        for (size_t i = 0; i < peeler->transparentPassModel(set)->partCount(); ++i) effects.push_back(peeler->transparentPassModel(set)->part(i)->effect());
+        return effects;
+    };
+    const TestImage first = renderFrame(scene, composer.p());
+    EXPECT_TRUE(ImageCompare::pixelNear(first, 32, 32, kOitOverlapOver, 2));
+    EXPECT_TRUE(ImageCompare::pixelNear(first, 32, 3, { 128, 255, 128, 255 }, 2)) << "a small part over the green";
+    const std::vector<Effect*> before[2] = { passEffects(0), passEffects(1) };
+    ASSERT_EQ(partCount, before[0].size());
+
+    const size_t allocations = composerAllocationsOf([&] { composer->updateFromModels(); });
+    EXPECT_LT(allocations, partCount / 8) << "an update of " << partCount << " unchanged parts allocates per part";
+    for (unsigned int set = 0; set < 2; ++set) EXPECT_EQ(before[set], passEffects(set)) << "set " << set;
+    EXPECT_TRUE(ImageCompare::imagesNear(renderFrame(scene, composer.p()), first, 0, 0));
+
+    // Each change gives the red part's copy a new effect, the others keep theirs, and the frame shows the change.
+    auto* redColor = dynamic_cast<UniformFloat*>(scene.red->effect()->uniformSet()->uniformByName("u_color"));
+    ASSERT_NE(nullptr, redColor);
+    struct Change
+    {
+        const char* what;
+        std::function<void()> apply;
+        ImageCompare::Rgba redOverGreen;
+    };
+    const Change changes[] = {
+        { "colour", [&] { redColor->set(Color4f(1, 1, 0, 0.5f)); }, { 128, 255, 0, 255 } },
+        { "polygon offset", [&] { scene.red->effect()->setRenderState(new RenderStatePolygonOffset); }, { 128, 255, 0, 255 } },
+        { "effect",
+          [&] {
+              ref<Effect> effect = new Effect;
+              effect->setShaderProgram(scene.red->effect()->shaderProgram());
+              effect->setUniform(new UniformFloat("u_color", Color4f(1, 0, 1, 0.5f)));
+              scene.red->setEffect(effect.p());
+          },
+          { 128, 128, 128, 255 } },
+        { "drawable",
+          [&] {
+              ref<DrawableGeo> geo = makeViewingTestQuad(-1.5f, -1.5f, 0.0f, 0.5f, 0.5f);
+              geo->computeNormals();
+              scene.red->setDrawable(geo.p());
+          },
+          { 128, 128, 128, 255 } },
+    };
+    for (const Change& change : changes)
+    {
+        SCOPED_TRACE(change.what);
+        const std::vector<Effect*> previous = passEffects(0);
+        change.apply();
+        composer->updateFromModels();
+        const std::vector<Effect*> now = passEffects(0);
+        ASSERT_EQ(partCount, now.size());
+        EXPECT_NE(previous[0], now[0]) << "the red part changed";
+        EXPECT_TRUE(std::equal(previous.begin() + 1, previous.end(), now.begin() + 1)) << "the others did not";
+        const TestImage image = renderFrame(scene, composer.p());
+        EXPECT_TRUE(ImageCompare::pixelNear(image, 14, 14, change.redOverGreen, 2));
+        EXPECT_TRUE(ImageCompare::pixelNear(image, 50, 50, { 0, 128, 128, 255 }, 2));
+    }
+    // The drawable's change shows: the red part no longer covers the overlap's right half.
+    EXPECT_TRUE(ImageCompare::pixelNear(renderFrame(scene, composer.p()), 40, 32, { 0, 128, 128, 255 }, 2));
+
+    // A removed part's copy and effect are released.
+    ref<Effect> blueCopyEffect = passEffects(0)[1];
+    ref<Part> blueCopy = peeler->transparentPassModel(0)->part(1);
+    scene.transparent->removePart(scene.blue.p());
+    composer->updateFromModels();
+    EXPECT_EQ(partCount - 1, peeler->transparentPassModel(0)->partCount());
+    EXPECT_EQ(1, blueCopy->refCount()) << "only the test holds the copy";
+    blueCopy = nullptr;
+    EXPECT_EQ(1, blueCopyEffect->refCount()) << "only the test holds the effect";
+    EXPECT_TRUE(ImageCompare::pixelNear(renderFrame(scene, composer.p()), 50, 50, kOitGreen, 0)) << "blue is gone";
 }
 
 TEST_F(TransparencyComposerGL, PartsLackingWhatTheirPathNeedsAreLeftOutWithOneWarning)
