@@ -532,7 +532,7 @@ TEST_F(TransparencyComposerGL, FrontPeelingKeepsTheCopiesOfUnchangedParts)
         EXPECT_TRUE(ImageCompare::pixelNear(image, 50, 50, { 0, 128, 128, 255 }, 2));
     }
     // The drawable's change shows: the red part no longer covers the overlap's right half.
-    EXPECT_TRUE(ImageCompare::pixelNear(renderFrame(scene, composer.p()), 40, 32, { 0, 128, 128, 255 }, 2));
+    EXPECT_TRUE(ImageCompare::pixelNear(renderFrame(scene, composer.p()), 36, 32, { 0, 128, 128, 255 }, 2));
 
     // A removed part's copy and effect are released.
     ref<Effect> blueCopyEffect = passEffects(0)[1];
