@@ -4,6 +4,7 @@ list(APPEND LIB_SOURCES
   zrfSingleQuadRenderingGenerator.cpp
   zrfTransparentCachingShaderFactory.cpp
   zrfTransparentPassUtils.cpp
+  zrfTransparentPassCopyCache.cpp
   zrfTransparentWeightedAverage.cpp
   zrfDepthPeeler.cpp
   zrfDepthPeelerFront.cpp

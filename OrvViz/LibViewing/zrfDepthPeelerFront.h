@@ -5,7 +5,7 @@
 #include "LibRender/zrfOpenGLCapabilities.h"
 #include "LibViewing/zrfRenderSequenceComposer.h"
 #include "LibViewing/zrfTransparentCachingShaderFactory.h"
-#include "LibViewing/zrfTransparentPassUtils.h"
+#include "LibViewing/zrfTransparentPassCopyCache.h"
 
 #include <cstdint>
 #include <vector>
@@ -63,7 +63,7 @@ private:
     ref<Model> m_opaqueModel;
     ref<ModelBasicList> m_transparentPassModels[2];
     // The copies in each pass model, kept across updates of unchanged parts.
-    TransparentPassUtils::PassCopyCache m_passCopies[2];
+    TransparentPassCopyCache m_passCopies[2];
     ref<Camera> m_camera;
     ref<Camera> m_peelCamera;
     uint32_t m_numPasses;

@@ -260,7 +260,9 @@ void tpuAppendTextureBindings(RenderStateTextureBindings* from, RenderStateTextu
     }
 }
 
-ref<Effect> tpuCreatePassEffect(const SourcePart& source, TransparentCachingShaderFactory* factory, const PassStates& states)
+} // namespace
+
+ref<Effect> createPassEffect(const SourcePart& source, TransparentCachingShaderFactory* factory, const PassStates& states)
 {
     ref<Effect> effect = new Effect;
     effect->setShaderProgram(mappedProgram(factory, source.program->programName(), source.options));
@@ -292,8 +294,6 @@ ref<Effect> tpuCreatePassEffect(const SourcePart& source, TransparentCachingShad
     return effect;
 }
 
-} // namespace
-
 void fillPassModel(ModelBasicList* passModel, const std::vector<SourcePart>& sources, TransparentCachingShaderFactory* factory,
                    const PassStates& states)
 {
@@ -303,132 +303,8 @@ void fillPassModel(ModelBasicList* passModel, const std::vector<SourcePart>& sou
     for (const SourcePart& source : sources)
     {
         ref<Part> copy = source.part->shallowCopy();
-        copy->setEffect(tpuCreatePassEffect(source, factory, states).p());
+        copy->setEffect(createPassEffect(source, factory, states).p());
         passModel->addPart(copy.p());
-    }
-    passModel->updateBoundingBoxesRecursive();
-}
-
-namespace {
-
-// Both null, or both present with the same bits in their first count floats.
-bool tpuSameValues(const Uniform* source, const Uniform* copied, size_t count)
-{
-    if (!source || !copied) return !source && !copied;
-    return std::memcmp(source->floatPtr(), copied->floatPtr(), count * sizeof(float)) == 0;
-}
-
-bool tpuSamePartFields(const Part* source, const Part* copy)
-{
-    if (source->id() != copy->id() || !(source->name() == copy->name())) return false;
-    if (source->enableMask() != copy->enableMask() || source->priority() != copy->priority()) return false;
-    if (source->transform() != copy->transform() || source->visualHintFlags() != copy->visualHintFlags()) return false;
-    if (source->sourceInfo() != copy->sourceInfo()) return false;
-    for (unsigned int level = 0; level < Part::MAX_NUM_LOD_LEVELS; ++level)
-    {
-        if (source->drawable(level) != copy->drawable(level)) return false;
-        // Level 0 holds the pass effect; the others are shared as shallowCopy shares them.
-        if (level > 0 && source->effect(level) != copy->effect(level)) return false;
-    }
-    return true;
-}
-
-} // namespace
-
-PassCopyCache::PassCopyCache() : m_fillCount(0) {}
-
-PassCopyCache::~PassCopyCache() = default;
-
-void PassCopyCache::clear()
-{
-    m_entries.clear();
-}
-
-bool PassCopyCache::copyIsCurrent(const Entry& entry, const SourcePart& source, const PassStates& states)
-{
-    if (entry.source.p() != source.part || entry.sourceEffect.p() != source.effect || entry.sourceProgram.p() != source.program) return false;
-    if (entry.group != source.group || entry.options.clipping != source.options.clipping ||
-        entry.options.shaderModeShape != source.options.shaderModeShape)
-    {
-        return false;
-    }
-    if (entry.states.blending != states.blending || entry.states.passBindings != states.passBindings || entry.states.depth != states.depth)
-    {
-        return false;
-    }
-    const Part* copy = entry.copy.p();
-    Effect* copyEffect = entry.copy->effect();
-    if (!copyEffect || !copyEffect->uniformSet() || !tpuSamePartFields(source.part, copy)) return false;
-
-    // The values copied at the last fill.
-    const UniformSet* copied = copyEffect->uniformSet();
-    if (source.group == TEXTURED_PROGRAM)
-    {
-        if (entry.sourceBindings.p() != source.textureBindings || !source.textureBindings) return false;
-        // Bindings are only ever appended: the same count is the same bindings.
-        if (source.textureBindings->bindingCount() != entry.sourceBindingCount) return false;
-        if (!tpuSameValues(source.alpha, copied->uniformByName("u_alpha"), 1)) return false;
-        if (!tpuSameValues(source.color, copied->uniformByName("u_color"), 4)) return false;
-    }
-    else
-    {
-        if (!tpuSameValues(source.color, copied->uniformByName("u_color"), 4)) return false;
-        const Uniform* backColor = source.group == TWO_SIDED_PROGRAM ? source.backColor : nullptr;
-        if (!tpuSameValues(backColor, copied->uniformByName("u_backColor"), 4)) return false;
-    }
-
-    // The states and uniforms the copy shares: what addSharedReferences would share now.
-    for (RenderState::Type type : { RenderState::FRONT_FACE, RenderState::POLYGON_OFFSET })
-    {
-        if (source.effect->renderStateOfType(type) != copyEffect->renderStateOfType(type)) return false;
-    }
-    for (const char* name : EffectUtils::CLIPPING_UNIFORM_NAMES)
-    {
-        const Uniform* shared = source.options.clipping ? EffectUtils::findUniformAllowDefault(source.effect, name) : nullptr;
-        if (EffectUtils::findUniform(copyEffect, name) != shared) return false;
-    }
-    const Uniform* modeShape = source.options.shaderModeShape ? EffectUtils::findUniform(source.effect, "u_modeShapeFactor") : nullptr;
-    if (EffectUtils::findUniform(copyEffect, "u_modeShapeFactor") != modeShape) return false;
-    return EffectUtils::findUniform(copyEffect, "u_ambientIntensity") == EffectUtils::findUniformAllowDefault(source.effect, "u_ambientIntensity");
-}
-
-void PassCopyCache::fill(ModelBasicList* passModel, const std::vector<SourcePart>& sources, TransparentCachingShaderFactory* factory,
-                         const PassStates& states)
-{
-    ZRF_ASSERT_RETURN(passModel);
-    ZRF_ASSERT_RETURN(factory);
-    ++m_fillCount;
-    passModel->removeAllParts();
-    for (const SourcePart& source : sources)
-    {
-        auto found = m_entries.find(source.part);
-        if (found == m_entries.end() || !copyIsCurrent(found->second, source, states))
-        {
-            Entry entry;
-            entry.source = source.part;
-            entry.sourceEffect = source.effect;
-            entry.sourceProgram = source.program;
-            entry.sourceBindings = source.textureBindings;
-            entry.sourceBindingCount = source.textureBindings ? source.textureBindings->bindingCount() : 0;
-            entry.group = source.group;
-            entry.options = source.options;
-            entry.states = states;
-            entry.copy = source.part->shallowCopy();
-            entry.copy->setEffect(tpuCreatePassEffect(source, factory, states).p());
-            if (found == m_entries.end())
-                found = m_entries.emplace(source.part, std::move(entry)).first;
-            else
-                found->second = std::move(entry);
-        }
-        found->second.lastFill = m_fillCount;
-        passModel->addPart(found->second.copy.p());
-    }
-    for (auto it = m_entries.begin(); it != m_entries.end();)
-    {
-        if (it->second.lastFill == m_fillCount)
-            ++it;
-        else
-            it = m_entries.erase(it);
     }
     passModel->updateBoundingBoxesRecursive();
 }

@@ -7,8 +7,6 @@
 #include "LibRender/zrfViewport.h"
 #include "LibViewing/zrfTransparentCachingShaderFactory.h"
 
-#include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 namespace zrf {
@@ -98,54 +96,14 @@ struct PassStates
     RenderState* depth = nullptr;
 };
 
+// The effect of the source's copy: the source's transparency variant from the factory, copies of its colour
+// uniforms, the pass states and the shared references.
+ref<Effect> createPassEffect(const SourcePart& source, TransparentCachingShaderFactory* factory, const PassStates& states);
+
 // Fills the pass model with one copy per source, drawn with the source's transparency variant from the
 // factory, copies of its colour uniforms, the pass states and the shared references.
 void fillPassModel(ModelBasicList* passModel, const std::vector<SourcePart>& sources, TransparentCachingShaderFactory* factory,
                    const PassStates& states);
-
-// The copies a pass model was filled with, kept from one fill to the next: a source whose part and effect
-// inputs are what they were at the last fill keeps its copy and the copy's effect, so that filling the model
-// again with an unchanged scene makes nothing per part. The inputs are the part's own fields (drawables,
-// transform, name, id, masks, flags, the effects of the other levels), its effect and program, the options,
-// the values copied (colours, alpha), its texture bindings, and the states and uniforms the copy shares
-// (front face, polygon offset, clipping, mode shape, ambient intensity), and the pass states. A source whose
-// inputs changed gets a new copy and effect; the copy of a part that is no longer a source is released.
-class PassCopyCache
-{
-public:
-    PassCopyCache();
-    ~PassCopyCache();
-    PassCopyCache(const PassCopyCache&) = delete;
-    PassCopyCache& operator=(const PassCopyCache&) = delete;
-
-    // Fills the pass model as fillPassModel does, with the copies kept where the inputs are unchanged.
-    void fill(ModelBasicList* passModel, const std::vector<SourcePart>& sources, TransparentCachingShaderFactory* factory,
-              const PassStates& states);
-    // The number of parts whose copies are kept.
-    size_t size() const { return m_entries.size(); }
-    // Releases every copy.
-    void clear();
-
-private:
-    // A source's copy and the inputs it was made from that the copy does not show itself.
-    struct Entry
-    {
-        ref<Part> source;
-        ref<Effect> sourceEffect;
-        ref<ShaderProgram> sourceProgram;
-        ref<RenderStateTextureBindings> sourceBindings;
-        int sourceBindingCount = 0;
-        ProgramGroup group = COLOR_PROGRAM;
-        TransparentCachingShaderFactory::Options options;
-        PassStates states;
-        ref<Part> copy;
-        uint64_t lastFill = 0;
-    };
-    static bool copyIsCurrent(const Entry& entry, const SourcePart& source, const PassStates& states);
-
-    std::unordered_map<const Part*, Entry> m_entries;
-    uint64_t m_fillCount;
-};
 
 // A rendering of the scene into the framebuffer through the camera.
 ref<Rendering> createSceneRendering(const String& name, FramebufferObject* framebuffer, Scene* scene, Camera* camera, Viewport::ClearMode clearMode);

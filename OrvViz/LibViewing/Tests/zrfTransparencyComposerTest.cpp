@@ -474,8 +474,9 @@ TEST_F(TransparencyComposerGL, FrontPeelingKeepsTheCopiesOfUnchangedParts)
     auto* peeler = dynamic_cast<DepthPeelerFront*>(composer.p());
     ASSERT_NE(nullptr, peeler);
     auto passEffects = [&](unsigned int set) {
+        ModelBasicList* passModel = peeler->transparentPassModel(set);
         std::vector<Effect*> effects;
-        for (size_t i = 0; i < peeler->transparentPassModel(set)->partCount(); ++i) effects.push_back(peeler->transparentPassModel(set)->part(i)->effect());
+        for (size_t i = 0; i < passModel->partCount(); ++i) effects.push_back(passModel->part(i)->effect());
         return effects;
     };
     const TestImage first = renderFrame(scene, composer.p());
