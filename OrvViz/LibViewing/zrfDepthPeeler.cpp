@@ -25,6 +25,7 @@ DepthPeeler::DepthPeeler(Model* opaqueModel, Model* transparentModel, Camera* ca
                          const OpenGLCapabilities& capabilities)
     : m_transparentModel(transparentModel),
       m_opaqueModel(opaqueModel),
+      m_initCopies(TransparentPassCopyCache::DEPTH_PEELING_INIT_EFFECT),
       m_camera(camera),
       m_peelCamera(new Camera),
       m_numPasses(numPasses),
@@ -58,6 +59,22 @@ void DepthPeeler::setupRenderings(unsigned int numPasses)
     m_solidFramebuffer = new FramebufferObject;
     m_solidFramebuffer->attachDepthTexture2d(m_solidDepthTexture.p());
     m_solidFramebuffer->attachColorTexture2d(0, backBlenderTexture.p());
+
+    m_initBlending = new RenderStateBlending;
+    m_initBlending->enableBlending(true);
+    m_initBlending->setEquation(RenderStateBlending::MAX);
+    m_initDepth = new RenderStateDepth(false, RenderStateDepth::LESS, true);
+    m_passBlending = new RenderStateBlending;
+    m_passBlending->enableBlending(true);
+    m_passBlending->setEquation(RenderStateBlending::MAX);
+    for (unsigned int k = 0; k < 2; ++k)
+    {
+        m_passBindings[k] = new RenderStateTextureBindings;
+        m_passBindings[k]->addBinding(m_depthBlenderTextures[1 - k].p(), m_sampler.p(), "DepthBlenderTex");
+        m_passBindings[k]->addBinding(m_frontBlenderTextures[1 - k].p(), m_sampler.p(), "FrontBlenderTex");
+        m_passBindings[k]->addBinding(m_solidDepthTexture.p(), m_sampler.p(), "SolidDepthTex");
+    }
+    m_passDepth = new RenderStateDepth(false, RenderStateDepth::LESS, true);
 
     ref<Rendering> depthClearRenderings[2];
     ref<Rendering> colorClearRenderings[2];
@@ -145,48 +162,21 @@ void DepthPeeler::setupRenderings(unsigned int numPasses)
 void DepthPeeler::setupInitBlendModel()
 {
     using namespace TransparentPassUtils;
-    m_initBlendModel->removeAllParts();
-
-    ref<RenderStateBlending> blending = new RenderStateBlending;
-    blending->enableBlending(true);
-    blending->setEquation(RenderStateBlending::MAX);
-    ref<RenderStateDepth> depth = new RenderStateDepth(false, RenderStateDepth::LESS, true);
-
+    PassStates states;
+    states.blending = m_initBlending.p();
+    states.depth = m_initDepth.p();
     // Also parts left out of the peeling passes: they only widen the initial depth range.
-    for (const SourcePart& source : collectAllPartsWithEffect(m_transparentModel.p()))
-    {
-        ref<Effect> effect = new Effect;
-        effect->setShaderProgram(m_shaderFactory.gocDepthPeeling_Init(source.options));
-        effect->setRenderState(blending.p());
-        effect->setRenderState(depth.p());
-        EffectUtils::addRenderStateReference(source.effect, RenderState::POLYGON_OFFSET, effect.p());
-        if (source.options.clipping) EffectUtils::addReferencesForClippingUniformsAllowDefault(source.effect, effect.p());
-        if (source.options.shaderModeShape) EffectUtils::addUniformReference(source.effect, "u_modeShapeFactor", effect.p());
-        ref<Part> copy = source.part->shallowCopy();
-        copy->setEffect(effect.p());
-        m_initBlendModel->addPart(copy.p());
-    }
-    m_initBlendModel->updateBoundingBoxesRecursive();
+    m_initCopies.fill(m_initBlendModel.p(), collectAllPartsWithEffect(m_transparentModel.p()), &m_shaderFactory, states);
 }
 
 void DepthPeeler::setupTransparentPassModels(unsigned int index, const std::vector<TransparentPassUtils::SourcePart>& sources)
 {
     ZRF_ASSERT_RETURN(index < 2);
-    const unsigned int other = 1 - index;
-    ref<RenderStateBlending> blending = new RenderStateBlending;
-    blending->enableBlending(true);
-    blending->setEquation(RenderStateBlending::MAX);
-    ref<RenderStateTextureBindings> peelBindings = new RenderStateTextureBindings;
-    peelBindings->addBinding(m_depthBlenderTextures[other].p(), m_sampler.p(), "DepthBlenderTex");
-    peelBindings->addBinding(m_frontBlenderTextures[other].p(), m_sampler.p(), "FrontBlenderTex");
-    peelBindings->addBinding(m_solidDepthTexture.p(), m_sampler.p(), "SolidDepthTex");
-    ref<RenderStateDepth> depth = new RenderStateDepth(false, RenderStateDepth::LESS, true);
-
     TransparentPassUtils::PassStates states;
-    states.blending = blending.p();
-    states.passBindings = peelBindings.p();
-    states.depth = depth.p();
-    TransparentPassUtils::fillPassModel(m_transparentPassModels[index].p(), sources, &m_shaderFactory, states);
+    states.blending = m_passBlending.p();
+    states.passBindings = m_passBindings[index].p();
+    states.depth = m_passDepth.p();
+    m_passCopies[index].fill(m_transparentPassModels[index].p(), sources, &m_shaderFactory, states);
 }
 
 void DepthPeeler::addRenderingsToSequence(RenderSequence* renderSequence)

@@ -5,6 +5,7 @@
 #include "LibRender/zrfOpenGLCapabilities.h"
 #include "LibViewing/zrfRenderSequenceComposer.h"
 #include "LibViewing/zrfTransparentCachingShaderFactory.h"
+#include "LibViewing/zrfTransparentPassCopyCache.h"
 
 #include <cstdint>
 #include <vector>
@@ -15,13 +16,12 @@ class Camera;
 class FramebufferObject;
 class Model;
 class ModelBasicList;
+class RenderStateBlending;
+class RenderStateDepth;
+class RenderStateTextureBindings;
 class Rendering;
 class Sampler;
 class Texture;
-
-namespace TransparentPassUtils {
-struct SourcePart;
-}
 
 // Order-independent transparency by dual depth peeling: every pass peels the nearest and the farthest
 // remaining transparent layer, accumulating the near layers front to back and blending the far layers
@@ -44,7 +44,9 @@ public:
     void resize(int x, int y, unsigned int width, unsigned int height) override;
     // Follows the view camera's projection, view matrix and clear colour.
     void prepareForRedraw() override;
-    // Rebuilds the copies of the transparent parts in both pass models and the init model.
+    // Refills both pass models and the init model with copies of the transparent parts. A part whose inputs
+    // are unchanged since the last call keeps its copies and their effects; the copies of parts no longer
+    // drawn are released.
     void updateFromModels() override;
 
     // The composer's renderings in drawing order.
@@ -64,6 +66,9 @@ private:
     ref<Model> m_opaqueModel;
     ref<ModelBasicList> m_initBlendModel;
     ref<ModelBasicList> m_transparentPassModels[2];
+    // The copies in the init model and in each pass model, kept across updates of unchanged parts.
+    TransparentPassCopyCache m_initCopies;
+    TransparentPassCopyCache m_passCopies[2];
     ref<Camera> m_camera;
     ref<Camera> m_peelCamera;
     uint32_t m_numPasses;
@@ -82,6 +87,13 @@ private:
     ref<Texture> m_frontBlenderTextures[2];
     ref<Texture> m_solidDepthTexture;
     ref<Sampler> m_sampler;
+    // What the init copies share: MAX blending and the depth state.
+    ref<RenderStateBlending> m_initBlending;
+    ref<RenderStateDepth> m_initDepth;
+    // What the copies of set k share: MAX blending, the textures of the other set and the solid depth, and the depth state.
+    ref<RenderStateBlending> m_passBlending;
+    ref<RenderStateTextureBindings> m_passBindings[2];
+    ref<RenderStateDepth> m_passDepth;
     ref<Rendering> m_finalRendering;
 };
 

@@ -37,9 +37,31 @@ bool tpcSamePartFields(const Part* source, const Part* copy)
     return true;
 }
 
+// The states and uniforms the copy's effect shares with the source's effect are those the source has now:
+// polygon offset, clipping and mode shape for every copy, front face and ambient intensity for pass copies.
+bool tpcSharesWhatTheSourceHas(const TransparentPassUtils::SourcePart& source, Effect* copyEffect, bool passEffect)
+{
+    if (source.effect->renderStateOfType(RenderState::POLYGON_OFFSET) != copyEffect->renderStateOfType(RenderState::POLYGON_OFFSET))
+    {
+        return false;
+    }
+    for (const char* name : EffectUtils::CLIPPING_UNIFORM_NAMES)
+    {
+        const Uniform* shared = source.options.clipping ? EffectUtils::findUniformAllowDefault(source.effect, name) : nullptr;
+        if (EffectUtils::findUniform(copyEffect, name) != shared) return false;
+    }
+    const Uniform* modeShape = source.options.shaderModeShape ? EffectUtils::findUniform(source.effect, "u_modeShapeFactor") : nullptr;
+    if (EffectUtils::findUniform(copyEffect, "u_modeShapeFactor") != modeShape) return false;
+    if (!passEffect) return true;
+
+    if (source.effect->renderStateOfType(RenderState::FRONT_FACE) != copyEffect->renderStateOfType(RenderState::FRONT_FACE)) return false;
+    const Uniform* ambient = EffectUtils::findUniformAllowDefault(source.effect, "u_ambientIntensity");
+    return EffectUtils::findUniform(copyEffect, "u_ambientIntensity") == ambient;
+}
+
 } // namespace
 
-TransparentPassCopyCache::TransparentPassCopyCache() : m_fillCount(0) {}
+TransparentPassCopyCache::TransparentPassCopyCache(CopyEffect copyEffect) : m_copyEffect(copyEffect), m_fillCount(0) {}
 
 TransparentPassCopyCache::~TransparentPassCopyCache() = default;
 
@@ -49,13 +71,10 @@ void TransparentPassCopyCache::clear()
 }
 
 bool TransparentPassCopyCache::copyIsCurrent(const Entry& entry, const TransparentPassUtils::SourcePart& source,
-                                             const TransparentPassUtils::PassStates& states)
+                                             const TransparentPassUtils::PassStates& states) const
 {
     if (entry.source.p() != source.part || entry.sourceEffect.p() != source.effect) return false;
-    if (entry.sourceProgram.p() != source.program) return false;
-    if (!(entry.programName == source.program->programName())) return false;
-    if (entry.group != source.group || entry.options.clipping != source.options.clipping ||
-        entry.options.shaderModeShape != source.options.shaderModeShape)
+    if (entry.options.clipping != source.options.clipping || entry.options.shaderModeShape != source.options.shaderModeShape)
     {
         return false;
     }
@@ -63,12 +82,16 @@ bool TransparentPassCopyCache::copyIsCurrent(const Entry& entry, const Transpare
     {
         return false;
     }
-    const Part* copy = entry.copy.p();
     Effect* copyEffect = entry.copy->effect();
-    if (!copyEffect || !copyEffect->uniformSet() || !tpcSamePartFields(source.part, copy)) return false;
+    if (!copyEffect || !tpcSamePartFields(source.part, entry.copy.p())) return false;
+    if (m_copyEffect == DEPTH_PEELING_INIT_EFFECT) return tpcSharesWhatTheSourceHas(source, copyEffect, false);
+
+    if (entry.sourceProgram.p() != source.program || entry.group != source.group) return false;
+    if (!(entry.programName == source.program->programName())) return false;
 
     // The values copied at the last fill.
     const UniformSet* copied = copyEffect->uniformSet();
+    if (!copied) return false;
     if (source.group == TransparentPassUtils::TEXTURED_PROGRAM)
     {
         if (entry.sourceBindings.p() != source.textureBindings || !source.textureBindings) return false;
@@ -83,21 +106,7 @@ bool TransparentPassCopyCache::copyIsCurrent(const Entry& entry, const Transpare
         const Uniform* backColor = source.group == TransparentPassUtils::TWO_SIDED_PROGRAM ? source.backColor : nullptr;
         if (!tpcSameValues(backColor, copied->uniformByName("u_backColor"), 4)) return false;
     }
-
-    // The states and uniforms the copy shares: what addSharedReferences would share now.
-    for (RenderState::Type type : { RenderState::FRONT_FACE, RenderState::POLYGON_OFFSET })
-    {
-        if (source.effect->renderStateOfType(type) != copyEffect->renderStateOfType(type)) return false;
-    }
-    for (const char* name : EffectUtils::CLIPPING_UNIFORM_NAMES)
-    {
-        const Uniform* shared = source.options.clipping ? EffectUtils::findUniformAllowDefault(source.effect, name) : nullptr;
-        if (EffectUtils::findUniform(copyEffect, name) != shared) return false;
-    }
-    const Uniform* modeShape = source.options.shaderModeShape ? EffectUtils::findUniform(source.effect, "u_modeShapeFactor") : nullptr;
-    if (EffectUtils::findUniform(copyEffect, "u_modeShapeFactor") != modeShape) return false;
-    const Uniform* ambient = EffectUtils::findUniformAllowDefault(source.effect, "u_ambientIntensity");
-    return EffectUtils::findUniform(copyEffect, "u_ambientIntensity") == ambient;
+    return tpcSharesWhatTheSourceHas(source, copyEffect, true);
 }
 
 void TransparentPassCopyCache::fill(ModelBasicList* passModel, const std::vector<TransparentPassUtils::SourcePart>& sources,
@@ -116,14 +125,17 @@ void TransparentPassCopyCache::fill(ModelBasicList* passModel, const std::vector
             entry.source = source.part;
             entry.sourceEffect = source.effect;
             entry.sourceProgram = source.program;
-            entry.programName = source.program->programName();
+            if (source.program) entry.programName = source.program->programName();
             entry.sourceBindings = source.textureBindings;
             entry.sourceBindingCount = source.textureBindings ? source.textureBindings->bindingCount() : 0;
             entry.group = source.group;
             entry.options = source.options;
             entry.states = states;
             entry.copy = source.part->shallowCopy();
-            entry.copy->setEffect(TransparentPassUtils::createPassEffect(source, factory, states).p());
+            const ref<Effect> effect = m_copyEffect == DEPTH_PEELING_INIT_EFFECT
+                                           ? TransparentPassUtils::createDepthPeelingInitEffect(source, factory, states)
+                                           : TransparentPassUtils::createPassEffect(source, factory, states);
+            entry.copy->setEffect(effect.p());
             if (found == m_entries.end())
                 found = m_entries.emplace(source.part, std::move(entry)).first;
             else

@@ -23,16 +23,27 @@ class ShaderProgram;
 // the values copied (colours, alpha), its texture bindings, and the states and uniforms the copy shares
 // (front face, polygon offset, clipping, mode shape, ambient intensity), and the pass states. A source whose
 // inputs changed gets a new copy and effect; the copy of a part that is no longer a source is released.
+// The init copies of dual peeling read fewer inputs: no program name, colours, texture bindings, front face
+// or ambient intensity.
 class TransparentPassCopyCache
 {
 public:
-    TransparentPassCopyCache();
+    // The effect the copies are drawn with.
+    enum CopyEffect
+    {
+        // TransparentPassUtils::createPassEffect.
+        PASS_EFFECT,
+        // TransparentPassUtils::createDepthPeelingInitEffect.
+        DEPTH_PEELING_INIT_EFFECT
+    };
+
+    explicit TransparentPassCopyCache(CopyEffect copyEffect = PASS_EFFECT);
     ~TransparentPassCopyCache();
     TransparentPassCopyCache(const TransparentPassCopyCache&) = delete;
     TransparentPassCopyCache& operator=(const TransparentPassCopyCache&) = delete;
 
-    // Fills the pass model as TransparentPassUtils::fillPassModel does, with the copies kept where the inputs
-    // are unchanged.
+    // Fills the pass model with one copy per source, in order, drawn with the cache's kind of effect; the
+    // copies are kept where the inputs are unchanged.
     void fill(ModelBasicList* passModel, const std::vector<TransparentPassUtils::SourcePart>& sources,
               TransparentCachingShaderFactory* factory, const TransparentPassUtils::PassStates& states);
     // The number of parts whose copies are kept.
@@ -57,9 +68,10 @@ private:
         ref<Part> copy;
         uint64_t lastFill = 0;
     };
-    static bool copyIsCurrent(const Entry& entry, const TransparentPassUtils::SourcePart& source,
-                              const TransparentPassUtils::PassStates& states);
+    bool copyIsCurrent(const Entry& entry, const TransparentPassUtils::SourcePart& source,
+                       const TransparentPassUtils::PassStates& states) const;
 
+    CopyEffect m_copyEffect;
     std::unordered_map<const Part*, Entry> m_entries;
     uint64_t m_fillCount;
 };

@@ -294,19 +294,16 @@ ref<Effect> createPassEffect(const SourcePart& source, TransparentCachingShaderF
     return effect;
 }
 
-void fillPassModel(ModelBasicList* passModel, const std::vector<SourcePart>& sources, TransparentCachingShaderFactory* factory,
-                   const PassStates& states)
+ref<Effect> createDepthPeelingInitEffect(const SourcePart& source, TransparentCachingShaderFactory* factory, const PassStates& states)
 {
-    ZRF_ASSERT_RETURN(passModel);
-    ZRF_ASSERT_RETURN(factory);
-    passModel->removeAllParts();
-    for (const SourcePart& source : sources)
-    {
-        ref<Part> copy = source.part->shallowCopy();
-        copy->setEffect(createPassEffect(source, factory, states).p());
-        passModel->addPart(copy.p());
-    }
-    passModel->updateBoundingBoxesRecursive();
+    ref<Effect> effect = new Effect;
+    effect->setShaderProgram(factory->gocDepthPeeling_Init(source.options));
+    if (states.blending) effect->setRenderState(states.blending);
+    if (states.depth) effect->setRenderState(states.depth);
+    EffectUtils::addRenderStateReference(source.effect, RenderState::POLYGON_OFFSET, effect.p());
+    if (source.options.clipping) EffectUtils::addReferencesForClippingUniformsAllowDefault(source.effect, effect.p());
+    if (source.options.shaderModeShape) EffectUtils::addUniformReference(source.effect, "u_modeShapeFactor", effect.p());
+    return effect;
 }
 
 ref<Rendering> createSceneRendering(const String& name, FramebufferObject* framebuffer, Scene* scene, Camera* camera, Viewport::ClearMode clearMode)

@@ -100,10 +100,10 @@ struct PassStates
 // uniforms, the pass states and the shared references.
 ref<Effect> createPassEffect(const SourcePart& source, TransparentCachingShaderFactory* factory, const PassStates& states);
 
-// Fills the pass model with one copy per source, drawn with the source's transparency variant from the
-// factory, copies of its colour uniforms, the pass states and the shared references.
-void fillPassModel(ModelBasicList* passModel, const std::vector<SourcePart>& sources, TransparentCachingShaderFactory* factory,
-                   const PassStates& states);
+// The effect of the source's copy in the init pass of dual peeling: the factory's init program for the
+// source's options, the pass blending and depth states, and the source's polygon offset, clipping uniforms
+// (when clipping) and "u_modeShapeFactor" (when mode-shaped) shared. The source needs no program.
+ref<Effect> createDepthPeelingInitEffect(const SourcePart& source, TransparentCachingShaderFactory* factory, const PassStates& states);
 
 // A rendering of the scene into the framebuffer through the camera.
 ref<Rendering> createSceneRendering(const String& name, FramebufferObject* framebuffer, Scene* scene, Camera* camera, Viewport::ClearMode clearMode);

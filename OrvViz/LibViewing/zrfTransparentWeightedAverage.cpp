@@ -81,6 +81,11 @@ void TransparentWeightedAverage::setupRenderings()
                                                                              Color4f(0, 0, 0, 0), Viewport::CLEAR_COLOR);
     m_renderings.push_back(clearRendering.p());
 
+    m_passBlending = new RenderStateBlending;
+    m_passBlending->enableBlending(true);
+    m_passBlending->setFunction(RenderStateBlending::ONE, RenderStateBlending::ONE);
+    m_passBlending->setEquation(RenderStateBlending::FUNC_ADD);
+    m_passDepth = new RenderStateDepth(true, RenderStateDepth::LESS, false);
     m_transparentPassModel = new ModelBasicList;
     setupTransparentPassModel();
     ref<Scene> transparentScene = new Scene;
@@ -105,17 +110,10 @@ void TransparentWeightedAverage::setupTransparentPassModel()
 {
     using namespace TransparentPassUtils;
     const std::vector<SourcePart> sources = collectSourceParts(m_transparentModel.p(), FRONT_COLOR_BY_NAME, "TransparentWeightedAverage");
-
-    ref<RenderStateBlending> blending = new RenderStateBlending;
-    blending->enableBlending(true);
-    blending->setFunction(RenderStateBlending::ONE, RenderStateBlending::ONE);
-    blending->setEquation(RenderStateBlending::FUNC_ADD);
-    ref<RenderStateDepth> depth = new RenderStateDepth(true, RenderStateDepth::LESS, false);
-
     PassStates states;
-    states.blending = blending.p();
-    states.depth = depth.p();
-    fillPassModel(m_transparentPassModel.p(), sources, &m_shaderFactory, states);
+    states.blending = m_passBlending.p();
+    states.depth = m_passDepth.p();
+    m_passCopies.fill(m_transparentPassModel.p(), sources, &m_shaderFactory, states);
 }
 
 void TransparentWeightedAverage::addRenderingsToSequence(RenderSequence* renderSequence)

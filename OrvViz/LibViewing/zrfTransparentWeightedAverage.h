@@ -5,6 +5,7 @@
 #include "LibRender/zrfOpenGLCapabilities.h"
 #include "LibViewing/zrfRenderSequenceComposer.h"
 #include "LibViewing/zrfTransparentCachingShaderFactory.h"
+#include "LibViewing/zrfTransparentPassCopyCache.h"
 
 namespace zrf {
 
@@ -12,6 +13,8 @@ class Camera;
 class FramebufferObject;
 class Model;
 class ModelBasicList;
+class RenderStateBlending;
+class RenderStateDepth;
 class Rendering;
 
 // Order-independent transparency by weighted averaging, in four renderings whatever the number of
@@ -36,7 +39,8 @@ public:
     void resize(int x, int y, unsigned int width, unsigned int height) override;
     // Follows the view camera's projection, view matrix and clear colour.
     void prepareForRedraw() override;
-    // Rebuilds the copies of the transparent parts.
+    // Refills the transparent pass model with copies of the transparent parts. A part whose inputs are
+    // unchanged since the last call keeps its copy and pass effect; the copies of parts no longer drawn are released.
     void updateFromModels() override;
 
     // The composer's renderings in drawing order.
@@ -53,6 +57,11 @@ private:
     ref<Model> m_transparentModel;
     ref<Model> m_opaqueModel;
     ref<ModelBasicList> m_transparentPassModel;
+    // The copies in the pass model, kept across updates of unchanged parts.
+    TransparentPassCopyCache m_passCopies;
+    // What the copies share: additive blending and the depth test without writes.
+    ref<RenderStateBlending> m_passBlending;
+    ref<RenderStateDepth> m_passDepth;
     ref<Camera> m_camera;
     ref<Camera> m_internalCamera;
     OpenGLCapabilities m_capabilities;
