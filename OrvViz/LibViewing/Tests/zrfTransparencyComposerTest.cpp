@@ -450,101 +450,146 @@ TEST_F(TransparencyComposerGL, FrontPeelingDropsLayersBeyondItsPasses)
 // A view updates its composer at every change of its render sequence (a pick, a step of Play, a click): the
 // front peeler keeps the copy and pass effect of every transparent part whose inputs are unchanged, makes new
 // ones for a part that changed and releases those of a part no longer drawn, and the picture stays the same.
-TEST_F(TransparencyComposerGL, FrontPeelingKeepsTheCopiesOfUnchangedParts)
+TEST_F(TransparencyComposerGL, ComposersKeepTheCopiesOfUnchangedParts)
 {
     ASSERT_TRUE(zrftest::installAllocationHook(&composerCountAllocation)) << "allocations are not counted";
-    OitScene scene(*group()->capabilities());
-    // Many small transparent parts along the bottom, over the green, each with a program of its own.
-    const size_t kSmallParts = 64;
-    for (size_t i = 0; i < kSmallParts; ++i)
+    struct Case
     {
-        const float x = -2.0f + 4.0f * static_cast<float>(i) / kSmallParts;
-        ref<DrawableGeo> geo = makeViewingTestQuad(x, -1.9f, x + 0.05f, -1.7f, -0.5f);
-        geo->computeNormals();
-        ref<Effect> effect = new Effect;
-        const Color4f color(1, 1, 1, 0.5f);
-        effect->setShaderProgram(makeViewingTestColorProgram(scene.caps, color, false, "NormalTrianglesUnlit").p());
-        effect->setUniform(new UniformFloat("u_color", color));
-        scene.transparent->addPart(makeViewingTestPart(geo.p(), effect.p(), "small").p());
-    }
-    scene.transparent->updateBoundingBoxesRecursive();
-    const size_t partCount = scene.transparent->partCount();
-
-    ref<RenderSequenceComposer> composer = scene.makeComposer(FRONT_PEELING_COMPOSER, 2);
-    auto* peeler = dynamic_cast<DepthPeelerFront*>(composer.p());
-    ASSERT_NE(nullptr, peeler);
-    auto passEffects = [&](unsigned int set) {
-        ModelBasicList* passModel = peeler->transparentPassModel(set);
-        std::vector<Effect*> effects;
-        for (size_t i = 0; i < passModel->partCount(); ++i) effects.push_back(passModel->part(i)->effect());
-        return effects;
+        ComposerKind kind;
+        unsigned int passes;
+        ImageCompare::Rgba overlap;
     };
-    const TestImage first = renderFrame(scene, composer.p());
-    EXPECT_TRUE(ImageCompare::pixelNear(first, 32, 32, kOitOverlapOver, 2));
-    EXPECT_TRUE(ImageCompare::pixelNear(first, 32, 3, { 128, 255, 128, 255 }, 2)) << "a small part over the green";
-    const std::vector<Effect*> before[2] = { passEffects(0), passEffects(1) };
-    ASSERT_EQ(partCount, before[0].size());
-
-    const size_t allocations = composerAllocationsOf([&] { composer->updateFromModels(); });
-    EXPECT_LT(allocations, partCount / 8) << "an update of " << partCount << " unchanged parts allocates per part";
-    for (unsigned int set = 0; set < 2; ++set) EXPECT_EQ(before[set], passEffects(set)) << "set " << set;
-    EXPECT_TRUE(ImageCompare::imagesNear(renderFrame(scene, composer.p()), first, 0, 0));
-
-    // Each change gives the red part's copy a new effect, the others keep theirs, and the frame shows the change.
-    auto* redColor = dynamic_cast<UniformFloat*>(scene.red->effect()->uniformSet()->uniformByName("u_color"));
-    ASSERT_NE(nullptr, redColor);
-    struct Change
+    for (const Case& c : { Case{ WEIGHTED_AVERAGE_COMPOSER, 0, kOitOverlapAverage }, Case{ DUAL_PEELING_COMPOSER, 4, kOitOverlapOver },
+                           Case{ FRONT_PEELING_COMPOSER, 2, kOitOverlapOver } })
     {
-        const char* what;
-        std::function<void()> apply;
-        ImageCompare::Rgba redOverGreen;
-    };
-    const Change changes[] = {
-        { "colour", [&] { redColor->set(Color4f(1, 1, 0, 0.5f)); }, { 128, 255, 0, 255 } },
-        { "polygon offset", [&] { scene.red->effect()->setRenderState(new RenderStatePolygonOffset); }, { 128, 255, 0, 255 } },
-        { "effect",
-          [&] {
-              ref<Effect> effect = new Effect;
-              effect->setShaderProgram(scene.red->effect()->shaderProgram());
-              effect->setUniform(new UniformFloat("u_color", Color4f(1, 0, 1, 0.5f)));
-              scene.red->setEffect(effect.p());
-          },
-          { 128, 128, 128, 255 } },
-        { "drawable",
-          [&] {
-              ref<DrawableGeo> geo = makeViewingTestQuad(-1.5f, -1.5f, 0.0f, 0.5f, 0.5f);
-              geo->computeNormals();
-              scene.red->setDrawable(geo.p());
-          },
-          { 128, 128, 128, 255 } },
-    };
-    for (const Change& change : changes)
-    {
-        SCOPED_TRACE(change.what);
-        const std::vector<Effect*> previous = passEffects(0);
-        change.apply();
+        SCOPED_TRACE(composerKindName(c.kind));
+        OitScene scene(*group()->capabilities());
+        // Many small transparent parts along the bottom, over the green, each with a program of its own.
+        const size_t kSmallParts = 64;
+        for (size_t i = 0; i < kSmallParts; ++i)
+        {
+            const float x = -2.0f + 4.0f * static_cast<float>(i) / kSmallParts;
+            ref<DrawableGeo> geo = makeViewingTestQuad(x, -1.9f, x + 0.05f, -1.7f, -0.5f);
+            geo->computeNormals();
+            ref<Effect> effect = new Effect;
+            const Color4f color(1, 1, 1, 0.5f);
+            effect->setShaderProgram(makeViewingTestColorProgram(scene.caps, color, false, "NormalTrianglesUnlit").p());
+            effect->setUniform(new UniformFloat("u_color", color));
+            scene.transparent->addPart(makeViewingTestPart(geo.p(), effect.p(), "small").p());
+        }
+        scene.transparent->updateBoundingBoxesRecursive();
+        const size_t partCount = scene.transparent->partCount();
+
+        ref<RenderSequenceComposer> composer = scene.makeComposer(c.kind, c.passes);
+        // The models of copies the composer fills: its pass models, and for dual peeling the init model last.
+        std::vector<ModelBasicList*> copyModels;
+        if (auto* wa = dynamic_cast<TransparentWeightedAverage*>(composer.p())) copyModels = { wa->transparentPassModel() };
+        if (auto* dp = dynamic_cast<DepthPeeler*>(composer.p()))
+            copyModels = { dp->transparentPassModel(0), dp->transparentPassModel(1), dp->initBlendModel() };
+        if (auto* fp = dynamic_cast<DepthPeelerFront*>(composer.p())) copyModels = { fp->transparentPassModel(0), fp->transparentPassModel(1) };
+        ASSERT_FALSE(copyModels.empty());
+        const bool hasInitModel = c.kind == DUAL_PEELING_COMPOSER;
+        // Held, so that an address is not reused by a new copy or effect.
+        using Copies = std::vector<std::pair<ref<Part>, ref<Effect>>>;
+        auto copiesOf = [&](size_t model) {
+            Copies copies;
+            for (size_t i = 0; i < copyModels[model]->partCount(); ++i)
+            {
+                Part* copy = copyModels[model]->part(i);
+                copies.emplace_back(copy, copy->effect());
+            }
+            return copies;
+        };
+        auto sameCopy = [](const Copies& a, const Copies& b, size_t i) { return a[i].first.p() == b[i].first.p() && a[i].second.p() == b[i].second.p(); };
+        auto allCopies = [&] {
+            std::vector<Copies> all;
+            for (size_t m = 0; m < copyModels.size(); ++m) all.push_back(copiesOf(m));
+            return all;
+        };
+
+        const TestImage first = renderFrame(scene, composer.p());
+        EXPECT_TRUE(ImageCompare::pixelNear(first, 32, 32, c.overlap, 2));
+        EXPECT_TRUE(ImageCompare::pixelNear(first, 32, 3, { 128, 255, 128, 255 }, 2)) << "a small part over the green";
+        {
+            const std::vector<Copies> before = allCopies();
+            for (const Copies& copies : before) ASSERT_EQ(partCount, copies.size());
+            const size_t allocations = composerAllocationsOf([&] { composer->updateFromModels(); });
+            EXPECT_LT(allocations, partCount / 8) << "an update of " << partCount << " unchanged parts allocates per part";
+            const std::vector<Copies> after = allCopies();
+            for (size_t m = 0; m < copyModels.size(); ++m)
+            {
+                for (size_t i = 0; i < partCount; ++i) EXPECT_TRUE(sameCopy(before[m], after[m], i)) << "model " << m << ", part " << i;
+            }
+        }
+        EXPECT_TRUE(ImageCompare::imagesNear(renderFrame(scene, composer.p()), first, 0, 0));
+
+        // Each change gives the red part new copies (the init copy reads no colour), the others keep theirs,
+        // and the frame is that of a composer made for the changed scene.
+        auto* redColor = dynamic_cast<UniformFloat*>(scene.red->effect()->uniformSet()->uniformByName("u_color"));
+        ASSERT_NE(nullptr, redColor);
+        struct Change
+        {
+            const char* what;
+            std::function<void()> apply;
+            bool readByInit;
+        };
+        const Change changes[] = {
+            { "colour", [&] { redColor->set(Color4f(1, 1, 0, 0.5f)); }, false },
+            { "polygon offset", [&] { scene.red->effect()->setRenderState(new RenderStatePolygonOffset); }, true },
+            { "effect",
+              [&] {
+                  ref<Effect> effect = new Effect;
+                  effect->setShaderProgram(scene.red->effect()->shaderProgram());
+                  effect->setUniform(new UniformFloat("u_color", Color4f(1, 0, 1, 0.5f)));
+                  scene.red->setEffect(effect.p());
+              },
+              true },
+            { "drawable",
+              [&] {
+                  ref<DrawableGeo> geo = makeViewingTestQuad(-1.5f, -1.5f, 0.0f, 0.5f, 0.5f);
+                  geo->computeNormals();
+                  scene.red->setDrawable(geo.p());
+              },
+              true },
+        };
+        for (const Change& change : changes)
+        {
+            SCOPED_TRACE(change.what);
+            const std::vector<Copies> previous = allCopies();
+            change.apply();
+            composer->updateFromModels();
+            const std::vector<Copies> now = allCopies();
+            for (size_t m = 0; m < copyModels.size(); ++m)
+            {
+                ASSERT_EQ(partCount, now[m].size());
+                const bool isInit = hasInitModel && m + 1 == copyModels.size();
+                if (!isInit || change.readByInit)
+                {
+                    EXPECT_NE(previous[m][0].first.p(), now[m][0].first.p()) << "model " << m << ": the red part changed";
+                    EXPECT_NE(previous[m][0].second.p(), now[m][0].second.p()) << "model " << m << ": the red part changed";
+                }
+                for (size_t i = 1; i < partCount; ++i) EXPECT_TRUE(sameCopy(previous[m], now[m], i)) << "model " << m << ", part " << i;
+            }
+            ref<RenderSequenceComposer> fresh = scene.makeComposer(c.kind, c.passes);
+            EXPECT_TRUE(ImageCompare::imagesNear(renderFrame(scene, composer.p()), renderFrame(scene, fresh.p()), 0, 0));
+        }
+        // The drawable's change shows: the red part no longer covers the overlap's right half.
+        EXPECT_TRUE(ImageCompare::pixelNear(renderFrame(scene, composer.p()), 36, 32, { 0, 128, 128, 255 }, 2));
+
+        // A removed part's copies and their effects are released.
+        std::vector<std::pair<ref<Part>, ref<Effect>>> blueCopies;
+        for (const Copies& copies : allCopies()) blueCopies.push_back(copies[1]);
+        scene.transparent->removePart(scene.blue.p());
         composer->updateFromModels();
-        const std::vector<Effect*> now = passEffects(0);
-        ASSERT_EQ(partCount, now.size());
-        EXPECT_NE(previous[0], now[0]) << "the red part changed";
-        EXPECT_TRUE(std::equal(previous.begin() + 1, previous.end(), now.begin() + 1)) << "the others did not";
-        const TestImage image = renderFrame(scene, composer.p());
-        EXPECT_TRUE(ImageCompare::pixelNear(image, 14, 14, change.redOverGreen, 2));
-        EXPECT_TRUE(ImageCompare::pixelNear(image, 50, 50, { 0, 128, 128, 255 }, 2));
+        for (size_t m = 0; m < copyModels.size(); ++m)
+        {
+            EXPECT_EQ(partCount - 1, copyModels[m]->partCount()) << "model " << m;
+            EXPECT_EQ(1, blueCopies[m].first->refCount()) << "model " << m << ": only the test holds the copy";
+            blueCopies[m].first = nullptr;
+            EXPECT_EQ(1, blueCopies[m].second->refCount()) << "model " << m << ": only the test holds the effect";
+        }
+        EXPECT_TRUE(ImageCompare::pixelNear(renderFrame(scene, composer.p()), 50, 50, kOitGreen, 0)) << "blue is gone";
     }
-    // The drawable's change shows: the red part no longer covers the overlap's right half.
-    EXPECT_TRUE(ImageCompare::pixelNear(renderFrame(scene, composer.p()), 36, 32, { 0, 128, 128, 255 }, 2));
-
-    // A removed part's copy and effect are released.
-    ref<Effect> blueCopyEffect = passEffects(0)[1];
-    ref<Part> blueCopy = peeler->transparentPassModel(0)->part(1);
-    scene.transparent->removePart(scene.blue.p());
-    composer->updateFromModels();
-    EXPECT_EQ(partCount - 1, peeler->transparentPassModel(0)->partCount());
-    EXPECT_EQ(1, blueCopy->refCount()) << "only the test holds the copy";
-    blueCopy = nullptr;
-    EXPECT_EQ(1, blueCopyEffect->refCount()) << "only the test holds the effect";
-    EXPECT_TRUE(ImageCompare::pixelNear(renderFrame(scene, composer.p()), 50, 50, kOitGreen, 0)) << "blue is gone";
 }
 
 TEST_F(TransparencyComposerGL, PartsLackingWhatTheirPathNeedsAreLeftOutWithOneWarning)
