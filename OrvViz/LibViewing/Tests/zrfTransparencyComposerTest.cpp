@@ -500,7 +500,15 @@ TEST_F(TransparencyComposerGL, ComposersKeepTheCopiesOfUnchangedParts)
             }
             return copies;
         };
-        auto sameCopy = [](const Copies& a, const Copies& b, size_t i) { return a[i].first.p() == b[i].first.p() && a[i].second.p() == b[i].second.p(); };
+        // The number of copies from index `from` on that are not the same copy with the same effect.
+        auto changedFrom = [](const Copies& a, const Copies& b, size_t from) {
+            size_t changed = 0;
+            for (size_t i = from; i < a.size() && i < b.size(); ++i)
+            {
+                if (a[i].first.p() != b[i].first.p() || a[i].second.p() != b[i].second.p()) ++changed;
+            }
+            return changed;
+        };
         auto allCopies = [&] {
             std::vector<Copies> all;
             for (size_t m = 0; m < copyModels.size(); ++m) all.push_back(copiesOf(m));
@@ -518,7 +526,7 @@ TEST_F(TransparencyComposerGL, ComposersKeepTheCopiesOfUnchangedParts)
             const std::vector<Copies> after = allCopies();
             for (size_t m = 0; m < copyModels.size(); ++m)
             {
-                for (size_t i = 0; i < partCount; ++i) EXPECT_TRUE(sameCopy(before[m], after[m], i)) << "model " << m << ", part " << i;
+                EXPECT_EQ(0u, changedFrom(before[m], after[m], 0)) << "model " << m << ": copies made anew for unchanged parts";
             }
         }
         EXPECT_TRUE(ImageCompare::imagesNear(renderFrame(scene, composer.p()), first, 0, 0));
@@ -568,7 +576,7 @@ TEST_F(TransparencyComposerGL, ComposersKeepTheCopiesOfUnchangedParts)
                     EXPECT_NE(previous[m][0].first.p(), now[m][0].first.p()) << "model " << m << ": the red part changed";
                     EXPECT_NE(previous[m][0].second.p(), now[m][0].second.p()) << "model " << m << ": the red part changed";
                 }
-                for (size_t i = 1; i < partCount; ++i) EXPECT_TRUE(sameCopy(previous[m], now[m], i)) << "model " << m << ", part " << i;
+                EXPECT_EQ(0u, changedFrom(previous[m], now[m], 1)) << "model " << m << ": copies made anew for the unchanged parts";
             }
             ref<RenderSequenceComposer> fresh = scene.makeComposer(c.kind, c.passes);
             EXPECT_TRUE(ImageCompare::imagesNear(renderFrame(scene, composer.p()), renderFrame(scene, fresh.p()), 0, 0));
