@@ -250,8 +250,13 @@ void SXElementTools::createElementHighlight(orv::ug::Element::Type type, const s
 orv::Str SXLKTools::partName(const orv::ug::DataSourceDirectory* directory, size_t geometryIndex, size_t partIndex)
 {
     if (!directory || geometryIndex >= directory->geometryCountPerState()) return orv::Str();
-    const std::vector<orv::ug::PartInfo> infos = directory->partInfos(geometryIndex);
-    return partIndex < infos.size() ? infos[partIndex].name() : orv::Str();
+    // The one name asked for is copied, read in place; the others are not.
+    orv::Str name;
+    size_t index = 0;
+    directory->readPartNames(geometryIndex, [&](int, const wchar_t* chars, size_t size) {
+        if (index++ == partIndex) name = orv::Str(std::wstring(chars, size));
+    });
+    return name;
 }
 
 orv::Str SXLKTools::shownPartName(const orv::ug::DataSourceDirectory* directory, size_t geometryIndex, size_t partIndex)

@@ -460,10 +460,13 @@ bool View::isPlotsVisible() const
     return m_plotsVisible;
 }
 
-orv::PtrRef<orv::vis::OverlayTextBox> View::createTextBox(orv::vis::Font* font, const orv::Str& text) const
+orv::PtrRef<orv::vis::OverlayTextBox> View::createTextBox(orv::vis::Font* font, const orv::Str& text,
+                                                           const orv::vis::OverlayTextBox* previous) const
 {
     orv::PtrRef<orv::vis::OverlayTextBox> box = new orv::vis::OverlayTextBox(font);
     box->setText(text);
+    // The same text in the same font as the box of the view's last update: measured then, not again.
+    box->takeTextMeasureFrom(previous);
     box->setSizeToFitText();
     box->setDrawBackground(false);
     box->setDrawBorder(false);
@@ -472,6 +475,10 @@ orv::PtrRef<orv::vis::OverlayTextBox> View::createTextBox(orv::vis::Font* font, 
 
 void View::createOverlayItemsFromModel()
 {
+    // The title and the state info are made again at every update of the case (each state, each choice of the
+    // case, the end of Play): a text that stays takes its measure from the box before, and is measured once.
+    const orv::PtrRef<orv::vis::OverlayTextBox> previousTitle = m_title;
+    const orv::PtrRef<orv::vis::OverlayTextBox> previousStateInfo = m_stateInfo;
     releaseOverlayItems();
     orv::vis::Overlay* overlay = m_view->overlay();
     const orv::vis::Background background = m_view->background();
@@ -481,9 +488,10 @@ void View::createOverlayItemsFromModel()
         const CaseInfo* info = m_assignedCase->info();
         if (m_titleTextVisible)
         {
-            // A reference: a name from a file may be long, and the text box takes only what it can show of it.
-            const orv::Str& title = info->customTitle().isEmpty() ? info->shownName() : info->customTitle();
-            m_title = createTextBox(m_viewManager->largeFont(), title);
+            // The case's name on one row, as every list and panel shows a name (a name from a file may be long
+            // and of many lines); a custom title as it is kept, of the lines it was written with.
+            const orv::Str title = info->customTitle().isEmpty() ? ShownText::firstLine(info->shownName()) : info->customTitle();
+            m_title = createTextBox(m_viewManager->largeFont(), title, previousTitle.get());
             m_title->setTextColor(overlayColor(background, orv::vis::OverlayItem::TOP_LEFT));
             overlay->addItem(m_title.get(), orv::vis::OverlayItem::TOP_LEFT, orv::vis::OverlayItem::VERTICAL);
         }
@@ -518,7 +526,7 @@ void View::createOverlayItemsFromModel()
         }
         if (m_titleTextVisible)
         {
-            m_stateInfo = createTextBox(m_viewManager->normalFont(), currentStateInfoText(model));
+            m_stateInfo = createTextBox(m_viewManager->normalFont(), currentStateInfoText(model), previousStateInfo.get());
             m_stateInfo->setTextColor(overlayColor(background, orv::vis::OverlayItem::BOTTOM_LEFT));
             overlay->addItem(m_stateInfo.get(), orv::vis::OverlayItem::BOTTOM_LEFT, orv::vis::OverlayItem::HORIZONTAL);
         }

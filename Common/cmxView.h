@@ -166,7 +166,10 @@ private:
     void releaseOverlayItems();
     void fitAlong(const orv::Vec3d& direction, const orv::Vec3d& up, bool redraw);
     void giveInputHandler();
-    orv::PtrRef<orv::vis::OverlayTextBox> createTextBox(orv::vis::Font* font, const orv::Str& text) const;
+    // A new text box of the font and text, without background or border, sized to the text, which takes the
+    // text's measure from the previous box when that one measured the same text in the same font.
+    orv::PtrRef<orv::vis::OverlayTextBox> createTextBox(orv::vis::Font* font, const orv::Str& text,
+                                                        const orv::vis::OverlayTextBox* previous) const;
     // The state info text of the assigned model's current frame, its state's name and value taken from m_shownStates.
     orv::Str currentStateInfoText(const orv::ug::UnstructGridModel* model);
     double devicePixelRatio() const;

@@ -9,6 +9,7 @@
 #include "cmxFileCollection.h"
 #include "cmxFileInterface.h"
 #include "cmxModelBuilder.h"
+#include "cmxShownText.h"
 #include "cmxView.h"
 #include "cmxViewManager.h"
 
@@ -41,9 +42,11 @@
 #include "OrvCore/Variant.h"
 
 #include "LibCore/Tests/Support/zrfAllocationHook.h"
+#include "LibCore/zrfWorkCounter.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <limits>
@@ -498,6 +501,50 @@ TEST(ViewTest, ALongViewTitleIsHandedOnAsTheCaseLayerCutIt)
     EXPECT_EQ(shown.caseObj->info()->customTitle().toStdWString(), text);
     EXPECT_LT(text.size(), 256u * 1026u);
     EXPECT_EQ(0u, text.find(title.substr(0, 1024) + L"\u2026\n"));
+}
+
+// The title shows the case's name on one row, and a custom title of many lines as the case layer cut it; a title
+// given again at the next update of the case (each state, each choice of the case) is not measured again.
+TEST(ViewTest, ATitleIsShownOnOneRowForANameAndLaidOutOnceForEveryUpdate)
+{
+    struct Row
+    {
+        const char* what;
+        std::wstring name;
+        std::wstring customTitle;
+        size_t shownLines;
+    };
+    const Row rows[] = {
+        {"a name of many lines", viewLongText(L'n'), std::wstring(), 1},
+        {"a custom title of many lines", L"Plate case", viewLongText(L't'), cmx::ShownText::MAX_LINES},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        cmxtest::CaseViewScene shown;
+        ASSERT_TRUE(shown.valid());
+        cmx::View* view = shown.view();
+        cmx::CaseInfo* info = shown.caseObj->info();
+        // The work of an update that gives the title again, beyond the work of the update before it.
+        const auto updateWork = [&](const std::wstring& name, const std::wstring& title) {
+            info->setName(orv::Str(name));
+            info->setCustomTitle(orv::Str(title));
+            view->updateFromCase();
+            const int64_t before = zrf::WorkCounter::units();
+            view->updateFromCase();
+            return zrf::WorkCounter::units() - before;
+        };
+        const int64_t shortWork = updateWork(L"Plate", std::wstring());
+        const int64_t longWork = updateWork(row.name, row.customTitle);
+        ASSERT_NE(view->titleTextBox(), nullptr);
+        const std::wstring text = view->titleTextBox()->text().toStdWString();
+        EXPECT_EQ(row.shownLines, size_t(std::count(text.begin(), text.end(), L'\n')) + 1);
+        const std::wstring firstLine = text.substr(0, text.find(L'\n'));
+        EXPECT_EQ(cmx::ShownText::MAX_LINE_LENGTH + 1, firstLine.size());
+        EXPECT_EQ(L"\u2026", firstLine.substr(firstLine.size() - 1));
+        // Measured again, the title's first line alone is 1,025 glyphs.
+        EXPECT_LT(longWork - shortWork, 512) << longWork << " units against " << shortWork;
+    }
 }
 
 // The case layer and the settings cut what they hand on and keep the texts where the file keeps them: an export of

@@ -109,13 +109,13 @@ bool DataSource::isDataSourceValid(Str* message) const
         {
             const DataGeometry* geometry = dataState->geometry(g);
             if (!geometry) return fail("NULL DataGeometry in DataState's are not allowed");
-            const std::vector<PartInfo> partInfos = dir->partInfos(g);
-            if (partInfos.size() != geometry->partCount())
+            const std::vector<int> partIds = dir->partIds(g);
+            if (partIds.size() != geometry->partCount())
                 return fail("Part count in DataGeometry does not match corresponding meta data");
             for (size_t p = 0; p < geometry->partCount(); ++p)
             {
                 const DataPart* part = geometry->part(p);
-                if (part && part->partId() != partInfos[p].id())
+                if (part && part->partId() != partIds[p])
                     return fail("DataPart ID does not match the PartInfo.id() in the meta data at the corresponding index");
             }
         }

@@ -214,6 +214,20 @@ std::vector<PartInfo> DataSourceDirectory::partInfos(size_t globalGeometryIndex)
     return infos;
 }
 
+std::vector<int> DataSourceDirectory::partIds(size_t globalGeometryIndex) const
+{
+    ORV_UG_DIRECTORY_METADATA(std::vector<int>());
+    std::vector<int> ids;
+    const XQDataFEMPartInfoINPArray* parts = directoryPartInfos(metaData, globalGeometryIndex);
+    for (int i = 0; parts && i < parts->GetSize(); ++i)
+    {
+        const XQDataFEMPartInfo* xqPartInfo = (*parts)[i];
+        ZRF_ASSERT(xqPartInfo);
+        if (xqPartInfo) ids.push_back(xqPartInfo->m_id);
+    }
+    return ids;
+}
+
 PartInfo DataSourceDirectory::findPartInfo(size_t globalGeometryIndex, int partId) const
 {
     ORV_UG_DIRECTORY_METADATA(PartInfo());

@@ -34,7 +34,10 @@ public:
     void clear();
 
     size_t geometryCountPerState() const;
+    // Each call copies every part's name; callers after ids or a count take partIds().
     std::vector<PartInfo> partInfos(size_t globalGeometryIndex) const;
+    // The part ids in the order of partInfos(), without their names.
+    std::vector<int> partIds(size_t globalGeometryIndex) const;
     // A default PartInfo when the geometry has no part with the id.
     PartInfo findPartInfo(size_t globalGeometryIndex, int partId) const;
     void setPartInfo(size_t globalGeometryIndex, const PartInfo& info);

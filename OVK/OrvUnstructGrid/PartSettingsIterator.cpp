@@ -14,7 +14,7 @@ namespace {
 void partSettingsIteratorAddGeometry(const DataSourceDirectory& directory, size_t geometryIndex,
                                      std::vector<std::pair<size_t, int>>* parts)
 {
-    for (const PartInfo& info : directory.partInfos(geometryIndex)) parts->emplace_back(geometryIndex, info.id());
+    for (int partId : directory.partIds(geometryIndex)) parts->emplace_back(geometryIndex, partId);
 }
 
 const DataSourceDirectory* partSettingsIteratorDirectory(UnstructGridModel* model)

@@ -224,14 +224,14 @@ bool PropertyBuilder::addFromModel(const UnstructGridModel& model)
         PtrRef<ImageResources> partImages = images ? images : new ImageResources;
         for (size_t geometryIndex = 0; geometryIndex < directory->geometryCountPerState(); ++geometryIndex)
         {
-            for (const PartInfo& info : directory->partInfos(geometryIndex))
+            for (int partId : directory->partIds(geometryIndex))
             {
-                const PartSettings* settings = model.existingPartSettings(geometryIndex, info.id());
+                const PartSettings* settings = model.existingPartSettings(geometryIndex, partId);
                 if (!settings) continue;
                 propertyBuilderAppendSet<PartSettingsPropertyHandler>(
                     collection,
                     [&](PartSettingsPropertyHandler& handler) {
-                        handler.encodeContext(geometryIndex, info.id());
+                        handler.encodeContext(geometryIndex, partId);
                         handler.buildProperties(*settings);
                     },
                     partImages.get());

@@ -90,6 +90,11 @@ void OverlayTextBox::setSizeToFitText()
     m_pimpl->m_zrfTextBox->setSizeToFitText();
 }
 
+void OverlayTextBox::takeTextMeasureFrom(const OverlayTextBox* previous)
+{
+    if (previous) m_pimpl->m_zrfTextBox->takeTextMeasureFrom(*previous->m_pimpl->m_zrfTextBox);
+}
+
 void OverlayTextBox::setTextColor(const Color3f& color)
 {
     ZRF_ASSERT_MSG(color.isValid(), kTextBoxInvalidColor);

@@ -41,6 +41,9 @@ public:
     Str text() const;
     // Sizes the box to its text.
     void setSizeToFitText();
+    // Takes the text's measure from the box made before it for the same text in the same font (a box made again at
+    // each update of a view), which then is not measured again; nothing for another text or font, or a null box.
+    void takeTextMeasureFrom(const OverlayTextBox* previous);
 
     // Colours must lie in 0 to 1 (failed assertion otherwise; the colour is then used unchanged).
     void setTextColor(const Color3f& color);

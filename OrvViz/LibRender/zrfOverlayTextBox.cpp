@@ -18,6 +18,8 @@
 #include "LibRender/zrfUniformFloat.h"
 #include "LibRender/zrfViewport.h"
 
+#include <utility>
+
 namespace zrf {
 
 namespace {
@@ -56,7 +58,11 @@ OverlayTextBox::~OverlayTextBox() = default;
 
 void OverlayTextBox::setText(const String& text)
 {
-    m_text = text_drawing::shownText(text);
+    String shown = text_drawing::shownText(text);
+    // The text it holds already keeps its measure and its drawer's layout: a box given its text again at every
+    // update of its view lays it out once.
+    if (shown == m_text) return;
+    m_text = std::move(shown);
     m_textExtentValid = false;
     m_drawerHoldsText = false;
 }
@@ -71,8 +77,16 @@ Vec2ui OverlayTextBox::textExtent()
     return m_textExtent;
 }
 
+void OverlayTextBox::takeTextMeasureFrom(const OverlayTextBox& other)
+{
+    if (m_textExtentValid || !other.m_textExtentValid || other.m_font.p() != m_font.p() || other.m_text != m_text) return;
+    m_textExtent = other.m_textExtent;
+    m_textExtentValid = true;
+}
+
 void OverlayTextBox::setFont(Font* font)
 {
+    if (font == m_font.p()) return; // the measure and the layout stay
     m_font = font;
     m_textDrawer->setFont(font);
     m_textExtentValid = false;

@@ -27,7 +27,8 @@ public:
     ~OverlayTextBox() override;
 
     void setFont(Font* font);
-    /// Keeps the part of the text a view can show (text_drawing::shownText).
+    /// Keeps the part of the text a view can show (text_drawing::shownText). The same text again, or the same font
+    /// again, keeps the text's measure and layout.
     void setText(const String& text);
     const String& text() const { return m_text; }
     void setSize(const Vector2<unsigned int>& size) { m_size = size; }
@@ -49,6 +50,9 @@ public:
 
     // Sizes the box to the text plus the margins and border.
     void setSizeToFitText();
+    // Takes the text's measure from the other box when that box measured the same text in the same font, so that a
+    // box made again for a text (at each update of a view) does not measure it again.
+    void takeTextMeasureFrom(const OverlayTextBox& other);
 
     Vector2<unsigned int> sizeHint() override;
     Vector2<unsigned int> maximumSize() override;

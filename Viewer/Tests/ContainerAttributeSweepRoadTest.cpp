@@ -14,7 +14,9 @@
 // through the counting OpenGL backend. The containers are the every-kind fixture's, which holds a block of every
 // kind the container reader reads and a legacy property document. With ORV_SWEEP_NO_SPLIT set, a file that fails
 // is reported whole, not split; with ORV_SWEEP_WRITE_ONLY set (beside ORV_SWEEP_OUTPUT_DIR), the files and their
-// twins are written for the real program and no road is taken.
+// twins are written for the real program and no road is taken; with ORV_SWEEP_FILES set, only the files whose
+// name holds one of its comma-separated texts are taken (one file's road again), their steps printed beside their
+// twins'.
 
 #include "ApplicationRoadSteps.h"
 #include "RoadChecks.h"
@@ -67,6 +69,19 @@ bool containerSweepWriteOnly()
     return !qgetenv("ORV_SWEEP_WRITE_ONLY").isEmpty();
 }
 
+// Whether the file of that name is taken: every file, or with ORV_SWEEP_FILES set those whose name holds one of
+// its texts (separated by commas).
+bool containerSweepTakes(const std::string& fileName)
+{
+    const QByteArray chosen = qgetenv("ORV_SWEEP_FILES");
+    if (chosen.isEmpty()) return true;
+    for (const QByteArray& text : chosen.split(','))
+    {
+        if (!text.isEmpty() && fileName.find(text.constData()) != std::string::npos) return true;
+    }
+    return false;
+}
+
 // How far a step may pass its twin's: the road's noise (RoadChecks), but for the bytes and blocks allocated in
 // all, where two roads of one container differ by up to 14 MiB and 10,000 blocks in Play, the states and a click
 // on a quiet machine and by 20 MiB at the export opened again on a loaded one (the container reader reads a
@@ -83,40 +98,22 @@ struct ContainerRoadKnown
 };
 // A file named from "-" on: every file whose name ends so. A model's name (Database@Name) of an array of 25,000
 // numbers: the container is refused, at 340,000 blocks more than its twin's whole open. A name of 8 MiB that the
-// reader keeps (the model's, a part's, a state's, a result's, a set's, the case's): the open keeps some 64 MiB
-// more than the twin's (two whole copies in wide characters) and allocates 60 to 100 MiB more; a pick on a part
-// of that name allocates 130 MiB more, the export 150 to 350 MiB more and the export opened again up to 640 MiB
-// more; the case's name (XQF.xml) allocates 16 to 34 MiB more in Play, the states and a click and draws 50,000
-// units more in Play. Every name at once at the cut of what is shown (14 names of 256 KiB): the open keeps 20 MiB
-// more (the names as the case layer keeps them, in wide characters) and allocates 50 MiB more, every frame draws
-// 11,600 units more (the names shown whole) and allocates up to 17 MiB more (the case's name, as above), the export
-// 39 MiB and the reopen 66 MiB more. The figures are twice the most three roads showed (the names at the cut: twice
-// what one road showed).
-// The case's name is also laid out again, its cut of 262,144 characters measured glyph by glyph, at the open, in
-// Play, at a click and at the reopen (264,000 entries of the file's data more than the twin's) and twice in the
-// states (528,000), alone at 8 MiB and among every name at the cut: those figures are what the road counts
-// exactly, with room for less than one layout more.
+// reader keeps (the model's, a result's, a set's): the open keeps some 64 MiB more than the twin's (two whole
+// copies in wide characters) and allocates 60 to 100 MiB more; the export allocates 150 to 350 MiB more and the
+// export opened again up to 640 MiB more. A part's or a state's name of 8 MiB: the open keeps 32 MiB more (the one
+// copy the reader's metadata keeps, in wide characters), the export allocates 150 to 180 MiB more (the name
+// written back) and the export opened again 95 to 160 MiB more (read again). The
+// case's name (XQF.xml) of 8 MiB: the open keeps 9.1 MiB more (the name as the reader keeps it) and allocates
+// 50 MiB more. Every name at once at the cut of what is shown (14 names of 256 KiB): the open keeps 17.5 MiB more
+// (the names as the case layer keeps them, in wide characters), allocates 36 MiB and 16,600 blocks more, the
+// export 34 MiB and the reopen 50 MiB more. The figures are twice the most three roads showed.
 const ContainerRoadKnown CONTAINER_ROAD_KNOWN[] = {
-    {"-names-at-cut", {"open", approad::RoadMeasure::PEAK, int64_t(41) << 20}},
-    {"-names-at-cut", {"open", approad::RoadMeasure::HELD, int64_t(41) << 20}},
-    {"-names-at-cut", {"open", approad::RoadMeasure::ALLOCATED, int64_t(100) << 20}},
-    {"-names-at-cut", {"open", approad::RoadMeasure::DRAWING, 23000}},
-    {"-names-at-cut", {"first frame", approad::RoadMeasure::DRAWING, 23000}},
-    {"-names-at-cut", {"pick", approad::RoadMeasure::DRAWING, 46000}},
-    {"-names-at-cut", {"play", approad::RoadMeasure::ALLOCATED, int64_t(36) << 20}},
-    {"-names-at-cut", {"play", approad::RoadMeasure::DRAWING, 114000}},
-    {"-names-at-cut", {"states", approad::RoadMeasure::ALLOCATED, int64_t(67) << 20}},
-    {"-names-at-cut", {"states", approad::RoadMeasure::DRAWING, 46000}},
-    {"-names-at-cut", {"export", approad::RoadMeasure::ALLOCATED, int64_t(78) << 20}},
-    {"-names-at-cut", {"case again", approad::RoadMeasure::ALLOCATED, int64_t(38) << 20}},
-    {"-names-at-cut", {"case again", approad::RoadMeasure::DRAWING, 23000}},
-    {"-names-at-cut", {"reopen", approad::RoadMeasure::ALLOCATED, int64_t(132) << 20}},
-    {"-names-at-cut", {"reopen", approad::RoadMeasure::DRAWING, 25000}},
-    {"-names-at-cut", {"open", approad::RoadMeasure::WORK, 300000}},
-    {"-names-at-cut", {"play", approad::RoadMeasure::WORK, 300000}},
-    {"-names-at-cut", {"states", approad::RoadMeasure::WORK, 560000}},
-    {"-names-at-cut", {"case again", approad::RoadMeasure::WORK, 300000}},
-    {"-names-at-cut", {"reopen", approad::RoadMeasure::WORK, 300000}},
+    {"-names-at-cut", {"open", approad::RoadMeasure::PEAK, int64_t(35) << 20}},
+    {"-names-at-cut", {"open", approad::RoadMeasure::HELD, int64_t(35) << 20}},
+    {"-names-at-cut", {"open", approad::RoadMeasure::ALLOCATED, int64_t(71) << 20}},
+    {"-names-at-cut", {"open", approad::RoadMeasure::BLOCKS, 33300}},
+    {"-names-at-cut", {"export", approad::RoadMeasure::ALLOCATED, int64_t(68) << 20}},
+    {"-names-at-cut", {"reopen", approad::RoadMeasure::ALLOCATED, int64_t(99) << 20}},
     {"-Database-Database-xml-Database-Name", {"open", approad::RoadMeasure::PEAK, int64_t(127) << 20}},
     {"-Database-Database-xml-Database-Name", {"open", approad::RoadMeasure::HELD, int64_t(128) << 20}},
     {"-Database-Database-xml-Database-Name", {"open", approad::RoadMeasure::ALLOCATED, int64_t(193) << 20}},
@@ -128,27 +125,22 @@ const ContainerRoadKnown CONTAINER_ROAD_KNOWN[] = {
     {"-Database-Database-xml-Database-SourceName", {"open", approad::RoadMeasure::PEAK, int64_t(127) << 20}},
     {"-Database-Database-xml-Database-SourceName", {"open", approad::RoadMeasure::HELD, int64_t(129) << 20}},
     {"-Database-Database-xml-Database-SourceName", {"open", approad::RoadMeasure::ALLOCATED, int64_t(192) << 20}},
-    {"-Database-GeometryInfo-GeometryInfo-xml-GeometryInfo-Geometry-Part-PartName", {"open", approad::RoadMeasure::PEAK, int64_t(127) << 20}},
-    {"-Database-GeometryInfo-GeometryInfo-xml-GeometryInfo-Geometry-Part-PartName", {"open", approad::RoadMeasure::HELD, int64_t(129) << 20}},
-    {"-Database-GeometryInfo-GeometryInfo-xml-GeometryInfo-Geometry-Part-PartName", {"open", approad::RoadMeasure::ALLOCATED, int64_t(131) << 20}},
-    {"-Database-GeometryInfo-GeometryInfo-xml-GeometryInfo-Geometry-Part-PartName", {"pick", approad::RoadMeasure::PEAK, int64_t(111) << 20}},
-    {"-Database-GeometryInfo-GeometryInfo-xml-GeometryInfo-Geometry-Part-PartName", {"pick", approad::RoadMeasure::ALLOCATED, int64_t(320) << 20}},
+    {"-Database-GeometryInfo-GeometryInfo-xml-GeometryInfo-Geometry-Part-PartName", {"open", approad::RoadMeasure::PEAK, int64_t(64) << 20}},
+    {"-Database-GeometryInfo-GeometryInfo-xml-GeometryInfo-Geometry-Part-PartName", {"open", approad::RoadMeasure::HELD, int64_t(64) << 20}},
+    {"-Database-GeometryInfo-GeometryInfo-xml-GeometryInfo-Geometry-Part-PartName", {"open", approad::RoadMeasure::ALLOCATED, int64_t(66) << 20}},
     {"-Database-GeometryInfo-GeometryInfo-xml-GeometryInfo-Geometry-Part-PartName", {"export", approad::RoadMeasure::PEAK, int64_t(151) << 20}},
-    {"-Database-GeometryInfo-GeometryInfo-xml-GeometryInfo-Geometry-Part-PartName", {"export", approad::RoadMeasure::ALLOCATED, int64_t(685) << 20}},
-    {"-Database-GeometryInfo-GeometryInfo-xml-GeometryInfo-Geometry-Part-PartName", {"reopen", approad::RoadMeasure::PEAK, int64_t(248) << 20}},
+    {"-Database-GeometryInfo-GeometryInfo-xml-GeometryInfo-Geometry-Part-PartName", {"export", approad::RoadMeasure::ALLOCATED, int64_t(301) << 20}},
+    {"-Database-GeometryInfo-GeometryInfo-xml-GeometryInfo-Geometry-Part-PartName", {"reopen", approad::RoadMeasure::PEAK, int64_t(199) << 20}},
     {"-Database-GeometryInfo-GeometryInfo-xml-GeometryInfo-Geometry-Part-PartName", {"reopen", approad::RoadMeasure::HELD, int64_t(31) << 20}},
-    {"-Database-GeometryInfo-GeometryInfo-xml-GeometryInfo-Geometry-Part-PartName", {"reopen", approad::RoadMeasure::ALLOCATED, int64_t(382) << 20}},
-    {"-Database-StateInfo-StateInfo-xml-StateInfo-State-Name", {"open", approad::RoadMeasure::PEAK, int64_t(97) << 20}},
-    {"-Database-StateInfo-StateInfo-xml-StateInfo-State-Name", {"open", approad::RoadMeasure::HELD, int64_t(129) << 20}},
-    {"-Database-StateInfo-StateInfo-xml-StateInfo-State-Name", {"open", approad::RoadMeasure::ALLOCATED, int64_t(129) << 20}},
-    {"-Database-StateInfo-StateInfo-xml-StateInfo-State-Name", {"first frame", approad::RoadMeasure::PEAK, int64_t(3) << 20}},
-    {"-Database-StateInfo-StateInfo-xml-StateInfo-State-Name", {"pick", approad::RoadMeasure::PEAK, int64_t(3) << 20}},
+    {"-Database-GeometryInfo-GeometryInfo-xml-GeometryInfo-Geometry-Part-PartName", {"reopen", approad::RoadMeasure::ALLOCATED, int64_t(319) << 20}},
+    {"-Database-StateInfo-StateInfo-xml-StateInfo-State-Name", {"open", approad::RoadMeasure::PEAK, int64_t(49) << 20}},
+    {"-Database-StateInfo-StateInfo-xml-StateInfo-State-Name", {"open", approad::RoadMeasure::HELD, int64_t(65) << 20}},
+    {"-Database-StateInfo-StateInfo-xml-StateInfo-State-Name", {"open", approad::RoadMeasure::ALLOCATED, int64_t(65) << 20}},
     {"-Database-StateInfo-StateInfo-xml-StateInfo-State-Name", {"export", approad::RoadMeasure::PEAK, int64_t(151) << 20}},
     {"-Database-StateInfo-StateInfo-xml-StateInfo-State-Name", {"export", approad::RoadMeasure::ALLOCATED, int64_t(365) << 20}},
-    {"-Database-StateInfo-StateInfo-xml-StateInfo-State-Name", {"case again", approad::RoadMeasure::PEAK, int64_t(3) << 20}},
-    {"-Database-StateInfo-StateInfo-xml-StateInfo-State-Name", {"reopen", approad::RoadMeasure::PEAK, int64_t(122) << 20}},
+    {"-Database-StateInfo-StateInfo-xml-StateInfo-State-Name", {"reopen", approad::RoadMeasure::PEAK, int64_t(86) << 20}},
     {"-Database-StateInfo-StateInfo-xml-StateInfo-State-Name", {"reopen", approad::RoadMeasure::HELD, int64_t(31) << 20}},
-    {"-Database-StateInfo-StateInfo-xml-StateInfo-State-Name", {"reopen", approad::RoadMeasure::ALLOCATED, int64_t(256) << 20}},
+    {"-Database-StateInfo-StateInfo-xml-StateInfo-State-Name", {"reopen", approad::RoadMeasure::ALLOCATED, int64_t(189) << 20}},
     {"-Database-Results-Results-xml-Results-Name", {"open", approad::RoadMeasure::PEAK, int64_t(128) << 20}},
     {"-Database-Results-Results-xml-Results-Name", {"open", approad::RoadMeasure::HELD, int64_t(129) << 20}},
     {"-Database-Results-Results-xml-Results-Name", {"open", approad::RoadMeasure::ALLOCATED, int64_t(131) << 20}},
@@ -171,25 +163,9 @@ const ContainerRoadKnown CONTAINER_ROAD_KNOWN[] = {
     {"-Database-Set-Set-xml-Set-Name", {"open", approad::RoadMeasure::ALLOCATED, int64_t(129) << 20}},
     {"-XQF-xml-XQF-FileInfo-VendorName-", {"open", approad::RoadMeasure::ALLOCATED, int64_t(20) << 20}},
     {"-XQF-xml-XQF-FileInfo-VendorName-", {"reopen", approad::RoadMeasure::ALLOCATED, int64_t(24) << 20}},
-    {"-XQF-xml-XQF-Cases-Case-Name", {"open", approad::RoadMeasure::PEAK, int64_t(87) << 20}},
-    {"-XQF-xml-XQF-Cases-Case-Name", {"open", approad::RoadMeasure::HELD, int64_t(87) << 20}},
-    {"-XQF-xml-XQF-Cases-Case-Name", {"open", approad::RoadMeasure::ALLOCATED, int64_t(133) << 20}},
-    {"-XQF-xml-XQF-Cases-Case-Name", {"open", approad::RoadMeasure::DRAWING, 21000}},
-    {"-XQF-xml-XQF-Cases-Case-Name", {"first frame", approad::RoadMeasure::DRAWING, 21000}},
-    {"-XQF-xml-XQF-Cases-Case-Name", {"pick", approad::RoadMeasure::DRAWING, 42000}},
-    {"-XQF-xml-XQF-Cases-Case-Name", {"play", approad::RoadMeasure::ALLOCATED, int64_t(33) << 20}},
-    {"-XQF-xml-XQF-Cases-Case-Name", {"play", approad::RoadMeasure::DRAWING, 104000}},
-    {"-XQF-xml-XQF-Cases-Case-Name", {"states", approad::RoadMeasure::ALLOCATED, int64_t(65) << 20}},
-    {"-XQF-xml-XQF-Cases-Case-Name", {"states", approad::RoadMeasure::DRAWING, 42000}},
-    {"-XQF-xml-XQF-Cases-Case-Name", {"case again", approad::RoadMeasure::ALLOCATED, int64_t(35) << 20}},
-    {"-XQF-xml-XQF-Cases-Case-Name", {"case again", approad::RoadMeasure::DRAWING, 21000}},
-    {"-XQF-xml-XQF-Cases-Case-Name", {"reopen", approad::RoadMeasure::ALLOCATED, int64_t(48) << 20}},
-    {"-XQF-xml-XQF-Cases-Case-Name", {"reopen", approad::RoadMeasure::DRAWING, 36000}},
-    {"-XQF-xml-XQF-Cases-Case-Name", {"open", approad::RoadMeasure::WORK, 300000}},
-    {"-XQF-xml-XQF-Cases-Case-Name", {"play", approad::RoadMeasure::WORK, 300000}},
-    {"-XQF-xml-XQF-Cases-Case-Name", {"states", approad::RoadMeasure::WORK, 560000}},
-    {"-XQF-xml-XQF-Cases-Case-Name", {"case again", approad::RoadMeasure::WORK, 300000}},
-    {"-XQF-xml-XQF-Cases-Case-Name", {"reopen", approad::RoadMeasure::WORK, 300000}},
+    {"-XQF-xml-XQF-Cases-Case-Name", {"open", approad::RoadMeasure::PEAK, int64_t(20) << 20}},
+    {"-XQF-xml-XQF-Cases-Case-Name", {"open", approad::RoadMeasure::HELD, int64_t(19) << 20}},
+    {"-XQF-xml-XQF-Cases-Case-Name", {"open", approad::RoadMeasure::ALLOCATED, int64_t(101) << 20}},
     {"-XQF-xml-XQF-Databases-Database-Name", {"open", approad::RoadMeasure::PEAK, int64_t(3) << 20}},
     {"-XQF-xml-XQF-Databases-Database-Name", {"open", approad::RoadMeasure::HELD, int64_t(3) << 20}},
     {"-XQF-xml-XQF-Databases-Database-Name", {"open", approad::RoadMeasure::ALLOCATED, int64_t(21) << 20}},
@@ -317,16 +293,18 @@ TEST_P(ContainerAttributeSweepRoadTest, EveryFieldOpensOrIsRefusedWithItsReasonW
         if (road->opened && (!played || played->frames == 0)) faults << QStringLiteral("the case was not played");
         const QStringList costs = approad::roadTwinCostFaults(*road, twin, containerRoadKnown(name), CONTAINER_ROAD_NOISE);
         faults << costs;
-        // The steps of a file whose costs fail, beside its twin's.
-        for (const approad::RoadStep& step : costs.isEmpty() ? std::vector<approad::RoadStep>() : road->steps)
+        // The steps of a file whose costs fail, beside its twin's (of every file taken when ORV_SWEEP_FILES chooses).
+        const bool shown = !costs.isEmpty() || !qgetenv("ORV_SWEEP_FILES").isEmpty();
+        for (const approad::RoadStep& step : shown ? road->steps : std::vector<approad::RoadStep>())
         {
             const approad::RoadStep* same = twin.step(step.name);
             std::cout << "[ step     ] " << name << ": " << step.name.toStdString() << ": " << step.peakBytes << " at the peak, "
                       << step.heldBytes << " held, " << step.allocations << " blocks, " << step.allocatedBytes << " allocated, "
-                      << step.workUnits << " units, " << step.frames << " frames; twin "
+                      << step.workUnits << " drawn, " << step.dataWork << " entries, " << step.frames << " frames; twin "
                       << (same ? std::to_string(same->peakBytes) + ", " + std::to_string(same->heldBytes) + ", " +
                                      std::to_string(same->allocations) + ", " + std::to_string(same->allocatedBytes) + ", " +
-                                     std::to_string(same->workUnits) + ", " + std::to_string(same->frames)
+                                     std::to_string(same->workUnits) + ", " + std::to_string(same->dataWork) + ", " +
+                                     std::to_string(same->frames)
                                : std::string("none"))
                       << std::endl;
         }
@@ -391,7 +369,7 @@ TEST_P(ContainerAttributeSweepRoadTest, EveryFieldOpensOrIsRefusedWithItsReasonW
         for (const SweepTake& take : takes)
         {
             const std::vector<xqfxtest::SweepField>& taken = take.fields;
-            if (taken.empty()) continue;
+            if (taken.empty() || !containerSweepTakes(take.name)) continue;
             const std::string text = take.text.empty() ? xqfxtest::SweepValueWithin(index, SWEEP_ROAD_BYTES / taken.size()) : take.text;
             files += 2;
             const std::string& fileName = take.name;
@@ -462,6 +440,7 @@ TEST_P(ContainerAttributeSweepRoadTest, EveryFieldOpensOrIsRefusedWithItsReasonW
             faults << approad::roadTwinCostFaults(road, twin, containerRoadKnown(fileName), CONTAINER_ROAD_NOISE);
             return faults;
         };
+        if (!containerSweepTakes(value.name + "-entries-" + extreme.name)) continue;
         std::vector<std::string> failing = xqfxtest::SweepDataEntries(control);
         const QStringList entriesFailed = entriesFaults(failing, value.name + "-entries-" + extreme.name);
         if (entriesFailed.isEmpty()) continue;

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using orv::PtrRef;
 using orv::Str;
@@ -205,6 +206,8 @@ TEST(DataSourceDirectory, ListsWhatTheFileHolds)
     EXPECT_EQ(1u, directory->geometryCountPerState());
     ASSERT_EQ(2u, directory->partInfos(0).size());
     EXPECT_EQ(Str("Part 2"), directory->partInfos(0)[1].name());
+    // The ids alone, in the same order, for the callers that need no name.
+    EXPECT_EQ(std::vector<int>({directory->partInfos(0)[0].id(), directory->partInfos(0)[1].id()}), directory->partIds(0));
     ASSERT_EQ(3u, directory->stateInfos().size());
     EXPECT_EQ(Str("Step 1"), directory->stateInfos()[0].name());
     ASSERT_EQ(2u, directory->setInfos().size());

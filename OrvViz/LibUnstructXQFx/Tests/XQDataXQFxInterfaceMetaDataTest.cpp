@@ -56,7 +56,8 @@ public:
     std::vector<int> values;
 };
 
-void metaTestStates(XQFxDatabase* db, std::vector<std::pair<int, float>> const& states)
+// The states of the ids and reference values, named "Step <id>", or the first of them by firstName when given.
+void metaTestStates(XQFxDatabase* db, std::vector<std::pair<int, float>> const& states, XQString const& firstName = XQString())
 {
     XQFxStateInfoBlock block(db, 1);
     block.addRef();
@@ -64,7 +65,7 @@ void metaTestStates(XQFxDatabase* db, std::vector<std::pair<int, float>> const& 
     {
         auto* info = new XQFxStateInfo;
         info->m_stateID = idAndValue.first;
-        info->m_name = zrf::String("Step %1").arg(idAndValue.first);
+        info->m_name = block.GetNumStates() == 0 && !firstName.IsEmpty() ? firstName : XQString(zrf::String("Step %1").arg(idAndValue.first));
         info->m_refValue = idAndValue.second;
         info->m_refType = XQFEM_REFTYPE_FREQUENCY;
         info->m_parentID = 40;
@@ -352,12 +353,13 @@ TEST_F(XQDataXQFxInterfaceMetaDataTest, GeometryInfosBeforeTheUpdate)
     EXPECT_EQ(meta.m_femModelInfos[1]->m_id, 1);
 }
 
-// A long part name is decoded once into the block and copied once into the metadata, which keeps it whole: the
-// geometry infos are read in place, not copied on the way.
+// A long part name is decoded once into the block and moved into the metadata, which keeps it whole: the
+// geometry infos are read in place, not copied on the way, and the name is held once, by the metadata alone.
 TEST_F(XQDataXQFxInterfaceMetaDataTest, ALongPartNameIsCopiedOnceIntoTheMetadata)
 {
     const std::string longName(std::size_t(1) << 20, 'n');
     int64_t peak[2] = {};
+    int64_t held[2] = {};
     for (int i = 0; i < 2; ++i)
     {
         ContainerBuilder builder;
@@ -368,9 +370,10 @@ TEST_F(XQDataXQFxInterfaceMetaDataTest, ALongPartNameIsCopiedOnceIntoTheMetadata
         ASSERT_TRUE(OpenFromMemory(&reader, &builder));
         XQDatabaseMetaData meta;
         {
-            XQHeapCounter::Scope held;
+            XQHeapCounter::Scope counted;
             ASSERT_TRUE(reader.GetGeometryAndModelInfo(&meta.m_femGeometryInfos, &meta.m_femModelInfos, nullptr));
-            peak[i] = held.PeakBytes();
+            peak[i] = counted.PeakBytes();
+            held[i] = counted.Taken().heldBytes;
         }
         ASSERT_EQ(meta.m_femGeometryInfos.GetSize(), 2);
         ASSERT_EQ(meta.m_femGeometryInfos[0]->m_partInfos.GetSize(), 2);
@@ -381,6 +384,57 @@ TEST_F(XQDataXQFxInterfaceMetaDataTest, ALongPartNameIsCopiedOnceIntoTheMetadata
     const int64_t bytes = static_cast<int64_t>(longName.size());
     const int64_t wide = bytes * static_cast<int64_t>(sizeof(wchar_t));
     EXPECT_LE(peak[1] - peak[0], 2 * bytes + 2 * wide + (int64_t(64) << 10)) << peak[0] << " " << peak[1];
+    // Held on: the metadata's wide copy and the document's bytes as the container keeps them (under two bytes a
+    // character), not the block's wide copy as well.
+    EXPECT_LE(held[1] - held[0], wide + 2 * bytes + (int64_t(64) << 10)) << held[0] << " " << held[1];
+    // The block gave its names up and reads them again when asked: a second read gives the whole name again.
+    ContainerBuilder builder;
+    metaTestStates(builder.Db(), {{1, 0.5f}});
+    metaTestGeometry(builder.Db(), 1, 2, XQString(longName.c_str()));
+    builder.AddCase(CaseSpec());
+    XQDataXQFxInterface reader;
+    ASSERT_TRUE(OpenFromMemory(&reader, &builder));
+    for (int read = 0; read < 2; ++read)
+    {
+        XQDatabaseMetaData meta;
+        ASSERT_TRUE(reader.GetGeometryAndModelInfo(&meta.m_femGeometryInfos, &meta.m_femModelInfos, nullptr));
+        ASSERT_EQ(meta.m_femGeometryInfos.GetSize(), 2);
+        ASSERT_EQ(meta.m_femGeometryInfos[0]->m_partInfos.GetSize(), 2);
+        EXPECT_EQ(meta.m_femGeometryInfos[0]->m_partInfos[1]->m_name.Length(), static_cast<int>(longName.size())) << read;
+    }
+}
+
+// A long state name moves from the block into the metadata, which keeps it whole and alone; the block reads its
+// names again for a second read.
+TEST_F(XQDataXQFxInterfaceMetaDataTest, ALongStateNameIsHeldOnceByTheMetadata)
+{
+    const std::string longName(std::size_t(1) << 20, 's');
+    int64_t held[2] = {};
+    for (int i = 0; i < 2; ++i)
+    {
+        ContainerBuilder builder;
+        metaTestStates(builder.Db(), {{1, 0.5f}, {2, 1.5f}}, i == 0 ? XQString("Load") : XQString(longName.c_str()));
+        metaTestGeometry(builder.Db(), 1);
+        builder.AddCase(CaseSpec());
+        XQDataXQFxInterface reader;
+        ASSERT_TRUE(OpenFromMemory(&reader, &builder));
+        for (int read = 0; read < 2; ++read)
+        {
+            XQDatabaseMetaData meta;
+            {
+                XQHeapCounter::Scope counted;
+                ASSERT_TRUE(reader.GetStateInfo(&meta.m_stateInfos, nullptr));
+                if (read == 0) held[i] = counted.Taken().heldBytes;
+            }
+            ASSERT_EQ(meta.m_stateInfos.GetSize(), 2);
+            EXPECT_EQ(meta.m_stateInfos[0]->m_name.Length(), i == 0 ? 4 : static_cast<int>(longName.size())) << read;
+            EXPECT_EQ(meta.m_stateInfos[1]->m_name, XQString("Step 2")) << read;
+        }
+    }
+    // The metadata's wide copy and the document's bytes as the container keeps them, not the block's wide copy too.
+    const int64_t bytes = static_cast<int64_t>(longName.size());
+    const int64_t wide = bytes * static_cast<int64_t>(sizeof(wchar_t));
+    EXPECT_LE(held[1] - held[0], wide + 2 * bytes + (int64_t(64) << 10)) << held[0] << " " << held[1];
 }
 
 TEST_F(XQDataXQFxInterfaceMetaDataTest, ConsistencyFailures)

@@ -18,6 +18,13 @@ void XQFxGeometryInfoBlock::FreeBlock()
     m_loaded = false;
 }
 
+std::vector<XQFxGeometryInfo> XQFxGeometryInfoBlock::TakeGeometryInfos()
+{
+    std::vector<XQFxGeometryInfo> taken = std::move(m_geometryInfos);
+    FreeBlock();
+    return taken;
+}
+
 void XQFxGeometryInfoBlock::SetGeometryCountPerState(int count)
 {
     m_geometryInfos.resize(count > 0 ? static_cast<size_t>(count) : 0);

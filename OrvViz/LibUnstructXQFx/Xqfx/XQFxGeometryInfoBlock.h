@@ -32,6 +32,7 @@ public:
     int GetNumPartInfos() const { return static_cast<int>(m_partInfos.size()); }
     /// A name read from a file may be long: a caller that only reads the part info reads it in place.
     XQFxPartInfo const& GetPartInfo(int index) const { return m_partInfos[static_cast<size_t>(index)]; }
+    XQFxPartInfo& GetPartInfo(int index) { return m_partInfos[static_cast<size_t>(index)]; }
     void SetPartInfo(int index, XQFxPartInfo info) { m_partInfos[static_cast<size_t>(index)] = std::move(info); }
     void AddPartInfo(int partID, int parentPartID, XQString const& name, bool boundaryCondition)
     {
@@ -64,7 +65,10 @@ public:
     void SetGeometryCountPerState(int count);
     /// Read in place, as the part infos are; a caller that keeps it copies it.
     XQFxGeometryInfo const& GetGeometryInfo(int index) const { return m_geometryInfos[static_cast<size_t>(index)]; }
-    void SetGeometryInfo(int index, XQFxGeometryInfo const& info) { m_geometryInfos[static_cast<size_t>(index)] = info; }
+    /// The infos of every geometry index moved out, the block left as before it was read (it reads them again
+    /// when asked): a caller that keeps the names takes them, and they are held once.
+    std::vector<XQFxGeometryInfo> TakeGeometryInfos();
+    void SetGeometryInfo(int index, XQFxGeometryInfo info) { m_geometryInfos[static_cast<size_t>(index)] = std::move(info); }
 
 private:
     std::vector<XQFxGeometryInfo> m_geometryInfos;

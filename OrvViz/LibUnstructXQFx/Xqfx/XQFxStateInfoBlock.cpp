@@ -12,6 +12,7 @@
 #include <cwchar>
 #include <string>
 #include <string_view>
+#include <utility>
 
 XQFxStateInfo::XQFxStateInfo()
     : m_stateID(-1)
@@ -45,6 +46,13 @@ void XQFxStateInfoBlock::FreeBlock()
 {
     DeleteStateInfos();
     m_loaded = false;
+    m_namesTaken = false;
+}
+
+XQString XQFxStateInfoBlock::TakeName(int index)
+{
+    m_namesTaken = true;
+    return std::move(m_stateInfos[index]->m_name);
 }
 
 bool XQFxStateInfoBlock::AddStateInfo(XQFxStateInfo* info)
@@ -89,7 +97,9 @@ XQString XQFxStateInfoBlock::GetRefType(XQFEMReferenceType type) const
 
 bool XQFxStateInfoBlock::ReadBlock()
 {
-    if (m_loaded) return true;
+    if (m_loaded && !m_namesTaken) return true;
+    // Records whose names were taken are read again whole.
+    if (m_loaded) FreeBlock();
     // Listings repeat a few reference types: the text of the last one read is kept with its type.
     std::string lastRefTypeText;
     XQFEMReferenceType lastRefType = XQFEM_REFTYPE_OTHER;

@@ -53,6 +53,9 @@ public:
     /// The first record of the ID, or null.
     XQFxStateInfo* GetStateInfoByID(int stateID);
     XQFxStateInfo const* GetStateInfoByID(int stateID) const;
+    /// The name of the state at the index moved out of its record, which keeps an empty name: a caller that keeps
+    /// the names takes them, and they are held once. The next ReadBlock() reads the block again, names and all.
+    XQString TakeName(int index);
 
     /// Reading ignores letter case; an unknown text is "other". Values outside the table write "Unknown".
     XQFEMReferenceType GetRefType(XQString const& text) const;
@@ -62,4 +65,6 @@ private:
     void DeleteStateInfos();
 
     XQOArray<XQFxStateInfo*, XQFxStateInfo*> m_stateInfos;
+    // A name was taken (TakeName) since the block was read.
+    bool m_namesTaken = false;
 };

@@ -647,7 +647,7 @@ bool XQFxExport::ExportGeometryInfo(XQFxDatabase* database, XQFrameSet const* fr
             if (!part || !IsPartWritten(frameSet, k, part->m_id)) continue;
             info.AddPartInfo(part->m_id, part->m_parentID, part->m_name, part->m_isBoundaryCondition);
         }
-        block->SetGeometryInfo(k, info);
+        block->SetGeometryInfo(k, std::move(info));
     }
     if (!block->WriteBlock())
     {

@@ -219,17 +219,20 @@ bool XQDataXQFxInterface::GetGeometryInfoFromGeometryInfoBlock(XQDataFEMGeometry
         XQFX_READER_FAIL(error, XQError::XQ_ERR_READ, zrf::String("Error reading block (DB ID %1)").arg(m_pDatabase->GetID()));
         return false;
     }
-    for (int g = 0; g < block->GetGeometryCountPerState(); ++g)
+    // The part names move from the block into the metadata, which keeps them: a name is held once, not once by
+    // the block and once by the metadata.
+    std::vector<XQFxGeometryInfo> taken = block->TakeGeometryInfos();
+    for (int g = 0; g < static_cast<int>(taken.size()); ++g)
     {
-        XQFxGeometryInfo const& source = block->GetGeometryInfo(g);
+        XQFxGeometryInfo& source = taken[static_cast<size_t>(g)];
         auto* info = new XQDataFEMGeometryInfo;
         info->m_ids.AddGrow(g);
         for (int p = 0; p < source.GetNumPartInfos(); ++p)
         {
-            XQFxPartInfo const& part = source.GetPartInfo(p);
+            XQFxPartInfo& part = source.GetPartInfo(p);
             auto* partInfo = new XQDataFEMPartInfo;
             partInfo->m_id = part.m_partID;
-            partInfo->m_name = part.m_partName;
+            partInfo->m_name = std::move(part.m_partName);
             partInfo->m_parentID = part.m_parentPartID;
             partInfo->m_isBoundaryCondition = part.m_boundaryCondition;
             info->m_partInfos.Add(partInfo);
@@ -297,7 +300,8 @@ bool XQDataXQFxInterface::GetStateInfo(XQDataStateInfoINPArray* stateInfos, XQEr
         XQFxStateInfo const* source = states->GetStateInfo(i);
         auto* info = new XQDataStateInfo;
         info->m_id = source->m_stateID;
-        info->m_name = source->m_name;
+        // The name moves into the metadata, which keeps it: held once, not by the block as well.
+        info->m_name = states->TakeName(i);
         info->m_referenceValue = XQFxMetaWiden(source->m_refValue);
         info->m_referenceType = source->m_refType;
         info->m_stateGroupID = source->m_parentID;
