@@ -67,11 +67,15 @@ struct StepLists
     XQFloatArray const* m_values = nullptr;
 };
 
-// "Step : <n>", written straight into the name: a file of a million unnamed steps names each of them.
-void SetStepName(XQString* name, int n)
+// "Step : <n>" into a buffer of at least 24 characters, ended by a null character; gives its length.
+int SetStepName(wchar_t* text, int n)
 {
-    wchar_t text[32] = L"Step : ";
-    int length = 7;
+    static wchar_t const prefix[] = L"Step : ";
+    int length = 0;
+    for (; prefix[length] != 0; ++length)
+    {
+        text[length] = prefix[length];
+    }
     wchar_t digits[12];
     int count = 0;
     long long value = n;
@@ -90,6 +94,15 @@ void SetStepName(XQString* name, int n)
     {
         text[length++] = digits[--count];
     }
+    text[length] = 0;
+    return length;
+}
+
+// "Step : <n>", written straight into the name: a file of a million unnamed steps names each of them.
+void SetStepName(XQString* name, int n)
+{
+    wchar_t text[32];
+    int const length = SetStepName(text, n);
     name->Assign(text, length);
 }
 
@@ -429,7 +442,9 @@ bool XQDataXQFInterface::ComputeStepInfo(XQError* error)
         }
         if (record.m_name.IsBlank())
         {
-            SetStepName(&record.m_name, n);
+            // "Step : <n>", made when the record is looked up (GetStateInfoByID): a file may list a million
+            // unnamed steps.
+            record.m_name = XQString();
         }
         record.m_stepNumber = n;
     }
@@ -523,20 +538,30 @@ XQFLumarqStateInfo* XQDataXQFInterface::GetStateInfoByID(int stateID)
 {
     // The first row with the ID: pairs of equal IDs are in row order.
     auto const found = std::lower_bound(m_stateRows.begin(), m_stateRows.end(), std::make_pair(stateID, INT_MIN));
+    int row = -1;
     if (found != m_stateRows.end() && found->first == stateID && found->second < m_stateTable.GetSize() &&
         m_stateTable[found->second].m_stateID == stateID)
     {
-        return &m_stateTable[found->second];
+        row = found->second;
     }
     // A table changed since it was indexed is searched.
-    for (int i = 0; i < m_stateTable.GetSize(); ++i)
+    for (int i = 0; row < 0 && i < m_stateTable.GetSize(); ++i)
     {
         if (m_stateTable[i].m_stateID == stateID)
         {
-            return &m_stateTable[i];
+            row = i;
         }
     }
-    return nullptr;
+    if (row < 0)
+    {
+        return nullptr;
+    }
+    XQFLumarqStateInfo& record = m_stateTable[row];
+    if (HasGeneratedName(record))
+    {
+        SetStepName(&record.m_name, record.m_stepNumber);
+    }
+    return &record;
 }
 
 const XQFLumarqStateInfo* XQDataXQFInterface::GetStateInfoByID(int stateID) const
@@ -682,22 +707,54 @@ bool XQDataXQFInterface::GetStateInfo(XQDataStateInfoINPArray* infos)
 {
     ZRF_ASSERT_RETURN_VALUE(infos, false);
     infos->RemoveAll();
-    infos->SetSize(m_stateTable.GetSize());
-    for (int i = 0; i < m_stateTable.GetSize(); ++i)
+    // The states are handed over compact, a record of each made when it is asked for: a file may list a
+    // million steps. A name of the form "Step : <step number>" is made again from the number; the other names
+    // are stored one after the other in one array, sized first.
+    int const numStates = m_stateTable.GetSize();
+    wchar_t generated[32];
+    auto isGenerated = [&generated, this](XQFLumarqStateInfo const& record) {
+        if (HasGeneratedName(record))
+        {
+            return true;
+        }
+        SetStepName(generated, record.m_stepNumber);
+        return std::wcscmp(~record.m_name, generated) == 0;
+    };
+    size_t nameChars = 0;
+    for (int i = 0; i < numStates; ++i)
+    {
+        if (!isGenerated(m_stateTable[i]))
+        {
+            nameChars += static_cast<size_t>(m_stateTable[i].m_name.Length());
+        }
+    }
+    std::vector<XQDataCompactState> states(static_cast<size_t>(numStates));
+    std::vector<wchar_t> names;
+    names.reserve(nameChars);
+    for (int i = 0; i < numStates; ++i)
     {
         XQFLumarqStateInfo const& record = m_stateTable[i];
-        auto* info = new XQDataStateInfo();
-        info->m_id = record.m_stateID;
-        info->m_name = record.m_name;
-        info->m_referenceValue = WidenFloat(record.m_referenceValue);
-        info->m_referenceType = record.m_referenceType;
-        info->m_isStateGroup = record.m_group;
-        info->m_stateGroupID = record.m_parentStateID;
-        info->m_femModelIDs.AddGrow(0);
+        XQDataCompactState& state = states[static_cast<size_t>(i)];
+        state.m_id = record.m_stateID;
+        if (isGenerated(record))
+        {
+            state.m_nameStart = -1;
+            state.m_nameLength = record.m_stepNumber;
+        }
+        else
+        {
+            state.m_nameStart = static_cast<int>(names.size());
+            state.m_nameLength = record.m_name.Length();
+            names.insert(names.end(), ~record.m_name, ~record.m_name + state.m_nameLength);
+        }
+        state.m_referenceValue = WidenFloat(record.m_referenceValue);
+        state.m_referenceType = static_cast<signed char>(record.m_referenceType);
+        state.m_isStateGroup = record.m_group;
+        state.m_stateGroupID = record.m_parentStateID;
         // A table built from the steps holds only the steps that exist, so its index is not the step index.
-        info->m_femGeometryIDs.AddGrow(GetGeometryID(m_statesFromSteps ? record.m_stepNumber - 1 : i));
-        infos->SetAt(i, info);
+        state.m_femGeometryID = GetGeometryID(m_statesFromSteps ? record.m_stepNumber - 1 : i);
     }
+    infos->SetCompactStates(std::move(states), std::move(names));
     return true;
 }
 

@@ -405,6 +405,13 @@ private:
     // The kept distinct IDs of step record `step` of a block, worked out from the record's list on first use.
     std::vector<int> const& KeepStepBlockIDs(XQFBlock const* block, int step, XQIntArray const* ids);
 
+    // Whether the record's name is "Step : <its step number>" not yet made: in a table built from the steps, an
+    // empty name.
+    bool HasGeneratedName(XQFLumarqStateInfo const& record) const
+    {
+        return m_statesFromSteps && record.m_name.IsEmpty();
+    }
+
     std::unique_ptr<XQFParser> m_parser;
     XQOArray<XQFLumarqStateInfo, const XQFLumarqStateInfo&> m_stateTable;
     // (state ID, row) of every record, sorted (the first row of an ID comes first), and the largest step number
