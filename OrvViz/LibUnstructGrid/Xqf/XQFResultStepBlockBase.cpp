@@ -7,6 +7,7 @@
 #include "LibUnstructGrid/Xqf/XQFStepIDTable.h"
 #include "LibUnstructGrid/Xqf/XQFWordDecode.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cstring>
@@ -99,6 +100,11 @@ bool XQFResultStepBlockBase::AddStep(XQFResultStepInfo* step)
         {
             return false;
         }
+    }
+    // Room grows by half again when full: a writer may add a million steps one at a time.
+    if (m_steps.GetSize() == m_steps.GetNumAllocated())
+    {
+        m_steps.SetSize(m_steps.GetSize(), std::max(4, m_steps.GetSize() / 2));
     }
     return m_steps.InsertAt(GetStepInsertionIndex(step->m_stepNumber), step);
 }
