@@ -339,9 +339,11 @@ TEST(XQFResultStepBlockTest, ManyStepsOpenAtTheCostOfTheirCompactForm)
     // allocation of its own. What the file costs apart from its states is taken out by opening the same file
     // with fewer steps.
     int64_t const compactBytes = static_cast<int64_t>(
-        sizeof(XQFResultStepInfo) + sizeof(XQFResultStepInfo*) + sizeof(int) + sizeof(XQFLumarqStateInfo) +
+        sizeof(XQFResultStepInfo) + sizeof(XQFResultStepInfo*) + sizeof(int) + sizeof(XQDataXQFInterface::StateRow) +
         sizeof(std::pair<int, int>) + sizeof(XQDataCompactState) + sizeof(XQDataStateInfo*) + sizeof(int));
-    // On the way, the arrays that collect the steps grow by doubling: a few allocations for each doubling.
+    // On the way, scratch arrays hold a count and a number of each step, and the arrays that collect the
+    // steps grow by doubling: an allocation or two of each array for the ten times more steps.
+    int64_t const scratchBytes = 4 * static_cast<int64_t>(sizeof(int));
     int const fewSteps = 2000;
     int const manySteps = 20000;
     int const moreStates = manySteps - fewSteps;
@@ -381,9 +383,9 @@ TEST(XQFResultStepBlockTest, ManyStepsOpenAtTheCostOfTheirCompactForm)
         int64_t const allocations = costs[1].allocations - costs[0].allocations;
         EXPECT_LE(held, moreStates * compactBytes + pages)
             << format << ": bytes held, " << held / moreStates << " per state against " << compactBytes;
-        EXPECT_LE(peak, moreStates * (compactBytes + compactBytes / 2) + pages)
+        EXPECT_LE(peak, moreStates * (compactBytes + scratchBytes) + pages)
             << format << ": peak bytes, " << peak / moreStates << " per state";
-        EXPECT_LE(allocations, 64) << format << ": allocations for " << moreStates << " more states";
+        EXPECT_LE(allocations, 16) << format << ": allocations for " << moreStates << " more states";
     }
 }
 
