@@ -394,19 +394,22 @@ bool XQDataXQFInterface::ComputeStepInfo(XQError* error)
             addNumber(numbered ? (i < block.m_numbers->GetNumItems() ? (*block.m_numbers)[i] : 0) : i + 1);
         }
     }
-    std::sort(numbers.begin(), numbers.end());
+    // Numbers listed in order (the usual case) need no sorting.
+    if (!std::is_sorted(numbers.begin(), numbers.end()))
+    {
+        std::sort(numbers.begin(), numbers.end());
+    }
     numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
 
     // Rows that a failed ReadStateInfoBlocks left keep their reference type, group flag and parent.
     m_stateTable.resize(numbers.size());
     m_stateRecords.clear();
     std::vector<wchar_t>().swap(m_stateNames);
-    XQString const* name = nullptr;
     for (size_t r = 0; r < numbers.size(); ++r)
     {
         int const n = numbers[r];
         StateRow& row = m_stateTable[r];
-        name = nullptr;
+        XQString const* name = nullptr;
         if (source)
         {
             XQFStepInfo const* step = source->GetStepByStepNumber(n);
@@ -474,8 +477,12 @@ bool XQDataXQFInterface::ReadStateInfoBlocks()
             return false;
         }
         int const n = block->GetSize();
-        // Room for every record of the block at once.
-        m_stateTable.reserve(m_stateTable.size() + static_cast<size_t>(std::max(n, 0)));
+        // Room for every record of the block at once, growing by doubling over many blocks.
+        size_t const needed = m_stateTable.size() + static_cast<size_t>(std::max(n, 0));
+        if (needed > m_stateTable.capacity())
+        {
+            m_stateTable.reserve(std::max(needed, 2 * m_stateTable.capacity()));
+        }
         for (int i = 0; i < n; ++i)
         {
             XQFLumarqStateInfo const* info = block->GetStateInfo(i);
