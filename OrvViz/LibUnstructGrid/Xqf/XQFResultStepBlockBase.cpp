@@ -55,8 +55,7 @@ void XQFResultStepBlockBase::DeleteSteps()
 {
     for (int i = 0; i < m_steps.GetSize(); ++i)
     {
-        m_steps[i]->m_resultBlockIDs.Free();
-        if (!InStepPool(m_steps[i]))
+        if (m_steps[i] && !InStepPool(m_steps[i]))
         {
             delete m_steps[i];
         }
@@ -232,10 +231,11 @@ bool XQFResultStepBlockBase::ParseBinary()
     {
         return false;
     }
-    // One allocation for all the steps (the count is bound by the section above).
-    m_steps.SetSize(numSteps);
+    // One allocation for all the steps (the count is bound by the section above), made before the list holds
+    // any: where memory runs out, the block is left without steps.
     m_stepPool.reset(numSteps > 0 ? new XQFResultStepInfo[static_cast<size_t>(numSteps)] : nullptr);
     m_stepPoolSize = numSteps;
+    m_steps.SetSize(numSteps);
     for (int i = 0; i < numSteps; ++i)
     {
         XQFResultStepInfo* step = &m_stepPool[static_cast<size_t>(i)];
