@@ -145,12 +145,12 @@ std::vector<StateInfo> directoryStateInfos(const XQDatabaseMetaData& metaData, b
 {
     std::vector<StateInfo> infos;
     const XQDataStateInfoINPArray& states = metaData.m_stateInfos;
+    // Read in place: a list of many states makes no record of each.
     for (int i = 0; i < states.GetSize(); ++i)
     {
-        const XQDataStateInfo* xqStateInfo = states[i];
-        ZRF_ASSERT(xqStateInfo);
-        if (xqStateInfo && !xqStateInfo->m_isStateGroup && (!ungroupedOnly || xqStateInfo->m_stateGroupID == -1))
-            infos.emplace_back(xqStateInfo->m_id, Convert::toStr(xqStateInfo->m_name), xqStateInfo->m_referenceValue);
+        ZRF_ASSERT(states.HasRecord(i));
+        if (states.HasRecord(i) && !states.IsStateGroup(i) && (!ungroupedOnly || states.GetStateGroupID(i) == -1))
+            infos.emplace_back(states.GetStateID(i), Convert::toStr(states.GetName(i)), states.GetReferenceValue(i));
     }
     return infos;
 }
@@ -293,11 +293,11 @@ std::vector<int> DataSourceDirectory::stateIds() const
     ORV_UG_DIRECTORY_METADATA(std::vector<int>());
     std::vector<int> ids;
     const XQDataStateInfoINPArray& states = metaData->m_stateInfos;
+    ids.reserve(static_cast<size_t>(states.GetSize()));
     for (int i = 0; i < states.GetSize(); ++i)
     {
-        const XQDataStateInfo* xqStateInfo = states[i];
-        ZRF_ASSERT(xqStateInfo);
-        if (xqStateInfo && !xqStateInfo->m_isStateGroup) ids.push_back(xqStateInfo->m_id);
+        ZRF_ASSERT(states.HasRecord(i));
+        if (states.HasRecord(i) && !states.IsStateGroup(i)) ids.push_back(states.GetStateID(i));
     }
     return ids;
 }
@@ -309,9 +309,8 @@ StateInfo DataSourceDirectory::findStateInfo(int stateId) const
     const XQDataStateInfoINPArray& states = metaData->m_stateInfos;
     for (int i = 0; i < states.GetSize(); ++i)
     {
-        const XQDataStateInfo* xqStateInfo = states[i];
-        if (xqStateInfo && !xqStateInfo->m_isStateGroup && xqStateInfo->m_id == stateId)
-            return StateInfo(xqStateInfo->m_id, Convert::toStr(xqStateInfo->m_name), xqStateInfo->m_referenceValue);
+        if (states.HasRecord(i) && !states.IsStateGroup(i) && states.GetStateID(i) == stateId)
+            return StateInfo(stateId, Convert::toStr(states.GetName(i)), states.GetReferenceValue(i));
     }
     return StateInfo();
 }
@@ -324,12 +323,11 @@ void DataSourceDirectory::readStateNames(
     const XQDataStateInfoINPArray& states = metaData->m_stateInfos;
     for (int i = 0; i < states.GetSize(); ++i)
     {
-        const XQDataStateInfo* xqStateInfo = states[i];
-        ZRF_ASSERT(xqStateInfo);
-        if (xqStateInfo && !xqStateInfo->m_isStateGroup)
+        ZRF_ASSERT(states.HasRecord(i));
+        if (states.HasRecord(i) && !states.IsStateGroup(i))
         {
-            const XQString& name = xqStateInfo->m_name;
-            reader(xqStateInfo->m_id, ~name, static_cast<size_t>(name.Length()));
+            const int id = states.GetStateID(i);
+            states.ReadName(i, [&](const wchar_t* name, int length) { reader(id, name, static_cast<size_t>(length)); });
         }
     }
 }
@@ -340,8 +338,7 @@ void DataSourceDirectory::readStateRecords(const std::function<void(int stateId,
     const XQDataStateInfoINPArray& states = metaData->m_stateInfos;
     for (int i = 0; i < states.GetSize(); ++i)
     {
-        const XQDataStateInfo* xqStateInfo = states[i];
-        if (xqStateInfo && !xqStateInfo->m_isStateGroup) reader(xqStateInfo->m_id, i);
+        if (states.HasRecord(i) && !states.IsStateGroup(i)) reader(states.GetStateID(i), i);
     }
 }
 
@@ -351,11 +348,8 @@ bool DataSourceDirectory::readStateNameOfRecord(
     ORV_UG_DIRECTORY_METADATA(false);
     const XQDataStateInfoINPArray& states = metaData->m_stateInfos;
     if (record < 0 || record >= states.GetSize()) return false;
-    const XQDataStateInfo* xqStateInfo = states[record];
-    if (!xqStateInfo || xqStateInfo->m_isStateGroup) return false;
-    const XQString& name = xqStateInfo->m_name;
-    reader(~name, static_cast<size_t>(name.Length()));
-    return true;
+    if (!states.HasRecord(record) || states.IsStateGroup(record)) return false;
+    return states.ReadName(record, [&](const wchar_t* name, int length) { reader(name, static_cast<size_t>(length)); });
 }
 
 bool DataSourceDirectory::readStateInfo(
@@ -365,12 +359,11 @@ bool DataSourceDirectory::readStateInfo(
     const XQDataStateInfoINPArray& states = metaData->m_stateInfos;
     for (int i = 0; i < states.GetSize(); ++i)
     {
-        const XQDataStateInfo* xqStateInfo = states[i];
-        if (xqStateInfo && !xqStateInfo->m_isStateGroup && xqStateInfo->m_id == stateId)
+        if (states.HasRecord(i) && !states.IsStateGroup(i) && states.GetStateID(i) == stateId)
         {
-            const XQString& name = xqStateInfo->m_name;
-            reader(~name, static_cast<size_t>(name.Length()), xqStateInfo->m_referenceValue);
-            return true;
+            const double referenceValue = states.GetReferenceValue(i);
+            return states.ReadName(
+                i, [&](const wchar_t* name, int length) { reader(name, static_cast<size_t>(length), referenceValue); });
         }
     }
     return false;
@@ -404,6 +397,15 @@ void DataSourceDirectory::removeAllStateInfos()
 {
     ORV_UG_DIRECTORY_METADATA_VOID();
     XQDataStateInfoINPArray& states = metaData->m_stateInfos;
+    // A list without groups is emptied at once, without making a record of each state first.
+    bool groups = false;
+    for (int i = 0; i < states.GetSize() && !groups; ++i)
+        groups = states.HasRecord(i) && states.IsStateGroup(i);
+    if (!groups)
+    {
+        states.RemoveAll();
+        return;
+    }
     for (int i = states.GetSize() - 1; i >= 0; --i)
     {
         if (!states[i] || !states[i]->m_isStateGroup) states.RemoveAt(i);
@@ -417,9 +419,8 @@ std::vector<StateGroupInfo> DataSourceDirectory::stateGroupInfos() const
     const XQDataStateInfoINPArray& states = metaData->m_stateInfos;
     for (int i = 0; i < states.GetSize(); ++i)
     {
-        const XQDataStateInfo* xqStateInfo = states[i];
-        if (!xqStateInfo || xqStateInfo->m_isStateGroup || xqStateInfo->m_stateGroupID == -1) continue;
-        const int groupId = xqStateInfo->m_stateGroupID;
+        if (!states.HasRecord(i) || states.IsStateGroup(i) || states.GetStateGroupID(i) == -1) continue;
+        const int groupId = states.GetStateGroupID(i);
         auto it = groups.find(groupId);
         if (it == groups.end())
         {
@@ -427,12 +428,12 @@ std::vector<StateGroupInfo> DataSourceDirectory::stateGroupInfos() const
             if (!xqGroupStateInfo)
                 ZRF_LOG_WARNING(ZRF_LOGGER("orv.comp.UnstructGrid"),
                                 zrf::String("State %1 names the state group %2, which has no record")
-                                    .arg(xqStateInfo->m_id)
+                                    .arg(states.GetStateID(i))
                                     .arg(groupId));
             const Str name = xqGroupStateInfo ? Convert::toStr(xqGroupStateInfo->m_name) : Str();
             it = groups.emplace(groupId, StateGroupInfo(groupId, name)).first;
         }
-        it->second.addStateId(xqStateInfo->m_id);
+        it->second.addStateId(states.GetStateID(i));
     }
     std::vector<StateGroupInfo> infos;
     infos.reserve(groups.size());
@@ -485,7 +486,7 @@ void DataSourceDirectory::removeAllStateGroupInfos()
     }
     for (int i = 0; i < states.GetSize(); ++i)
     {
-        if (states[i]) states[i]->m_stateGroupID = -1;
+        if (states.HasRecord(i) && states.GetStateGroupID(i) != -1) states[i]->m_stateGroupID = -1;
     }
 }
 

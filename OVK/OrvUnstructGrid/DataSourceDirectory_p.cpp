@@ -35,12 +35,8 @@ void DataSourceDirectoryPrivate::configure(XQDatabaseMetaData* metaData, size_t 
 XQDataStateInfo* DataSourceDirectoryPrivate::findXQStateInfo(int id) const
 {
     if (!m_metaData.p()) return nullptr;
-    const XQDataStateInfoINPArray& states = m_metaData->m_stateInfos;
-    for (int i = 0; i < states.GetSize(); ++i)
-    {
-        if (states[i] && states[i]->m_id == id) return states[i];
-    }
-    return nullptr;
+    // Only the record found is made.
+    return m_metaData->m_stateInfos.GetByID(id);
 }
 
 SimulationType DataSourceDirectoryPrivate::simulationType(XQFEMSimulationType type)
@@ -107,7 +103,8 @@ void DataSourceDirectoryPrivate::setResultInfo(ResultType listType, const Result
         XQDataStateInfoINPArray& states = m_metaData->m_stateInfos;
         for (int s = 0; s < states.GetSize(); ++s)
         {
-            XQDataStateInfo* state = states[s];
+            // A record never made lists no results.
+            XQDataStateInfo* state = states.GetMadeAt(s);
             if (!state) continue;
             XQIntArray* ids = listType == SCALAR         ? state->m_scalarResultIDs
                               : listType == VECTOR       ? state->m_vectorResultIDs

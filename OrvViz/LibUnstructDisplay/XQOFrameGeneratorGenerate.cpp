@@ -99,13 +99,7 @@ XQDataState* FindDataState(XQDatabase* database, int stateID, int* lastIndex)
 bool StateInfoListed(const XQDatabase* database, int stateID)
 {
     const XQDatabaseMetaData* meta = database->GetMetaData();
-    for (int i = 0; i < meta->m_stateInfos.GetSize(); ++i) {
-        const XQDataStateInfo* info = meta->m_stateInfos[i];
-        if (info && info->m_id == stateID) {
-            return true;
-        }
-    }
-    return false;
+    return meta->m_stateInfos.FindID(stateID) >= 0;
 }
 
 void DeleteFrameDerivedObjects(XQFrame* frame)

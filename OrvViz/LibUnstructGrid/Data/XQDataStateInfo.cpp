@@ -115,3 +115,175 @@ XQString XQDataStateInfo::GetReferenceTypeAsString() const
         return XQString(L"");
     }
 }
+
+// ---- The list -----------------------------------------------------------------------------------------------
+
+namespace
+{
+
+// "Step : <n>" into a buffer of at least 24 characters; gives its length.
+int FormatStepName(wchar_t* text, int n)
+{
+    static const wchar_t prefix[] = L"Step : ";
+    int length = 0;
+    for (; prefix[length] != 0; ++length) {
+        text[length] = prefix[length];
+    }
+    wchar_t digits[12];
+    int count = 0;
+    long long value = n;
+    const bool negative = value < 0;
+    value = negative ? -value : value;
+    do {
+        digits[count++] = static_cast<wchar_t>(L'0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    if (negative) {
+        text[length++] = L'-';
+    }
+    while (count > 0) {
+        text[length++] = digits[--count];
+    }
+    text[length] = 0;
+    return length;
+}
+
+} // namespace
+
+void XQDataStateInfoINPArray::SetCompactStates(std::vector<XQDataCompactState>&& states, std::vector<wchar_t>&& names)
+{
+    RemoveAll();
+    if (states.empty()) {
+        return;
+    }
+    Base::SetSize(static_cast<int>(states.size()), -1);
+    m_compact = std::move(states);
+    m_names = std::move(names);
+}
+
+XQDataStateInfo* XQDataStateInfoINPArray::Make(int i) const
+{
+    XQDataStateInfo* made = m_pData[i];
+    if (made || static_cast<size_t>(i) >= m_compact.size()) {
+        return made;
+    }
+    const XQDataCompactState& state = m_compact[static_cast<size_t>(i)];
+    made = new XQDataStateInfo;
+    made->m_id = state.m_id;
+    made->m_stateGroupID = state.m_stateGroupID;
+    made->m_isStateGroup = state.m_isStateGroup;
+    made->m_referenceValue = state.m_referenceValue;
+    made->m_referenceType = state.m_referenceType;
+    try {
+        ReadName(i, [made](const wchar_t* name, int length) { made->m_name.Assign(name, length); });
+        made->m_femModelIDs.AddGrow(0);
+        made->m_femGeometryIDs.AddGrow(state.m_femGeometryID);
+    } catch (...) {
+        delete made;
+        throw;
+    }
+    const_cast<XQDataStateInfo**>(m_pData)[i] = made;
+    return made;
+}
+
+void XQDataStateInfoINPArray::MakeAll() const
+{
+    if (m_compact.empty()) {
+        return;
+    }
+    for (int i = 0; i < m_nSize; ++i) {
+        Make(i);
+    }
+    auto* self = const_cast<XQDataStateInfoINPArray*>(this);
+    std::vector<XQDataCompactState>().swap(self->m_compact);
+    std::vector<wchar_t>().swap(self->m_names);
+}
+
+bool XQDataStateInfoINPArray::SetSize(int n, int growBy)
+{
+    if (n == 0) {
+        std::vector<XQDataCompactState>().swap(m_compact);
+        std::vector<wchar_t>().swap(m_names);
+    } else {
+        MakeAll();
+    }
+    return Base::SetSize(n, growBy);
+}
+
+int XQDataStateInfoINPArray::GetStateID(int i) const
+{
+    if (const XQDataStateInfo* made = m_pData[i]) {
+        return made->m_id;
+    }
+    return static_cast<size_t>(i) < m_compact.size() ? m_compact[static_cast<size_t>(i)].m_id : -1;
+}
+
+bool XQDataStateInfoINPArray::IsStateGroup(int i) const
+{
+    if (const XQDataStateInfo* made = m_pData[i]) {
+        return made->m_isStateGroup;
+    }
+    return static_cast<size_t>(i) < m_compact.size() && m_compact[static_cast<size_t>(i)].m_isStateGroup;
+}
+
+int XQDataStateInfoINPArray::GetStateGroupID(int i) const
+{
+    if (const XQDataStateInfo* made = m_pData[i]) {
+        return made->m_stateGroupID;
+    }
+    return static_cast<size_t>(i) < m_compact.size() ? m_compact[static_cast<size_t>(i)].m_stateGroupID : -1;
+}
+
+double XQDataStateInfoINPArray::GetReferenceValue(int i) const
+{
+    if (const XQDataStateInfo* made = m_pData[i]) {
+        return made->m_referenceValue;
+    }
+    return static_cast<size_t>(i) < m_compact.size() ? m_compact[static_cast<size_t>(i)].m_referenceValue : 0.0;
+}
+
+bool XQDataStateInfoINPArray::ReadName(int i, const std::function<void(const wchar_t* name, int length)>& reader) const
+{
+    if (const XQDataStateInfo* made = m_pData[i]) {
+        reader(~made->m_name, made->m_name.Length());
+        return true;
+    }
+    if (static_cast<size_t>(i) >= m_compact.size()) {
+        return false;
+    }
+    const XQDataCompactState& state = m_compact[static_cast<size_t>(i)];
+    if (state.m_nameStart < 0) {
+        wchar_t text[32];
+        const int length = FormatStepName(text, state.m_nameLength);
+        reader(text, length);
+    } else {
+        reader(m_names.data() + state.m_nameStart, state.m_nameLength);
+    }
+    return true;
+}
+
+XQString XQDataStateInfoINPArray::GetName(int i) const
+{
+    XQString name;
+    ReadName(i, [&name](const wchar_t* text, int length) { name.Assign(text, length); });
+    return name;
+}
+
+int XQDataStateInfoINPArray::FindID(int id, const XQIntArray* indexes) const
+{
+    if (indexes) {
+        for (int k = 0; k < indexes->GetNumItems(); ++k) {
+            const int i = (*indexes)[k];
+            if (i >= 0 && i < m_nSize && HasRecord(i) && GetStateID(i) == id) {
+                return i;
+            }
+        }
+        return -1;
+    }
+    for (int i = 0; i < m_nSize; ++i) {
+        if (HasRecord(i) && GetStateID(i) == id) {
+            return i;
+        }
+    }
+    return -1;
+}

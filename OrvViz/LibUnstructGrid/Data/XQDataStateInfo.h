@@ -4,6 +4,9 @@
 #include "LibUnstructGrid/Base/XQString.h"
 #include "LibUnstructGrid/Base/XQTemplateArrays.h"
 
+#include <functional>
+#include <vector>
+
 class XQDatabaseMetaData;
 
 /// Metadata record of one state or state group. Each of the six per-kind result lists is optional: a null
@@ -88,7 +91,88 @@ private:
     void CopyFrom(const XQDataStateInfo& other);
 };
 
-/// Owned list of state records (deletes its records).
+/// What a state record of a long list holds until it is asked for whole: a record of a state without result
+/// lists, of the one FEM model 0, whose name is either text in the list's name store or "Step : <number>".
+struct XQDataCompactState
+{
+    double m_referenceValue = 0.0; ///< as XQDataStateInfo::m_referenceValue
+    int m_id = -1;                 ///< state (or group) ID
+    int m_stateGroupID = -1;       ///< group this state belongs to; -1: none
+    int m_femGeometryID = -1;      ///< geometry ID of FEM model 0
+    /// Start of the name in the name store; -1: the name is "Step : " followed by m_nameLength in decimal.
+    int m_nameStart = -1;
+    int m_nameLength = 0;          ///< characters of the stored name, or the number of a generated one
+    signed char m_referenceType = 0; ///< 0 time, 1 frequency, 2 load case, 3 other
+    bool m_isStateGroup = false;   ///< true for a record that stands for a state group
+};
+
+/// Owned list of state records (deletes its records). A reader of many states hands them over as compact
+/// records (SetCompactStates): each XQDataStateInfo is then made the first time one asks for it by index or
+/// ID, and kept. The queries by index (GetStateID() and the others) answer without making one, from the
+/// record made when there is one, so that a caller going through every state costs no record per state.
+/// Changing the list's order or size (adding, removing, resizing) first makes every record.
 class XQDataStateInfoINPArray : public XQTemplateINPArray_NRP<XQDataStateInfo*>
 {
+    typedef XQTemplateINPArray_NRP<XQDataStateInfo*> Base;
+
+public:
+    /// Replaces the content by compact records; names holds the text their name starts point into.
+    void SetCompactStates(std::vector<XQDataCompactState>&& states, std::vector<wchar_t>&& names);
+    /// Whether records are still held compact (some of them may not have been made).
+    bool IsCompact() const { return !m_compact.empty(); }
+
+    /// Record i (unchecked index), made when it was not.
+    XQDataStateInfo* GetAt(int i) const { return Make(i); }
+    XQDataStateInfo*& ElementAt(int i) { Make(i); return m_pData[i]; }
+    XQDataStateInfo*& operator[](int i) { Make(i); return m_pData[i]; }
+    XQDataStateInfo* const& operator[](int i) const { Make(i); return m_pData[i]; }
+    /// Record i if it was made (or stored), null for one still compact: a record never made has no result
+    /// lists and has not been changed.
+    XQDataStateInfo* GetMadeAt(int i) const { return m_pData[i]; }
+    /// Every record made.
+    XQDataStateInfo** GetData() { MakeAll(); return m_pData; }
+    XQDataStateInfo* const* GetData() const { MakeAll(); return m_pData; }
+
+    /// Whether slot i holds a record (made or compact).
+    bool HasRecord(int i) const { return m_pData[i] || static_cast<size_t>(i) < m_compact.size(); }
+    /// The ID of record i; -1 for an empty slot.
+    int GetStateID(int i) const;
+    /// Whether record i stands for a state group (false for an empty slot).
+    bool IsStateGroup(int i) const;
+    /// The group of record i; -1 for none or an empty slot.
+    int GetStateGroupID(int i) const;
+    /// The reference value of record i (0 for an empty slot).
+    double GetReferenceValue(int i) const;
+    /// Hands the name of record i to the reader, valid during the call only; false, without a call, for an
+    /// empty slot.
+    bool ReadName(int i, const std::function<void(const wchar_t* name, int length)>& reader) const;
+    /// The name of record i (empty for an empty slot).
+    XQString GetName(int i) const;
+
+    /// Index of the first record with the ID (among the listed indexes when given), or -1. Makes no record.
+    int FindID(int id, const XQIntArray* indexes = nullptr) const;
+    /// The first record with the ID (made when it was not), or null.
+    XQDataStateInfo* GetByID(int id, const XQIntArray* indexes = nullptr) const
+    {
+        const int i = FindID(id, indexes);
+        return i < 0 ? nullptr : Make(i);
+    }
+
+    bool SetSize(int n, int growBy = -1);
+    void RemoveAll() { SetSize(0, -1); }
+    int Add(XQDataStateInfo* e) { MakeAll(); return Base::Add(e); }
+    void SetAt(int i, XQDataStateInfo* e, bool release = true) { MakeAll(); Base::SetAt(i, e, release); }
+    bool SetAtGrow(int i, XQDataStateInfo* e, bool release = true) { MakeAll(); return Base::SetAtGrow(i, e, release); }
+    bool InsertAt(int i, XQDataStateInfo* e, int n = 1) { MakeAll(); return Base::InsertAt(i, e, n); }
+    void RemoveAt(int i, int n = 1, bool release = true) { MakeAll(); Base::RemoveAt(i, n, release); }
+    bool DeleteByID(int id) { MakeAll(); return Base::DeleteByID(id); }
+    int FindUnusedID(int start = 0) const { MakeAll(); return Base::FindUnusedID(start); }
+
+private:
+    XQDataStateInfo* Make(int i) const;
+    void MakeAll() const;
+
+    // One per slot while compact; a slot whose record was made answers from the record.
+    std::vector<XQDataCompactState> m_compact;
+    std::vector<wchar_t> m_names;
 };

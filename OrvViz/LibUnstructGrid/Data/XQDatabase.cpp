@@ -21,6 +21,7 @@
 #include "LibUnstructGrid/Fem/XQDataFEMPart.h"
 #include "LibUnstructGrid/Fem/XQNodes.h"
 
+#include <cwchar>
 #include <unordered_set>
 #include <vector>
 
@@ -189,9 +190,15 @@ bool XQDatabase::Reload(XQProgress* progress, XQError* error)
         if (!state) {
             continue;
         }
+        // The names are compared in place: only the record that matches is made.
         const XQDataStateInfo* match = nullptr;
+        const XQString& wanted = stateNames[static_cast<size_t>(i)];
         for (int k = 0; !changed && k < infos.GetSize(); ++k) {
-            if (infos[k] && infos[k]->m_name == stateNames[static_cast<size_t>(i)]) {
+            bool same = false;
+            infos.ReadName(k, [&](const wchar_t* name, int length) {
+                same = length == wanted.Length() && std::wmemcmp(name, ~wanted, static_cast<size_t>(length)) == 0;
+            });
+            if (same) {
                 match = infos[k];
                 break;
             }

@@ -2,6 +2,8 @@
 
 #include "LibUnstructGrid/Data/XQDataUniqueIDCollector.h"
 
+#include <vector>
+
 void XQDatabaseMetaData::ClearAll()
 {
     m_femModelInfos.RemoveAll();
@@ -24,11 +26,31 @@ void XQDatabaseMetaData::GetAllStateIDs(XQIntArray* ids) const
     if (!ids) {
         return;
     }
+    // Read from the list in place (no record is made), into room for every state at once.
+    const int n = m_stateInfos.GetSize();
     XQDataUniqueIDCollector collector(ids);
-    for (int i = 0; i < m_stateInfos.GetSize(); ++i) {
-        const XQDataStateInfo* info = m_stateInfos.GetAt(i);
-        if (info && !info->m_isStateGroup) {
-            collector.Add(info->m_id);
+    ids->Realloc(n, -1, false);
+    // IDs that rise are each there once: they need no set of those seen.
+    bool rising = true;
+    int previous = 0;
+    for (int i = 0; i < n; ++i) {
+        if (m_stateInfos.HasRecord(i) && !m_stateInfos.IsStateGroup(i)) {
+            const int id = m_stateInfos.GetStateID(i);
+            if (rising && (ids->GetNumItems() == 0 || id > previous)) {
+                ids->Add(id);
+                previous = id;
+                continue;
+            }
+            if (rising) {
+                // The IDs taken so far go through the set, in their order.
+                rising = false;
+                const std::vector<int> taken(ids->GetData(), ids->GetData() + ids->GetNumItems());
+                ids->SetNumItems(0);
+                for (int k : taken) {
+                    collector.Add(k);
+                }
+            }
+            collector.Add(id);
         }
     }
 }

@@ -231,7 +231,8 @@ void XQResultCalculatorManager::contributeResultInfoToMetaData(XQDatabaseMetaDat
     }
 
     for (int s = 0; s < metaData->m_stateInfos.GetSize(); ++s) {
-        XQDataStateInfo* state = metaData->m_stateInfos[s];
+        // A record never made lists no results (all present): only those made can list some.
+        XQDataStateInfo* state = metaData->m_stateInfos.GetMadeAt(s);
         if (!state) {
             continue;
         }

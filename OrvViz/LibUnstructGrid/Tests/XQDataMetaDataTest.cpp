@@ -384,3 +384,88 @@ TEST(XQDatabaseMetaDataTest, IDListsAndLookups)
     EXPECT_EQ(Text(meta.m_simulationInfo.m_title), L"T");
     EXPECT_EQ(meta.m_hasPrecomputedFeatures, 1);
 }
+
+TEST(XQDatabaseMetaDataTest, CompactStatesAreMadeWhenAskedFor)
+{
+    // A generated name, a group with a stored name, a state of that group with a stored name.
+    auto compact = [](int id, int nameStart, int nameLength, double value, int group, bool isGroup) {
+        XQDataCompactState state;
+        state.m_id = id;
+        state.m_nameStart = nameStart;
+        state.m_nameLength = nameLength;
+        state.m_referenceValue = value;
+        state.m_stateGroupID = group;
+        state.m_isStateGroup = isGroup;
+        state.m_femGeometryID = id + 10;
+        state.m_referenceType = 1;
+        return state;
+    };
+    const std::wstring text = L"GSecond";
+    XQDatabaseMetaData meta;
+    XQDataStateInfoINPArray& states = meta.m_stateInfos;
+    states.SetCompactStates({compact(1, -1, 7, 0.5, -1, false), compact(100, 0, 1, 0.0, -1, true),
+                             compact(2, 1, 6, 2.5, 100, false)},
+                            std::vector<wchar_t>(text.begin(), text.end()));
+    ASSERT_EQ(states.GetSize(), 3);
+
+    // Queried in place: nothing is made.
+    struct Expected
+    {
+        int id;
+        const wchar_t* name;
+        double value;
+        int group;
+        bool isGroup;
+    } const expected[] = {{1, L"Step : 7", 0.5, -1, false}, {100, L"G", 0.0, -1, true}, {2, L"Second", 2.5, 100, false}};
+    for (int i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(states.HasRecord(i));
+        EXPECT_EQ(states.GetStateID(i), expected[i].id);
+        EXPECT_EQ(Text(states.GetName(i)), expected[i].name);
+        EXPECT_EQ(states.GetReferenceValue(i), expected[i].value);
+        EXPECT_EQ(states.GetStateGroupID(i), expected[i].group);
+        EXPECT_EQ(states.IsStateGroup(i), expected[i].isGroup);
+    }
+    XQIntArray ids;
+    meta.GetAllStateIDs(&ids);
+    EXPECT_EQ(Items(ids), std::vector<int>({1, 2}));
+    EXPECT_EQ(states.FindID(2), 2);
+    EXPECT_EQ(states.FindID(3), -1);
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(states.GetMadeAt(i), nullptr) << i;
+    }
+
+    // Asked for, one record is made whole, and kept; a change to it is what the queries answer.
+    XQDataStateInfo* second = states.GetByID(2);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(states.GetMadeAt(2), second);
+    EXPECT_EQ(states.GetMadeAt(0), nullptr);
+    EXPECT_EQ(Text(second->m_name), L"Second");
+    EXPECT_EQ(second->m_referenceValue, 2.5);
+    EXPECT_EQ(second->m_referenceType, 1);
+    EXPECT_EQ(second->m_stateGroupID, 100);
+    EXPECT_EQ(Items(second->m_femModelIDs), std::vector<int>({0}));
+    EXPECT_EQ(Items(second->m_femGeometryIDs), std::vector<int>({12}));
+    EXPECT_EQ(second->GetScalarResultIDs(), nullptr);
+    second->m_name = L"Changed";
+    second->m_id = 5;
+    EXPECT_EQ(states[2], second);
+    EXPECT_EQ(Text(states.GetName(2)), L"Changed");
+    EXPECT_EQ(states.FindID(5), 2);
+    EXPECT_EQ(Text(states[0]->m_name), L"Step : 7");
+
+    // Adding makes every record first; the records keep what they held.
+    auto* added = new XQDataStateInfo;
+    added->m_id = 3;
+    EXPECT_EQ(states.Add(added), 3);
+    EXPECT_FALSE(states.IsCompact());
+    ASSERT_NE(states.GetMadeAt(1), nullptr);
+    EXPECT_EQ(Text(states.GetMadeAt(1)->m_name), L"G");
+    EXPECT_EQ(states.GetMadeAt(2), second);
+    meta.GetAllStateIDs(&ids);
+    EXPECT_EQ(Items(ids), std::vector<int>({1, 5, 3}));
+    states.RemoveAll();
+    EXPECT_EQ(states.GetSize(), 0);
+}

@@ -3,6 +3,7 @@
 #include "LibUnstructGrid/Data/XQDataFEMModel.h"
 #include "LibUnstructGrid/Data/XQDataScalarResult.h"
 #include "LibUnstructGrid/Data/XQDatabase.h"
+#include "LibUnstructGrid/Data/XQDataStateInfo.h"
 #include "LibUnstructGrid/Data/XQDatabaseMetaData.h"
 #include "LibUnstructGrid/Data/XQStateSpec.h"
 #include "LibUnstructGrid/Tests/XQHeapCounter.h"
@@ -27,6 +28,7 @@
 #include <cfloat>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace XQFTestSupport;
@@ -237,10 +239,44 @@ TEST(XQFResultStepBlockTest, BadBinaryStepCountsAreRefused)
     }
 }
 
+namespace
+{
+
+// The two-part model and a transient result of numSteps unnamed steps, each listing the per-node values of
+// block 1.
+void WriteManyStepsFile(std::string const& path, XqfTestFiles::Format format, int numSteps)
+{
+    using M = XqfTestFiles::TwoPartModel;
+    ASSERT_TRUE(XqfTestFiles::WriteTwoPartModel(path, format));
+    XQFParser writer;
+    ASSERT_TRUE(writer.AppendFile(XQString(path.c_str())));
+    auto* values = new XQFResultBlock(&writer, 1);
+    values->SetMappingType(XQF_RESULT_PER_NODE);
+    values->SetMapToBlockID(M::NODE_BLOCK_ID);
+    values->Allocate(M::NUM_NODES, false, false);
+    for (int i = 0; i < M::NUM_NODES; ++i)
+    {
+        values->AddResult(static_cast<float>(i), -1);
+    }
+    auto* scalar = new XQFLumarqScalarBlock(&writer, 1);
+    scalar->SetName(XQString(L"Transient"));
+    for (int s = 1; s <= numSteps; ++s)
+    {
+        auto* step = new XQFResultStepInfo;
+        step->m_stepNumber = s;
+        step->m_stateNumber = s;
+        step->m_resultBlockIDs.AddGrow(1);
+        ASSERT_TRUE(scalar->AddStep(step));
+    }
+    ASSERT_TRUE(writer.AddBlock(values) && values->WriteBlock());
+    ASSERT_TRUE(writer.AddBlock(scalar) && scalar->WriteBlock());
+    ASSERT_TRUE(writer.CloseOutputFile());
+}
+
+} // namespace
+
 TEST(XQFResultStepBlockTest, TwentyThousandStepsReadBackAndLoad)
 {
-    // A transient result of 20,000 steps, each listing the per-node values of block 1, after the two-part model.
-    using M = XqfTestFiles::TwoPartModel;
     int const numSteps = 20000;
     // The bytes of the step records in the data section (number, name, time, ID count, state number, one ID).
     int64_t const sectionBytes = static_cast<int64_t>(numSteps) * (96 + 4);
@@ -248,32 +284,8 @@ TEST(XQFResultStepBlockTest, TwentyThousandStepsReadBackAndLoad)
     for (XqfTestFiles::Format format : {XqfTestFiles::TEXT, XqfTestFiles::BINARY, XqfTestFiles::COMPRESSED})
     {
         std::string const path = XqfTestFiles::TempPath("xqf-many-steps");
-        ASSERT_TRUE(XqfTestFiles::WriteTwoPartModel(path, format));
-        {
-            XQFParser writer;
-            ASSERT_TRUE(writer.AppendFile(XQString(path.c_str())));
-            auto* values = new XQFResultBlock(&writer, 1);
-            values->SetMappingType(XQF_RESULT_PER_NODE);
-            values->SetMapToBlockID(M::NODE_BLOCK_ID);
-            values->Allocate(M::NUM_NODES, false, false);
-            for (int i = 0; i < M::NUM_NODES; ++i)
-            {
-                values->AddResult(static_cast<float>(i), -1);
-            }
-            auto* scalar = new XQFLumarqScalarBlock(&writer, 1);
-            scalar->SetName(XQString(L"Transient"));
-            for (int s = 1; s <= numSteps; ++s)
-            {
-                auto* step = new XQFResultStepInfo;
-                step->m_stepNumber = s;
-                step->m_stateNumber = s;
-                step->m_resultBlockIDs.AddGrow(1);
-                ASSERT_TRUE(scalar->AddStep(step));
-            }
-            ASSERT_TRUE(writer.AddBlock(values) && values->WriteBlock());
-            ASSERT_TRUE(writer.AddBlock(scalar) && scalar->WriteBlock());
-            ASSERT_TRUE(writer.CloseOutputFile());
-        }
+        WriteManyStepsFile(path, format, numSteps);
+        ASSERT_FALSE(HasFatalFailure());
 
         auto parser = Parse(path);
         ASSERT_NE(parser, nullptr) << format;
@@ -316,6 +328,64 @@ TEST(XQFResultStepBlockTest, TwentyThousandStepsReadBackAndLoad)
         EXPECT_NE(database->GetFEMModel(numSteps, 0)->GetScalarByID(XQResultID(1, -1)), nullptr) << format;
         database = nullptr;
         std::remove(path.c_str());
+    }
+}
+
+TEST(XQFResultStepBlockTest, ManyStepsOpenAtTheCostOfTheirCompactForm)
+{
+    // The database's open of a file of many steps holds, per state, the step of the result block (in one array
+    // of steps, its block ID in one array of IDs), the reader's state row and its index entry, and the
+    // metadata's compact record and slot (and here the list of state IDs asked for): no object and no
+    // allocation of its own. What the file costs apart from its states is taken out by opening the same file
+    // with fewer steps.
+    int64_t const compactBytes = static_cast<int64_t>(
+        sizeof(XQFResultStepInfo) + sizeof(XQFResultStepInfo*) + sizeof(int) + sizeof(XQDataXQFInterface::StateRow) +
+        sizeof(std::pair<int, int>) + sizeof(XQDataCompactState) + sizeof(XQDataStateInfo*) + sizeof(int));
+    // On the way, scratch arrays hold a count and a number of each step, and the arrays that collect the
+    // steps grow by doubling: an allocation or two of each array for the ten times more steps.
+    int64_t const scratchBytes = 4 * static_cast<int64_t>(sizeof(int));
+    int const fewSteps = 2000;
+    int const manySteps = 20000;
+    int const moreStates = manySteps - fewSteps;
+    for (XqfTestFiles::Format format : {XqfTestFiles::BINARY, XqfTestFiles::COMPRESSED})
+    {
+        XQHeapCounter::Cost costs[2];
+        for (int k = 0; k < 2; ++k)
+        {
+            int const numSteps = k == 0 ? fewSteps : manySteps;
+            std::string const path = XqfTestFiles::TempPath("xqf-many-steps-cost");
+            WriteManyStepsFile(path, format, numSteps);
+            ASSERT_FALSE(HasFatalFailure());
+            {
+                XQHeapCounter::Scope heap;
+                zrf::ref<XQDatabase> database(new XQDatabase(new XQDataXQFInterface()));
+                database->SetFilename(XQString(path.c_str()));
+                XQError error;
+                ASSERT_TRUE(database->Open(nullptr, &error)) << format << " " << error.GetError();
+                XQIntArray states;
+                database->GetMetaData()->GetAllStateIDs(&states);
+                ASSERT_EQ(states.GetNumItems(), numSteps) << format;
+                costs[k] = heap.Taken();
+                // The states are there whole when asked for, named by their steps.
+                XQDataStateInfoINPArray const& infos = database->GetMetaData()->m_stateInfos;
+                XQDataStateInfo const* last = infos.GetByID(numSteps);
+                ASSERT_NE(last, nullptr) << format;
+                EXPECT_EQ(std::wstring(~last->m_name), L"Step : " + std::to_wstring(numSteps)) << format;
+                ASSERT_EQ(last->m_femGeometryIDs.GetNumItems(), 1) << format;
+                EXPECT_EQ(last->m_femModelIDs[0], 0) << format;
+            }
+            std::remove(path.c_str());
+        }
+        // The allocator hands out a large block in whole pages: a page for each of the arrays.
+        int64_t const pages = 16 * 4096;
+        int64_t const held = costs[1].heldBytes - costs[0].heldBytes;
+        int64_t const peak = costs[1].peakBytes - costs[0].peakBytes;
+        int64_t const allocations = costs[1].allocations - costs[0].allocations;
+        EXPECT_LE(held, moreStates * compactBytes + pages)
+            << format << ": bytes held, " << held / moreStates << " per state against " << compactBytes;
+        EXPECT_LE(peak, moreStates * (compactBytes + scratchBytes) + pages)
+            << format << ": peak bytes, " << peak / moreStates << " per state";
+        EXPECT_LE(allocations, 16) << format << ": allocations for " << moreStates << " more states";
     }
 }
 

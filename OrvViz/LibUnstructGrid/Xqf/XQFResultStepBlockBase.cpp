@@ -7,6 +7,7 @@
 #include "LibUnstructGrid/Xqf/XQFStepIDTable.h"
 #include "LibUnstructGrid/Xqf/XQFWordDecode.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cstring>
@@ -14,11 +15,9 @@
 namespace
 {
 
-// Decodes n int32 into an array (count n).
-void DecodeIDs(unsigned char const* view, int n, bool swap, XQIntArray* ids)
+// Decodes n int32 into out.
+void DecodeIDs(unsigned char const* view, int n, bool swap, int* out)
 {
-    ids->Alloc(n, -1, true);
-    int* out = ids->GetData();
     if (swap)
     {
         for (int k = 0; k < n; ++k)
@@ -56,10 +55,25 @@ void XQFResultStepBlockBase::DeleteSteps()
 {
     for (int i = 0; i < m_steps.GetSize(); ++i)
     {
-        delete m_steps[i];
+        if (m_steps[i] && !InStepPool(m_steps[i]))
+        {
+            delete m_steps[i];
+        }
     }
     m_steps.RemoveAll();
+    m_stepPool.reset();
+    m_stepPoolSize = 0;
+    std::vector<int>().swap(m_idPool);
     m_fileOrder.clear();
+}
+
+void XQFResultStepBlockBase::FreeResultBlockIDs()
+{
+    for (int i = 0; i < m_steps.GetSize(); ++i)
+    {
+        m_steps[i]->m_resultBlockIDs.Free();
+    }
+    std::vector<int>().swap(m_idPool);
 }
 
 XQFResultStepInfo* XQFResultStepBlockBase::GetStep(int index)
@@ -85,6 +99,11 @@ bool XQFResultStepBlockBase::AddStep(XQFResultStepInfo* step)
         {
             return false;
         }
+    }
+    // Room grows by half again when full: a writer may add a million steps one at a time.
+    if (m_steps.GetSize() == m_steps.GetNumAllocated())
+    {
+        m_steps.SetSize(m_steps.GetSize(), std::max(4, m_steps.GetSize() / 2));
     }
     return m_steps.InsertAt(GetStepInsertionIndex(step->m_stepNumber), step);
 }
@@ -212,10 +231,14 @@ bool XQFResultStepBlockBase::ParseBinary()
     {
         return false;
     }
+    // One allocation for all the steps (the count is bound by the section above), made before the list holds
+    // any: where memory runs out, the block is left without steps.
+    m_stepPool.reset(numSteps > 0 ? new XQFResultStepInfo[static_cast<size_t>(numSteps)] : nullptr);
+    m_stepPoolSize = numSteps;
     m_steps.SetSize(numSteps);
     for (int i = 0; i < numSteps; ++i)
     {
-        XQFResultStepInfo* step = new XQFResultStepInfo;
+        XQFResultStepInfo* step = &m_stepPool[static_cast<size_t>(i)];
         step->m_stepNumber = i + 1;
         m_steps[i] = step;
     }
@@ -317,17 +340,11 @@ bool XQFResultStepBlockBase::ReadBlock()
     {
         return Error(GetNoStepsMessage(), ZRF_CODE_LOCATION);
     }
-    for (int i = 0; i < m_steps.GetSize(); ++i)
-    {
-        m_steps[i]->m_resultBlockIDs.Free();
-    }
+    FreeResultBlockIDs();
     bool const ok = parser->IsAsciiFile() ? ReadText() : ReadBinary();
     if (!ok)
     {
-        for (int i = 0; i < m_steps.GetSize(); ++i)
-        {
-            m_steps[i]->m_resultBlockIDs.Free();
-        }
+        FreeResultBlockIDs();
         return false;
     }
     SetRead(true);
@@ -398,6 +415,7 @@ bool XQFResultStepBlockBase::ReadBinary()
         bool ok = true;
         int const recordBytes = m_stateNumberFlag ? 96 : 92;
         bool const swap = parser->IsSwapped();
+        std::vector<int> counts(static_cast<size_t>(m_steps.GetSize()), 0);
         for (int i = 0; ok && i < m_steps.GetSize(); ++i)
         {
             XQFResultStepInfo* step = m_steps[i];
@@ -460,14 +478,33 @@ bool XQFResultStepBlockBase::ReadBinary()
             step->m_name = name.IsBlank() ? XQString() : name.AsTrimmed();
             step->m_time = sub.m_stepTime;
             step->m_stateNumber = sub.m_stateNumber < 0 ? sub.m_stepNumber : sub.m_stateNumber;
+            counts[static_cast<size_t>(i)] = count;
             if (count > 0)
             {
                 unsigned char const* view = parser->ReadView(static_cast<int64_t>(count) * 4);
                 ok = view != nullptr;
                 if (ok)
                 {
-                    DecodeIDs(view, count, parser->IsSwapped(), &step->m_resultBlockIDs);
+                    // Geometric growth: the section holds the IDs (checked above).
+                    size_t const start = m_idPool.size();
+                    m_idPool.resize(start + static_cast<size_t>(count));
+                    DecodeIDs(view, count, parser->IsSwapped(), m_idPool.data() + start);
                 }
+            }
+        }
+        if (ok)
+        {
+            // Each step's list views its part of the pool, which no longer moves: held at the size it is.
+            m_idPool.shrink_to_fit();
+            size_t start = 0;
+            for (int i = 0; i < m_steps.GetSize(); ++i)
+            {
+                int const count = counts[static_cast<size_t>(i)];
+                if (count > 0)
+                {
+                    m_steps[i]->m_resultBlockIDs.SetSharedDataPtr(m_idPool.data() + start, count);
+                }
+                start += static_cast<size_t>(count);
             }
         }
         return ok;
@@ -571,9 +608,6 @@ bool XQFResultStepBlockBase::WriteBinary()
 
 void XQFResultStepBlockBase::FreeBlock()
 {
-    for (int i = 0; i < m_steps.GetSize(); ++i)
-    {
-        m_steps[i]->m_resultBlockIDs.Free();
-    }
+    FreeResultBlockIDs();
     SetRead(false);
 }

@@ -5,6 +5,7 @@
 #include "LibUnstructGrid/Xqf/XQFResultStepInfo.h"
 #include "LibUnstructGrid/Xqf/XQFStepBlockBase.h"
 
+#include <memory>
 #include <vector>
 
 /// Binary step record head of the scalar, vector, displacement and transformation step blocks (96 bytes;
@@ -216,7 +217,22 @@ private:
     // The step numbers in stored order (scratch for the step lookup).
     void CollectStepNumbers() const;
 
+    // Whether a step is one of the pool's.
+    bool InStepPool(XQFResultStepInfo const* step) const
+    {
+        return m_stepPool && step >= m_stepPool.get() && step < m_stepPool.get() + m_stepPoolSize;
+    }
+    // Drops every step's block IDs and the pool of those of the binary read.
+    void FreeResultBlockIDs();
+
     XQOArray<XQFResultStepInfo*, XQFResultStepInfo*> m_steps;
+    // The steps made by the binary parse, all in one allocation (a block may list a million steps); m_steps
+    // points into it, and deletes only the steps that are not in it.
+    std::unique_ptr<XQFResultStepInfo[]> m_stepPool;
+    int m_stepPoolSize = 0;
+    // The block IDs of every step of the binary read, one step after the other: each step's list is a view of
+    // its part (not an allocation of its own).
+    std::vector<int> m_idPool;
     bool m_keepDuplicates;
     // Text: the step each "%STEP" run of the block fills, in file order (null for a dropped duplicate).
     std::vector<XQFResultStepInfo*> m_fileOrder;

@@ -67,11 +67,15 @@ struct StepLists
     XQFloatArray const* m_values = nullptr;
 };
 
-// "Step : <n>", written straight into the name: a file of a million unnamed steps names each of them.
-void SetStepName(XQString* name, int n)
+// "Step : <n>" into a buffer of at least 24 characters, ended by a null character; gives its length.
+int SetStepName(wchar_t* text, int n)
 {
-    wchar_t text[32] = L"Step : ";
-    int length = 7;
+    static wchar_t const prefix[] = L"Step : ";
+    int length = 0;
+    for (; prefix[length] != 0; ++length)
+    {
+        text[length] = prefix[length];
+    }
     wchar_t digits[12];
     int count = 0;
     long long value = n;
@@ -90,7 +94,8 @@ void SetStepName(XQString* name, int n)
     {
         text[length++] = digits[--count];
     }
-    name->Assign(text, length);
+    text[length] = 0;
+    return length;
 }
 
 } // namespace
@@ -143,7 +148,7 @@ XQDataInterface* XQDataXQFInterface::CreateInterface() const
 bool XQDataXQFInterface::Open(const XQStringArray& fileNames, XQProgress* progress, XQError* error)
 {
     // A reader that holds a file is closed first, so that nothing of the previous file survives.
-    if (IsOpen() || !m_parser->GetInputFile().IsEmpty() || m_stateTable.GetSize() > 0)
+    if (IsOpen() || !m_parser->GetInputFile().IsEmpty() || !m_stateTable.empty())
     {
         Close();
     }
@@ -190,8 +195,10 @@ bool XQDataXQFInterface::Close()
     {
         m_parser->Reset();
     }
-    m_stateTable.RemoveAll();
-    m_stateRows.clear();
+    std::vector<StateRow>().swap(m_stateTable);
+    std::vector<wchar_t>().swap(m_stateNames);
+    m_stateRecords.clear();
+    std::vector<std::pair<int, int>>().swap(m_stateRows);
     m_stepBlockIDs.clear();
     m_lastStepNumber = 0;
     m_statesFromSteps = true;
@@ -387,51 +394,63 @@ bool XQDataXQFInterface::ComputeStepInfo(XQError* error)
             addNumber(numbered ? (i < block.m_numbers->GetNumItems() ? (*block.m_numbers)[i] : 0) : i + 1);
         }
     }
-    std::sort(numbers.begin(), numbers.end());
+    // Numbers listed in order (the usual case) need no sorting.
+    if (!std::is_sorted(numbers.begin(), numbers.end()))
+    {
+        std::sort(numbers.begin(), numbers.end());
+    }
     numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
 
-    m_stateTable.SetSize(static_cast<int>(numbers.size()));
+    // Rows that a failed ReadStateInfoBlocks left keep their reference type, group flag and parent.
+    m_stateTable.resize(numbers.size());
+    m_stateRecords.clear();
+    std::vector<wchar_t>().swap(m_stateNames);
     for (size_t r = 0; r < numbers.size(); ++r)
     {
         int const n = numbers[r];
-        XQFLumarqStateInfo& record = m_stateTable[static_cast<int>(r)];
+        StateRow& row = m_stateTable[r];
+        XQString const* name = nullptr;
         if (source)
         {
             XQFStepInfo const* step = source->GetStepByStepNumber(n);
             if (step)
             {
-                record.m_name = step->m_name;
-                record.m_referenceValue = step->m_time;
-                record.m_stateID = step->m_stateNumber >= 0 ? step->m_stateNumber : step->m_stepNumber;
+                name = &step->m_name;
+                row.m_referenceValue = step->m_time;
+                row.m_stateID = step->m_stateNumber >= 0 ? step->m_stateNumber : step->m_stepNumber;
             }
             else
             {
-                record.m_name = XQString(L"");
-                record.m_referenceValue = -1.0f;
-                record.m_stateID = -1;
+                row.m_referenceValue = -1.0f;
+                row.m_stateID = -1;
             }
         }
         else
         {
-            record.m_referenceValue = -1.0f;
-            record.m_stateID = n;
+            row.m_referenceValue = -1.0f;
+            row.m_stateID = n;
             if (n - 1 < count)
             {
                 if (lists.m_names && n - 1 < lists.m_names->GetNumItems())
                 {
-                    record.m_name = (*lists.m_names)[n - 1];
+                    name = &(*lists.m_names)[n - 1];
                 }
                 if (lists.m_values && n - 1 < lists.m_values->GetNumItems())
                 {
-                    record.m_referenceValue = (*lists.m_values)[n - 1];
+                    row.m_referenceValue = (*lists.m_values)[n - 1];
                 }
             }
         }
-        if (record.m_name.IsBlank())
+        // A blank name is none: the row stands for "Step : <n>", made when it is asked for.
+        row.m_nameStart = -1;
+        row.m_nameLength = 0;
+        if (name && !name->IsBlank())
         {
-            SetStepName(&record.m_name, n);
+            row.m_nameStart = static_cast<int>(m_stateNames.size());
+            row.m_nameLength = name->Length();
+            m_stateNames.insert(m_stateNames.end(), ~*name, ~*name + row.m_nameLength);
         }
-        record.m_stepNumber = n;
+        row.m_stepNumber = n;
     }
     m_statesFromSteps = true;
     IndexStates();
@@ -445,7 +464,9 @@ bool XQDataXQFInterface::ReadStateInfoBlocks()
     {
         return false;
     }
-    m_stateTable.RemoveAll();
+    m_stateTable.clear();
+    std::vector<wchar_t>().swap(m_stateNames);
+    m_stateRecords.clear();
     std::unordered_map<int, int> rowOfState;
     for (int b = 0; b < numBlocks; ++b)
     {
@@ -456,8 +477,12 @@ bool XQDataXQFInterface::ReadStateInfoBlocks()
             return false;
         }
         int const n = block->GetSize();
-        // Room for every record of the block at once, not a bounded step at a time.
-        m_stateTable.SetSize(m_stateTable.GetSize(), std::max(n, 4));
+        // Room for every record of the block at once, growing by doubling over many blocks.
+        size_t const needed = m_stateTable.size() + static_cast<size_t>(std::max(n, 0));
+        if (needed > m_stateTable.capacity())
+        {
+            m_stateTable.reserve(std::max(needed, 2 * m_stateTable.capacity()));
+        }
         for (int i = 0; i < n; ++i)
         {
             XQFLumarqStateInfo const* info = block->GetStateInfo(i);
@@ -468,29 +493,68 @@ bool XQDataXQFInterface::ReadStateInfoBlocks()
             auto const found = rowOfState.find(info->m_stateID);
             if (found != rowOfState.end())
             {
-                m_stateTable[found->second] = *info;
+                SetStateRow(&m_stateTable[static_cast<size_t>(found->second)], *info);
             }
             else
             {
-                rowOfState.emplace(info->m_stateID, m_stateTable.Add(*info));
+                rowOfState.emplace(info->m_stateID, static_cast<int>(m_stateTable.size()));
+                m_stateTable.emplace_back();
+                SetStateRow(&m_stateTable.back(), *info);
             }
         }
     }
-    m_stateTable.SetSize(m_stateTable.GetSize(), 0);
+    m_stateTable.shrink_to_fit();
     m_statesFromSteps = false;
     IndexStates();
     return true;
+}
+
+void XQDataXQFInterface::SetStateRow(StateRow* row, XQFLumarqStateInfo const& record)
+{
+    row->m_stateID = record.m_stateID;
+    row->m_stepNumber = record.m_stepNumber;
+    row->m_referenceValue = record.m_referenceValue;
+    row->m_referenceType = static_cast<signed char>(record.m_referenceType);
+    row->m_group = record.m_group;
+    row->m_parentStateID = record.m_parentStateID;
+    row->m_nameStart = -1;
+    row->m_nameLength = 0;
+    if (!record.m_name.IsEmpty())
+    {
+        // A name given again leaves its earlier text unused in the store.
+        row->m_nameStart = static_cast<int>(m_stateNames.size());
+        row->m_nameLength = record.m_name.Length();
+        m_stateNames.insert(m_stateNames.end(), ~record.m_name, ~record.m_name + row->m_nameLength);
+    }
+}
+
+void XQDataXQFInterface::ReadStateRowName(StateRow const& row,
+                                          const std::function<void(wchar_t const* name, int length)>& reader) const
+{
+    if (row.m_nameStart >= 0)
+    {
+        reader(m_stateNames.data() + row.m_nameStart, row.m_nameLength);
+    }
+    else if (m_statesFromSteps)
+    {
+        wchar_t text[32];
+        reader(text, SetStepName(text, row.m_stepNumber));
+    }
+    else
+    {
+        reader(L"", 0);
+    }
 }
 
 void XQDataXQFInterface::IndexStates()
 {
     // One sorted array of (state ID, row) pairs: a table of a million states is indexed in one allocation.
     m_stateRows.clear();
-    m_stateRows.reserve(static_cast<size_t>(m_stateTable.GetSize()));
+    m_stateRows.reserve(m_stateTable.size());
     m_lastStepNumber = 0;
-    for (int i = 0; i < m_stateTable.GetSize(); ++i)
+    for (size_t i = 0; i < m_stateTable.size(); ++i)
     {
-        m_stateRows.emplace_back(m_stateTable[i].m_stateID, i);
+        m_stateRows.emplace_back(m_stateTable[i].m_stateID, static_cast<int>(i));
         m_lastStepNumber = std::max(m_lastStepNumber, m_stateTable[i].m_stepNumber);
     }
     if (!std::is_sorted(m_stateRows.begin(), m_stateRows.end()))
@@ -502,9 +566,9 @@ void XQDataXQFInterface::IndexStates()
 int XQDataXQFInterface::GetNumSteps() const
 {
     int count = 0;
-    for (int i = 0; i < m_stateTable.GetSize(); ++i)
+    for (StateRow const& row : m_stateTable)
     {
-        if (m_stateTable[i].m_stepNumber > 0)
+        if (row.m_stepNumber > 0)
         {
             ++count;
         }
@@ -514,7 +578,16 @@ int XQDataXQFInterface::GetNumSteps() const
 
 int XQDataXQFInterface::GetStepIndex(int stateID) const
 {
-    // A step number below 1 (up to the smallest int a damaged record may hold) names no step.
+    // A step number below 1 (up to the smallest int a damaged record may hold) names no step. Looked up in the
+    // compact table, without making a record.
+    auto const found = std::lower_bound(m_stateRows.begin(), m_stateRows.end(), std::make_pair(stateID, INT_MIN));
+    if (found != m_stateRows.end() && found->first == stateID &&
+        static_cast<size_t>(found->second) < m_stateTable.size() &&
+        m_stateTable[static_cast<size_t>(found->second)].m_stateID == stateID)
+    {
+        int const step = m_stateTable[static_cast<size_t>(found->second)].m_stepNumber;
+        return step >= 1 ? step - 1 : -1;
+    }
     XQFLumarqStateInfo const* info = GetStateInfoByID(stateID);
     return info && info->m_stepNumber >= 1 ? info->m_stepNumber - 1 : -1;
 }
@@ -523,20 +596,40 @@ XQFLumarqStateInfo* XQDataXQFInterface::GetStateInfoByID(int stateID)
 {
     // The first row with the ID: pairs of equal IDs are in row order.
     auto const found = std::lower_bound(m_stateRows.begin(), m_stateRows.end(), std::make_pair(stateID, INT_MIN));
-    if (found != m_stateRows.end() && found->first == stateID && found->second < m_stateTable.GetSize() &&
-        m_stateTable[found->second].m_stateID == stateID)
+    int row = -1;
+    if (found != m_stateRows.end() && found->first == stateID &&
+        static_cast<size_t>(found->second) < m_stateTable.size() &&
+        m_stateTable[static_cast<size_t>(found->second)].m_stateID == stateID)
     {
-        return &m_stateTable[found->second];
+        row = found->second;
     }
     // A table changed since it was indexed is searched.
-    for (int i = 0; i < m_stateTable.GetSize(); ++i)
+    for (size_t i = 0; row < 0 && i < m_stateTable.size(); ++i)
     {
         if (m_stateTable[i].m_stateID == stateID)
         {
-            return &m_stateTable[i];
+            row = static_cast<int>(i);
         }
     }
-    return nullptr;
+    if (row < 0)
+    {
+        return nullptr;
+    }
+    std::unique_ptr<XQFLumarqStateInfo>& made = m_stateRecords[row];
+    if (!made)
+    {
+        StateRow const& source = m_stateTable[static_cast<size_t>(row)];
+        auto record = std::make_unique<XQFLumarqStateInfo>();
+        record->m_stateID = source.m_stateID;
+        record->m_stepNumber = source.m_stepNumber;
+        record->m_referenceValue = source.m_referenceValue;
+        record->m_referenceType = source.m_referenceType;
+        record->m_group = source.m_group;
+        record->m_parentStateID = source.m_parentStateID;
+        ReadStateRowName(source, [&record](wchar_t const* name, int length) { record->m_name.Assign(name, length); });
+        made = std::move(record);
+    }
+    return made.get();
 }
 
 const XQFLumarqStateInfo* XQDataXQFInterface::GetStateInfoByID(int stateID) const
@@ -682,22 +775,60 @@ bool XQDataXQFInterface::GetStateInfo(XQDataStateInfoINPArray* infos)
 {
     ZRF_ASSERT_RETURN_VALUE(infos, false);
     infos->RemoveAll();
-    infos->SetSize(m_stateTable.GetSize());
-    for (int i = 0; i < m_stateTable.GetSize(); ++i)
+    // The states are handed over compact, a record of each made when it is asked for: a file may list a
+    // million steps. A name of the form "Step : <step number>" is made again from the number; the other names
+    // are stored one after the other in one array, sized first.
+    int const numStates = static_cast<int>(m_stateTable.size());
+    wchar_t generated[32];
+    // Whether a row's name is "Step : <its step number>": made again from the number.
+    auto isGenerated = [&generated, this](StateRow const& row) {
+        if (row.m_nameStart < 0)
+        {
+            return m_statesFromSteps;
+        }
+        int const length = SetStepName(generated, row.m_stepNumber);
+        return row.m_nameLength == length &&
+               std::wmemcmp(m_stateNames.data() + row.m_nameStart, generated, static_cast<size_t>(length)) == 0;
+    };
+    size_t nameChars = 0;
+    for (StateRow const& row : m_stateTable)
     {
-        XQFLumarqStateInfo const& record = m_stateTable[i];
-        auto* info = new XQDataStateInfo();
-        info->m_id = record.m_stateID;
-        info->m_name = record.m_name;
-        info->m_referenceValue = WidenFloat(record.m_referenceValue);
-        info->m_referenceType = record.m_referenceType;
-        info->m_isStateGroup = record.m_group;
-        info->m_stateGroupID = record.m_parentStateID;
-        info->m_femModelIDs.AddGrow(0);
-        // A table built from the steps holds only the steps that exist, so its index is not the step index.
-        info->m_femGeometryIDs.AddGrow(GetGeometryID(m_statesFromSteps ? record.m_stepNumber - 1 : i));
-        infos->SetAt(i, info);
+        if (!isGenerated(row))
+        {
+            nameChars += static_cast<size_t>(row.m_nameLength);
+        }
     }
+    std::vector<XQDataCompactState> states(static_cast<size_t>(numStates));
+    std::vector<wchar_t> names;
+    names.reserve(nameChars);
+    for (int i = 0; i < numStates; ++i)
+    {
+        StateRow const& row = m_stateTable[static_cast<size_t>(i)];
+        XQDataCompactState& state = states[static_cast<size_t>(i)];
+        state.m_id = row.m_stateID;
+        if (isGenerated(row))
+        {
+            state.m_nameStart = -1;
+            state.m_nameLength = row.m_stepNumber;
+        }
+        else
+        {
+            state.m_nameStart = static_cast<int>(names.size());
+            state.m_nameLength = row.m_nameLength;
+            if (row.m_nameStart >= 0)
+            {
+                names.insert(names.end(), m_stateNames.data() + row.m_nameStart,
+                             m_stateNames.data() + row.m_nameStart + row.m_nameLength);
+            }
+        }
+        state.m_referenceValue = WidenFloat(row.m_referenceValue);
+        state.m_referenceType = row.m_referenceType;
+        state.m_isStateGroup = row.m_group;
+        state.m_stateGroupID = row.m_parentStateID;
+        // A table built from the steps holds only the steps that exist, so its index is not the step index.
+        state.m_femGeometryID = GetGeometryID(m_statesFromSteps ? row.m_stepNumber - 1 : i);
+    }
+    infos->SetCompactStates(std::move(states), std::move(names));
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "LibUnstructGrid/Xqf/XQFLumarqStateInfo.h"
 #include "LibUnstructGrid/XqfReader/XQFIDIndexMap.h"
 
+#include <cfloat>
 #include <functional>
 #include <map>
 #include <memory>
@@ -209,6 +210,20 @@ public:
     /// for a file that cannot be opened, a text file and a damaged header or snapshot block.
     static bool GetSnapshotImage(const XQString& fileName, XQRGBImage* image);
 
+    /// One record of the state table, compact: a file may list a million steps. Its name is text held by the
+    /// table, or none (m_nameStart -1), which in a table built from the steps stands for "Step : <step number>".
+    struct StateRow
+    {
+        int m_stateID = -1;
+        int m_stepNumber = -1;
+        float m_referenceValue = FLT_MAX;
+        int m_parentStateID = -1;
+        int m_nameStart = -1;
+        int m_nameLength = 0;
+        signed char m_referenceType = XQFLumarqStateInfo::REF_TIME;
+        bool m_group = false;
+    };
+
     // ---- State table and file facts ----
 
     /// Builds the state table and the geometry step arrays from the state-info blocks or else the step blocks:
@@ -219,13 +234,14 @@ public:
     /// Number of state-table records with a step number above 0.
     int GetNumSteps() const;
     /// Number of state-table records.
-    int GetNumStates() const { return m_stateTable.GetSize(); }
+    int GetNumStates() const { return static_cast<int>(m_stateTable.size()); }
     /// The largest step number of the state-table records (0 for none).
     int GetLastStepNumber() const { return m_lastStepNumber; }
     /// The step number - 1 of the first record with the state ID; -1 when there is none or its step number is
     /// below 1.
     int GetStepIndex(int stateID) const;
-    /// The first state-table record with the state ID, or null.
+    /// The first state-table record with the state ID, or null. The record is made at the first request and
+    /// kept until the file is closed (the table itself is compact).
     XQFLumarqStateInfo* GetStateInfoByID(int stateID);
     /// The first state-table record with the state ID, or null.
     const XQFLumarqStateInfo* GetStateInfoByID(int stateID) const;
@@ -405,8 +421,16 @@ private:
     // The kept distinct IDs of step record `step` of a block, worked out from the record's list on first use.
     std::vector<int> const& KeepStepBlockIDs(XQFBlock const* block, int step, XQIntArray const* ids);
 
+    // A row holding what the record holds (its name appended to m_stateNames when it has one).
+    void SetStateRow(StateRow* row, XQFLumarqStateInfo const& record);
+    // Hands the name of a row to the reader (the generated one for an unnamed step), valid during the call.
+    void ReadStateRowName(StateRow const& row, const std::function<void(wchar_t const* name, int length)>& reader) const;
+
     std::unique_ptr<XQFParser> m_parser;
-    XQOArray<XQFLumarqStateInfo, const XQFLumarqStateInfo&> m_stateTable;
+    std::vector<StateRow> m_stateTable;
+    std::vector<wchar_t> m_stateNames;
+    // The records handed out by GetStateInfoByID, by row, made at the first request of each and kept.
+    std::unordered_map<int, std::unique_ptr<XQFLumarqStateInfo>> m_stateRecords;
     // (state ID, row) of every record, sorted (the first row of an ID comes first), and the largest step number
     // of the table.
     std::vector<std::pair<int, int>> m_stateRows;

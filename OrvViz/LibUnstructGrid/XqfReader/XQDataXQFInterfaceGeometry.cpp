@@ -900,7 +900,7 @@ bool XQDataXQFInterface::GetGeometryBoundingBox(int stateID, XQBox* box)
     {
         s = GetStepIndex(stateID);
     }
-    if (s < 0 || m_stateTable.GetSize() == 0 || s >= GetStepLimit())
+    if (s < 0 || m_stateTable.empty() || s >= GetStepLimit())
     {
         XQF_READER_LOG(zrf::String("Could not find Lumarq Geometry Block (*LUMARQGEOMETRY) with id = %1").arg(stateID));
         return false;

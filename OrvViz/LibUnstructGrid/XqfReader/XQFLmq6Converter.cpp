@@ -813,9 +813,9 @@ bool XQFLmq6Converter::ConvertLumarq6Settings(XQFSettingsBlock* settings, XQLega
         int const numStates = s.m_animateAllStates > 0 ? metaData.m_stateInfos.GetSize() : 1;
         for (int i = 0; i < numStates; ++i)
         {
-            if (metaData.m_stateInfos[i])
+            if (metaData.m_stateInfos.HasRecord(i))
             {
-                generator->AddInt(XQ_PI_FG_STATE_IDS, metaData.m_stateInfos[i]->m_id, false);
+                generator->AddInt(XQ_PI_FG_STATE_IDS, metaData.m_stateInfos.GetStateID(i), false);
             }
         }
         if (metaData.m_femModelInfos.GetSize() > 0 && metaData.m_femModelInfos[0])
