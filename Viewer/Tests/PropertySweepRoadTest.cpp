@@ -743,7 +743,7 @@ struct SweepKnown
 // parsed in place, pairs into lists sized once, the custom colours placed on the legend in one pass), and costs the
 // open nothing beyond the twin. The custom colours a case shows are exported with it and read again, an element of
 // the property document per entry and per value of a pair, as the stored form has them, each a node of the
-// document built and read whole: arrays_4's export 1.0 million blocks, 51 MiB held at its peak and 87 MiB allocated
+// document built and read whole: arrays_4's export 810,000 blocks, 38 MiB held at its peak and 76 MiB allocated
 // more, its reopen 690,000 blocks, 48 MiB and 100 MiB more, and 190,000 entries of its data visited more. A trace
 // group takes each seed point's trace parameters as it is set up (arrays_6's open: a block a seed, 46,000).
 // Repeated sets (four
@@ -757,9 +757,9 @@ struct SweepKnown
 // the file's data each (repeats_4: 181,000 more than the twin; repeats_6: 386,000, and 171,000 written at the
 // export). The figures are a quarter above the most a road showed.
 const SweepKnown SWEEP_KNOWN[] = {
-    {"arrays_4", {"export", approad::RoadMeasure::PEAK, int64_t(64) << 20}},
-    {"arrays_4", {"export", approad::RoadMeasure::BLOCKS, 1250000}},
-    {"arrays_4", {"export", approad::RoadMeasure::ALLOCATED, int64_t(110) << 20}},
+    {"arrays_4", {"export", approad::RoadMeasure::PEAK, int64_t(48) << 20}},
+    {"arrays_4", {"export", approad::RoadMeasure::BLOCKS, 1010000}},
+    {"arrays_4", {"export", approad::RoadMeasure::ALLOCATED, int64_t(95) << 20}},
     {"arrays_4", {"reopen", approad::RoadMeasure::PEAK, int64_t(60) << 20}},
     {"arrays_4", {"reopen", approad::RoadMeasure::BLOCKS, 860000}},
     {"arrays_4", {"reopen", approad::RoadMeasure::ALLOCATED, int64_t(126) << 20}},
