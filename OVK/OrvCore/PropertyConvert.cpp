@@ -1,10 +1,14 @@
 #include "OrvCore/PropertyConvert.h"
 
 #include "OrvCore/Convert.h"
+#include "OrvCore/PropertySet_p.h"
 #include "OrvCore/Variant_p.h"
 
 #include "LibCore/zrfAssert.h"
+#include "LibCore/zrfWorkCounter.h"
 
+#include <cstdint>
+#include <map>
 #include <utility>
 
 namespace orv {
@@ -60,13 +64,11 @@ PtrRef<PropertySet> PropertyConvert::toPropertySet(const zrf::PropertySet& prope
 
 zrf::ref<zrf::PropertySet> PropertyConvert::toZrfPropertySet(const PropertySet& propertySet)
 {
-    const std::vector<Str> srcKeys = propertySet.allKeys();
-    const std::vector<Variant> srcValues = propertySet.allValues();
-    ZRF_ASSERT(srcKeys.size() == srcValues.size());
-
+    // Each value copied once, from where the set stores it (an array of many entries is not copied twice).
+    const std::map<Str, Variant>& values = PropertySetPrivate::values(propertySet);
+    zrf::WorkCounter::add(static_cast<int64_t>(values.size()));
     zrf::ref<zrf::PropertySet> result(new zrf::PropertySet(Convert::toZrfString(propertySet.classType())));
-    const size_t count = srcKeys.size() < srcValues.size() ? srcKeys.size() : srcValues.size();
-    for (size_t i = 0; i < count; ++i) result->setValue(Convert::toZrfString(srcKeys[i]), toZrfVariant(srcValues[i]));
+    for (const auto& entry : values) result->setValue(Convert::toZrfString(entry.first), VariantPrivate::toZrf(entry.second));
     return result;
 }
 

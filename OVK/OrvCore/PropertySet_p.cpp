@@ -11,6 +11,11 @@ PropertySetPrivate::PropertySetPrivate(const Str& classType) : m_classType(class
 {
 }
 
+const std::map<Str, Variant>& PropertySetPrivate::values(const PropertySet& set)
+{
+    return set.m_pimpl->m_values;
+}
+
 const Variant* PropertySetPrivate::find(const PropertySet& set, const Str& key)
 {
     zrf::WorkCounter::add(1);

@@ -18,6 +18,9 @@ public:
     // The value stored under key, read in place (a text may be long); null when the key is absent. Valid until
     // the set changes.
     static const Variant* find(const PropertySet& set, const Str& key);
+    // Every value of the set by key, read in place, for a conversion of the whole set (not a read of a handler:
+    // no read hook is told). Valid until the set changes.
+    static const std::map<Str, Variant>& values(const PropertySet& set);
 
     Str m_classType;
     std::map<Str, Variant> m_values;

@@ -115,10 +115,10 @@ bool ColorMapperCommonPrivate::readDoubleArray(PropertyHandlerReader& reader, co
 
 Variant ColorMapperCommonPrivate::colorArray(const std::vector<Color3f>& colors)
 {
-    std::vector<Variant> elements;
+    std::vector<zrf::Variant> elements;
     elements.reserve(colors.size());
-    for (const Color3f& color : colors) elements.emplace_back(color);
-    return Variant(elements);
+    for (const Color3f& color : colors) elements.emplace_back(orv::Convert::toZrfColor3f(color));
+    return propertyHandlerArray(std::move(elements));
 }
 
 } // namespace ug

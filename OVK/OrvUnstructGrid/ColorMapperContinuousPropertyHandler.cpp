@@ -3,8 +3,12 @@
 #include "OrvUnstructGrid/ColorMapperCommon_p.h"
 #include "OrvUnstructGrid/PropertyHandlerCommon_p.h"
 
+#include "OrvCore/Convert.h"
+
 #include "LibUnstructXQFx/Properties/XQFxPC_ColorMapperContinuous.h"
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace orv {
@@ -39,28 +43,34 @@ public:
     }
 
     // The pairs of "colors_at_values", colour first: every element must be an array of a colour within 0
-    // to 1 and a finite double, or the whole key is skipped with a warning.
+    // to 1 and a finite double, or the whole key is skipped with a warning. The pairs are read where the set
+    // stores them, each straight into the two lists (sized once for the whole array): no object is made per pair.
     static bool readColorsAtValues(PropertyHandlerReader& reader, const PropertyHandlerKey& key,
                                    std::vector<double>* values, std::vector<Color3f>* colors)
     {
-        std::vector<Variant> elements;
-        if (!reader.readArray(key, &elements)) return false;
-        for (const Variant& element : elements)
+        const std::vector<zrf::Variant>* elements = reader.readArrayInPlace(key);
+        if (!elements) return false;
+        std::vector<double> readValues;
+        std::vector<Color3f> readColors;
+        readValues.reserve(elements->size());
+        readColors.reserve(elements->size());
+        for (const zrf::Variant& element : *elements)
         {
-            const std::vector<Variant> pair =
-                element.type() == Variant::ARRAY ? element.getArray() : std::vector<Variant>();
-            if (pair.size() != 2 || pair[0].type() != Variant::COLOR3F || pair[1].type() != Variant::DOUBLE ||
-                !PropertyHandlerReader::isUsableColor(pair[0].getColor3f()) ||
-                !PropertyHandlerReader::isFinite(pair[1].getDouble()))
+            const std::vector<zrf::Variant>& pair = element.arrayElements();
+            const bool paired = element.type() == zrf::Variant::ARRAY && pair.size() == 2 &&
+                                pair[0].type() == zrf::Variant::COLOR3F && pair[1].type() == zrf::Variant::DOUBLE;
+            const Color3f color = paired ? orv::Convert::toColor3f(pair[0].getColor3f()) : Color3f();
+            const double value = paired ? pair[1].getDouble() : 0.0;
+            if (!paired || !PropertyHandlerReader::isUsableColor(color) || !PropertyHandlerReader::isFinite(value))
             {
                 reader.refuse(key);
-                values->clear();
-                colors->clear();
                 return false;
             }
-            colors->push_back(pair[0].getColor3f());
-            values->push_back(pair[1].getDouble());
+            readColors.push_back(color);
+            readValues.push_back(value);
         }
+        *values = std::move(readValues);
+        *colors = std::move(readColors);
         return true;
     }
 };
@@ -104,10 +114,19 @@ void ColorMapperContinuousPropertyHandler::buildProperties(const ScalarSettings&
     {
         const std::vector<double> values = mapper.customContinuousValues();
         const std::vector<Color3f> colors = mapper.customContinuousColors();
-        std::vector<Variant> pairs;
-        for (size_t i = 0; i < values.size() && i < colors.size(); ++i)
-            pairs.emplace_back(std::vector<Variant>{Variant(colors[i]), Variant(values[i])});
-        setPropertyValue(COLORS_AT_VALUES, Variant(pairs));
+        // The pairs built as the set stores them, in one list sized for them all.
+        const size_t count = std::min(values.size(), colors.size());
+        std::vector<zrf::Variant> pairs;
+        pairs.reserve(count);
+        for (size_t i = 0; i < count; ++i)
+        {
+            std::vector<zrf::Variant> pair;
+            pair.reserve(2);
+            pair.emplace_back(orv::Convert::toZrfColor3f(colors[i]));
+            pair.emplace_back(values[i]);
+            pairs.emplace_back(std::move(pair));
+        }
+        setPropertyValue(COLORS_AT_VALUES, propertyHandlerArray(std::move(pairs)));
     }
     Common::buildOutsideColors(*this, settings);
 }

@@ -5,6 +5,7 @@
 
 #include "LibUnstructXQFx/Properties/XQFxPC_ColorMapperFilledContours.h"
 
+#include <utility>
 #include <vector>
 
 namespace orv {
@@ -77,9 +78,11 @@ void ColorMapperFilledContoursPropertyHandler::buildProperties(const ScalarSetti
 {
     using Common = ColorMapperCommonPrivate;
     const ColorMapper& mapper = *settings.colorMapper();
-    std::vector<Variant> values;
-    for (double value : mapper.filledContoursLevelValues()) values.emplace_back(value);
-    setPropertyValue(LEVEL_VALUES, Variant(values));
+    const std::vector<double> levels = mapper.filledContoursLevelValues();
+    std::vector<zrf::Variant> values;
+    values.reserve(levels.size());
+    for (double value : levels) values.emplace_back(value);
+    setPropertyValue(LEVEL_VALUES, propertyHandlerArray(std::move(values)));
     if (Common::buildColorScheme(*this, mapper)) setPropertyValue(LEVEL_COLORS, Common::colorArray(mapper.filledContoursColors()));
     Common::buildOutsideColors(*this, settings);
 }

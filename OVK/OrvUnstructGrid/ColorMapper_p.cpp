@@ -5,6 +5,8 @@
 #include "LibCore/zrfAssert.h"
 
 #include <algorithm>
+#include <limits>
+#include <vector>
 
 namespace orv {
 namespace ug {
@@ -41,6 +43,8 @@ bool ColorMapperPrivate::setCustomContinuousColorsAtValues(const std::vector<dou
     ZRF_ASSERT_RETURN_VALUE(values.size() == colorAtValues.size(), false);
     // The range step needs a value; an empty list would also leave the legend without a level.
     ZRF_ASSERT_RETURN_VALUE(!values.empty(), false);
+    // The legend counts its levels in ints (each control point adds one); a list read from a file is far shorter.
+    ZRF_ASSERT_RETURN_VALUE(values.size() < static_cast<size_t>(std::numeric_limits<int>::max() / 2), false);
 
     m_custom = true;
     m_customContinuousValues = values;
@@ -53,11 +57,12 @@ bool ColorMapperPrivate::setCustomContinuousColorsAtValues(const std::vector<dou
         legend->SetRange(XQRealRange(std::min(*minMax.first, range.GetMin()), std::max(*minMax.second, range.GetMax())), true);
     }
 
+    // The control points placed in one pass over the levels, which grow once for them all.
+    std::vector<XQByteColor> colors;
+    colors.reserve(colorAtValues.size());
+    for (const Color3f& color : colorAtValues) colors.push_back(Convert::toXQByteColor(color));
     legend->RemoveAllLevels();
-    for (size_t i = 0; i < values.size(); ++i)
-    {
-        legend->SetInterpolationColor(values[i], Convert::toXQByteColor(colorAtValues[i]), 255);
-    }
+    legend->SetInterpolationColors(values.data(), colors.data(), static_cast<int>(values.size()), 255);
     legend->Generate();
     return true;
 }

@@ -4,10 +4,14 @@
 #include "OrvUnstructGrid/ScalarSettings.h"
 #include "OrvUnstructGrid/ScalarSettings_p.h"
 
+#include "OrvCore/Convert.h"
+
 #include "LibUnstructXQFx/Properties/XQFxPC_OverlayColorLegend.h"
 
 #include <cstdint>
+#include <cwchar>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace orv {
@@ -80,46 +84,53 @@ public:
 
     // The markers of the three arrays, appended in index order; an index with an element of another type
     // (or a colour outside 0 to 1) is skipped with a warning. A marker count beyond what the model's work
-    // account leaves is refused whole with an error that names it; the rest of the set still applies.
+    // account leaves is refused whole with an error that names it; the rest of the set still applies. The arrays
+    // are read where the set stores them: nothing is made of an entry before its marker is taken.
     void applyColorMarkers(PropertyHandlerReader& reader, ScalarSettings* settings) const
     {
         using Keys = OverlayColorLegendPropertyHandler;
-        std::vector<Variant> positions;
-        std::vector<Variant> colors;
-        std::vector<Variant> descriptions;
-        const bool hasPositions = reader.readArray(keys()[Keys::COLOR_MARKER_POSITIONS], &positions);
-        const bool hasColors = reader.readArray(keys()[Keys::COLOR_MARKER_COLORS], &colors);
-        const bool hasDescriptions = reader.readArray(keys()[Keys::COLOR_MARKER_DESCRIPTIONS], &descriptions);
-        if (!hasPositions || !hasColors || !hasDescriptions) return;
-        if (positions.size() != colors.size() || positions.size() != descriptions.size())
+        const std::vector<zrf::Variant>* positions = reader.readArrayInPlace(keys()[Keys::COLOR_MARKER_POSITIONS]);
+        const std::vector<zrf::Variant>* colors = reader.readArrayInPlace(keys()[Keys::COLOR_MARKER_COLORS]);
+        const std::vector<zrf::Variant>* descriptions = reader.readArrayInPlace(keys()[Keys::COLOR_MARKER_DESCRIPTIONS]);
+        if (!positions || !colors || !descriptions) return;
+        if (positions->size() != colors->size() || positions->size() != descriptions->size())
         {
             ORV_UG_PROPERTY_HANDLER_WARNING("Arrays defining color markers (COLOR_MARKER_POSITIONS, COLOR_MARKER_COLORS "
                                             "and COLOR_MARKER_DESCRIPTIONS) do not match.");
             return;
         }
         const int64_t left = settings->internal_private()->colorMarkersLeft();
-        if (static_cast<uint64_t>(positions.size()) > static_cast<uint64_t>(left))
+        if (static_cast<uint64_t>(positions->size()) > static_cast<uint64_t>(left))
         {
             PropertyHandlerLog::error(zrf::String("The colour legend asks for %1 markers; a model of this size leaves "
                                                   "room for at most %2 more. The markers are refused: the legend is "
                                                   "shown without them.")
-                                          .arg(static_cast<unsigned long>(positions.size()))
+                                          .arg(static_cast<unsigned long>(positions->size()))
                                           .arg(static_cast<long>(left)),
                                       ORV_UG_PROPERTY_HANDLER_LOCATION);
             return;
         }
-        for (size_t i = 0; i < positions.size(); ++i)
+        static const wchar_t ABOVE[] = L"above";
+        const size_t aboveLength = sizeof(ABOVE) / sizeof(ABOVE[0]) - 1;
+        for (size_t i = 0; i < positions->size(); ++i)
         {
-            if (positions[i].type() != Variant::STRING || colors[i].type() != Variant::COLOR3F ||
-                descriptions[i].type() != Variant::STRING || !PropertyHandlerReader::isUsableColor(colors[i].getColor3f()))
+            const zrf::Variant& position = (*positions)[i];
+            const zrf::Variant& color = (*colors)[i];
+            const zrf::Variant& description = (*descriptions)[i];
+            const bool typed = position.type() == zrf::Variant::STRING && color.type() == zrf::Variant::COLOR3F &&
+                               description.type() == zrf::Variant::STRING;
+            const Color3f markerColor = typed ? orv::Convert::toColor3f(color.getColor3f()) : Color3f();
+            if (!typed || !PropertyHandlerReader::isUsableColor(markerColor))
             {
                 ORV_UG_PROPERTY_HANDLER_WARNING("COLOR_MARKER_POSITIONS, COLOR_MARKER_COLORS or "
                                                 "COLOR_MARKER_DESCRIPTIONS has an invalid value.");
                 continue;
             }
-            const ScalarSettings::MarkerPosition position =
-                positions[i].getString() == Str("above") ? ScalarSettings::ABOVE : ScalarSettings::BELOW;
-            settings->addColorMarker(position, colors[i].getColor3f(), descriptions[i].getString());
+            const bool above = position.stringLength() == aboveLength &&
+                               std::wmemcmp(position.stringData(), ABOVE, aboveLength) == 0;
+            const wchar_t* text = description.stringData();
+            settings->addColorMarker(above ? ScalarSettings::ABOVE : ScalarSettings::BELOW, markerColor,
+                                     Str(text ? std::wstring(text, description.stringLength()) : std::wstring()));
         }
     }
 };
@@ -202,18 +213,24 @@ void OverlayColorLegendPropertyHandler::buildProperties(const ScalarSettings& se
     const size_t markerCount = settings.colorMarkerCount();
     if (markerCount != 0)
     {
-        std::vector<Variant> positions;
-        std::vector<Variant> colors;
-        std::vector<Variant> descriptions;
+        // Each array built as the set stores it, in one list sized for the markers.
+        static const zrf::Variant ABOVE("above");
+        static const zrf::Variant BELOW("below");
+        std::vector<zrf::Variant> positions;
+        std::vector<zrf::Variant> colors;
+        std::vector<zrf::Variant> descriptions;
+        positions.reserve(markerCount);
+        colors.reserve(markerCount);
+        descriptions.reserve(markerCount);
         for (size_t i = 0; i < markerCount; ++i)
         {
-            positions.emplace_back(settings.colorMarkerPosition(i) == ScalarSettings::ABOVE ? "above" : "below");
-            colors.emplace_back(settings.colorMarkerColor(i));
-            descriptions.emplace_back(settings.colorMarkerDescription(i));
+            positions.push_back(settings.colorMarkerPosition(i) == ScalarSettings::ABOVE ? ABOVE : BELOW);
+            colors.emplace_back(orv::Convert::toZrfColor3f(settings.colorMarkerColor(i)));
+            descriptions.emplace_back(orv::Convert::toZrfString(settings.colorMarkerDescription(i)));
         }
-        setPropertyValue(COLOR_MARKER_POSITIONS, Variant(positions));
-        setPropertyValue(COLOR_MARKER_COLORS, Variant(colors));
-        setPropertyValue(COLOR_MARKER_DESCRIPTIONS, Variant(descriptions));
+        setPropertyValue(COLOR_MARKER_POSITIONS, propertyHandlerArray(std::move(positions)));
+        setPropertyValue(COLOR_MARKER_COLORS, propertyHandlerArray(std::move(colors)));
+        setPropertyValue(COLOR_MARKER_DESCRIPTIONS, propertyHandlerArray(std::move(descriptions)));
         setPropertyValue(COLOR_MARKER_BOX_HEIGHT, Variant(settings.colorMarkerBoxHeight()));
         setPropertyValue(COLOR_MARKER_VERTICAL_MARGIN, Variant(settings.colorMarkerVerticalMargin()));
     }

@@ -7,6 +7,9 @@
 
 #include "LibUnstructXQFx/Properties/XQFxPC_ParticleTraceGroup.h"
 
+#include <utility>
+#include <vector>
+
 namespace orv {
 namespace ug {
 
@@ -147,10 +150,11 @@ void ParticleTraceGroupPropertyHandler::buildProperties(const ParticleTraceGroup
     setPropertyValue(VECTOR_RESULT_ID, Variant(group.vectorResultId()));
     setPropertyValue(MAP_SCALAR_RESULT_ID, Variant(group.mapScalarResultId()));
 
-    std::vector<Variant> seedPoints;
-    for (const Vec3d& point : group.seedPoints())
-        seedPoints.push_back(Variant(point));
-    setPropertyValue(SEED_POINTS, Variant(seedPoints));
+    const std::vector<Vec3d>& points = group.seedPoints();
+    std::vector<zrf::Variant> seedPoints;
+    seedPoints.reserve(points.size());
+    for (const Vec3d& point : points) seedPoints.emplace_back(orv::Convert::toZrfVec3d(point));
+    setPropertyValue(SEED_POINTS, propertyHandlerArray(std::move(seedPoints)));
 
     const int style = static_cast<int>(group.visualizationStyle());
     if (style >= ParticleTraceGroup::CYLINDERS && style <= ParticleTraceGroup::ARROWS)

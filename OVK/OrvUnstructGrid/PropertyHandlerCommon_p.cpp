@@ -68,10 +68,15 @@ XQFxPropDef propertyHandlerEmptyDefinition()
 
 Variant propertyHandlerIntArray(const std::vector<int>& values)
 {
-    std::vector<Variant> elements;
+    std::vector<zrf::Variant> elements;
     elements.reserve(values.size());
-    for (int value : values) elements.push_back(Variant(value));
-    return Variant(elements);
+    for (int value : values) elements.emplace_back(value);
+    return propertyHandlerArray(std::move(elements));
+}
+
+Variant propertyHandlerArray(std::vector<zrf::Variant>&& elements)
+{
+    return VariantPrivate::fromZrf(zrf::Variant(std::move(elements)));
 }
 
 bool PropertyHandlerContext::decodeResultId(const PropertySet* propertySet, const PropertyHandlerKey& key,
@@ -226,15 +231,6 @@ Image* PropertyHandlerReader::readImageName(const PropertyHandlerKey& key, const
     return images ? images->imageResource(name.stringData(), name.stringLength()) : nullptr;
 }
 
-bool PropertyHandlerReader::readArray(const PropertyHandlerKey& key, std::vector<Variant>* value)
-{
-    // Read in place: the elements are copied once, not the whole array first.
-    const Variant* stored = storedOfType(key);
-    if (!stored) return false;
-    *value = stored->getArray();
-    return true;
-}
-
 bool PropertyHandlerReader::readIntArray(const PropertyHandlerKey& key, std::vector<int>* value)
 {
     // Read where they are stored, straight into ints: no object is made per entry.
@@ -247,11 +243,17 @@ bool PropertyHandlerReader::readIntArray(const PropertyHandlerKey& key, std::vec
     return true;
 }
 
-const std::vector<zrf::Variant>* PropertyHandlerReader::readArrayElements(const PropertyHandlerKey& key, Variant::Type elementType)
+const std::vector<zrf::Variant>* PropertyHandlerReader::readArrayInPlace(const PropertyHandlerKey& key)
 {
     const Variant* stored = storedOfType(key);
+    return stored ? &VariantPrivate::toZrf(*stored).arrayElements() : nullptr;
+}
+
+const std::vector<zrf::Variant>* PropertyHandlerReader::readArrayElements(const PropertyHandlerKey& key, Variant::Type elementType)
+{
+    const std::vector<zrf::Variant>* stored = readArrayInPlace(key);
     if (!stored) return nullptr;
-    const std::vector<zrf::Variant>& elements = VariantPrivate::toZrf(*stored).arrayElements();
+    const std::vector<zrf::Variant>& elements = *stored;
     for (const zrf::Variant& element : elements)
     {
         if (PropertyConvert::toVariantType(element.type()) != elementType)

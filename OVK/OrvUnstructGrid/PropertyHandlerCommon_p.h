@@ -29,6 +29,7 @@
 
 #include <array>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 // Code location of the handlers' messages: every handler reports under one file name.
@@ -73,6 +74,9 @@ XQFxPropDef propertyHandlerEmptyDefinition();
 
 // The ids as an array value of ints, in order (empty for none), as builds write id lists.
 Variant propertyHandlerIntArray(const std::vector<int>& values);
+// The elements, built as the set stores them, as one array value that takes them over: they are not copied again,
+// and no other object is made per element.
+Variant propertyHandlerArray(std::vector<zrf::Variant>&& elements);
 
 // The key table of one handler, built on first use from HandlerPrivate::keyEnumToPropDef.
 template <class HandlerPrivate, size_t KeyCount>
@@ -154,14 +158,15 @@ public:
         return m_propertySet->value(entry ? entry->keyword : Str());
     }
 
-    void setPropertyValue(int key, const Variant& data)
+    // Stores the value under the key, taken over (an array built for the set is not copied again).
+    void setPropertyValue(int key, Variant data)
     {
         const XQFxPropDef propDef =
             HandlerPrivate::keyEnumToPropDef(static_cast<typename HandlerPrivate::PropertyKey>(key));
         ZRF_ASSERT(data.type() == PropertyConvert::toVariantType(propDef.valueType()));
         if (m_propertySet.isNull()) return;
         const PropertyHandlerKey* entry = keys().find(key);
-        m_propertySet->setValue(entry ? entry->keyword : Str(), data);
+        m_propertySet->setValue(entry ? entry->keyword : Str(), std::move(data));
     }
 
     PropertySet* propertySet() const { return m_propertySet.get(); }
@@ -212,10 +217,13 @@ public:
     // with the names the images have, never copied (a name from a file may be of any length). Null when the key
     // is absent or of another type (warned), or names no image of images (which may be null).
     Image* readImageName(const PropertyHandlerKey& key, const ImageResources* images);
-    bool readArray(const PropertyHandlerKey& key, std::vector<Variant>* value);
     // An array of ints, in array order; an element of another type skips the array whole with the wrong-type
     // warning of the key.
     bool readIntArray(const PropertyHandlerKey& key, std::vector<int>* value);
+    // The elements of an array read in place where the set stores them (valid while the set is unchanged), of
+    // whatever types, for a caller that checks each as it takes it into its own values: no object is made per
+    // element and the array is not copied. Null when the key is absent, and (warned) when the value is not an array.
+    const std::vector<zrf::Variant>* readArrayInPlace(const PropertyHandlerKey& key);
     // The elements of an array whose every element has elementType, read in place where the set stores them
     // (valid while the set is unchanged), so that a caller takes them into its own values without an object made
     // per element; null when the key is absent, and (warned) when the value or an element is of another type (the
@@ -292,7 +300,7 @@ Variant PropertyHandlerBase<Keys, HandlerPrivate>::propertyValue(PropertyKey key
 template <class Keys, class HandlerPrivate>
 void PropertyHandlerBase<Keys, HandlerPrivate>::setPropertyValue(PropertyKey key, Variant data)
 {
-    m_pimpl->setPropertyValue(key, data);
+    m_pimpl->setPropertyValue(key, std::move(data));
 }
 
 template <class Keys, class HandlerPrivate>

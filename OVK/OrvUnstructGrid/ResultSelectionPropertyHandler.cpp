@@ -3,8 +3,12 @@
 #include "OrvUnstructGrid/ModelSpec.h"
 #include "OrvUnstructGrid/PropertyHandlerCommon_p.h"
 
+#include "LibCore/zrfStringParse.h"
 #include "LibUnstructXQFx/Properties/XQFxPC_ResultSelection.h"
 
+#include <cwchar>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace orv {
@@ -45,19 +49,33 @@ ResultSelectionPropertyHandler::ResultSelectionPropertyHandler(PropertySet* prop
 
 namespace {
 
-// One per-part fringes entry, "geometry,part,result" in decimal: true with the three numbers when the text
-// has exactly three fields that all parse as numbers that are not negative.
-bool resultSelectionHandlerParseOverride(const Str& entry, int* geometryIndex, int* partId, int* resultId)
+// One per-part fringes entry, "geometry,part,result" in decimal, read where the set stores it (no text or field is
+// made of it): true with the three numbers when the text has exactly three fields (the runs between commas that
+// are not empty) that all parse as numbers that are not negative (a field that does not parse reads as -1).
+bool resultSelectionHandlerParseOverride(const zrf::Variant& entry, int* geometryIndex, int* partId, int* resultId)
 {
-    static const Str SEPARATOR(",");
-    const std::vector<Str> fields = entry.split(SEPARATOR);
-    if (fields.size() != 3) return false;
-    *geometryIndex = fields[0].toInt(-1);
-    *partId = fields[1].toInt(-1);
-    *resultId = fields[2].toInt(-1);
+    const wchar_t* const text = entry.stringData();
+    const size_t length = entry.stringLength();
+    int* const numbers[3] = {geometryIndex, partId, resultId};
+    size_t fields = 0;
+    for (size_t start = 0; start < length;)
+    {
+        if (text[start] == L',')
+        {
+            ++start;
+            continue;
+        }
+        size_t end = start;
+        while (end < length && text[end] != L',') ++end;
+        if (fields == 3) return false;
+        bool ok = false;
+        const int number = zrf::parseIntText(text + start, end - start, &ok);
+        *numbers[fields++] = ok ? number : -1;
+        start = end;
+    }
     // A negative geometry index would wrap to a huge index that no geometry has and that no later read
     // could parse back.
-    return *geometryIndex >= 0 && *partId >= 0 && *resultId >= 0;
+    return fields == 3 && *geometryIndex >= 0 && *partId >= 0 && *resultId >= 0;
 }
 
 } // namespace
@@ -78,23 +96,36 @@ void ResultSelectionPropertyHandler::applyToModelSpec(ModelSpec* modelSpec) cons
     std::vector<int> vectorIds;
     if (reader.readIntArray(keys[VECTOR_RESULT_IDS], &vectorIds)) modelSpec->setVectorResultIds(vectorIds);
 
-    std::vector<Variant> entries;
-    if (!reader.readArray(keys[PER_PART_FRINGES_RESULT_IDS], &entries)) return;
-    for (const Variant& entry : entries)
+    // The entries are read where the set stores them, each parsed in place: an entry that is not text or not of
+    // the form is skipped alone (the others still apply), and each kind is told once for the whole array.
+    const PropertyHandlerKey& overridesKey = keys[PER_PART_FRINGES_RESULT_IDS];
+    const std::vector<zrf::Variant>* entries = reader.readArrayInPlace(overridesKey);
+    if (!entries) return;
+    size_t notText = 0;
+    size_t malformed = 0;
+    for (const zrf::Variant& entry : *entries)
     {
         if (!entry.isValid()) continue;
-        if (entry.type() != Variant::STRING)
+        if (entry.type() != zrf::Variant::STRING)
         {
-            // Not text: this entry is skipped, the others still apply.
-            reader.refuseType(keys[PER_PART_FRINGES_RESULT_IDS]);
+            ++notText;
             continue;
         }
         int geometryIndex = -1;
         int partId = -1;
-        if (resultSelectionHandlerParseOverride(entry.getString(), &geometryIndex, &partId, &resultId))
-        {
+        if (resultSelectionHandlerParseOverride(entry, &geometryIndex, &partId, &resultId))
             modelSpec->setOverridePartFringesResultId(static_cast<size_t>(geometryIndex), partId, resultId);
-        }
+        else
+            ++malformed;
+    }
+    if (notText > 0) reader.refuseType(overridesKey);
+    if (malformed > 0)
+    {
+        ORV_UG_PROPERTY_HANDLER_WARNING(zrf::String("%1 of the %2 entries of %3 are not \"geometry,part,result\" "
+                                                    "with numbers that are not negative; they are skipped.")
+                                            .arg(static_cast<unsigned long>(malformed))
+                                            .arg(static_cast<unsigned long>(entries->size()))
+                                            .arg(zrf::String(overridesKey.text)));
     }
 }
 
@@ -107,14 +138,19 @@ void ResultSelectionPropertyHandler::buildProperties(const ModelSpec& modelSpec)
     setPropertyValue(VISIBILITY_RESULT, Variant(modelSpec.visibilityResult()));
     setPropertyValue(VECTOR_RESULT_IDS, propertyHandlerIntArray(modelSpec.vectorResultIds()));
 
-    static const Str ENTRY_PATTERN("%1,%2,%3");
-    std::vector<Variant> entries;
-    for (const auto& entry : modelSpec.internal_partFringesResultIdMap())
+    // Each entry written straight into its text ("%1,%2,%3": geometry index, part id, result id), the list sized
+    // once for the map.
+    const auto& overrides = modelSpec.internal_partFringesResultIdMap();
+    std::vector<zrf::Variant> entries;
+    entries.reserve(overrides.size());
+    for (const auto& entry : overrides)
     {
-        const unsigned long geometryIndex = static_cast<unsigned long>(entry.first.first);
-        entries.push_back(Variant(ENTRY_PATTERN.arg(geometryIndex).arg(entry.first.second).arg(entry.second)));
+        wchar_t text[64];
+        const int length = std::swprintf(text, sizeof(text) / sizeof(text[0]), L"%lu,%d,%d",
+                                         static_cast<unsigned long>(entry.first.first), entry.first.second, entry.second);
+        entries.emplace_back(zrf::String(std::wstring(text, length > 0 ? static_cast<size_t>(length) : 0)));
     }
-    setPropertyValue(PER_PART_FRINGES_RESULT_IDS, Variant(entries));
+    setPropertyValue(PER_PART_FRINGES_RESULT_IDS, propertyHandlerArray(std::move(entries)));
 }
 
 } // namespace ug

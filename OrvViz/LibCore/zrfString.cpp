@@ -2,6 +2,7 @@
 
 #include "LibCore/zrfAssert.h"
 #include "LibCore/zrfCLocale.h"
+#include "LibCore/zrfStringParse.h"
 #include "LibCore/zrfUtf8Decode.h"
 
 #include <algorithm>
@@ -274,24 +275,24 @@ std::wstring decodeUtf8Text(const unsigned char* bytes, size_t count)
     return out;
 }
 
-// Parses [ws][sign]digits as a 64-bit signed value. Returns false when no digits were read or the
-// value does not fit.
-bool parseInt64(const std::wstring& s, int64_t* value)
+// Parses [ws][sign]digits of the count characters at s as a 64-bit signed value. Returns false when no digits
+// were read or the value does not fit.
+bool parseInt64(const wchar_t* s, size_t count, int64_t* value)
 {
     *value = 0;
     size_t i = 0;
-    while (i < s.size() && std::iswspace(static_cast<wint_t>(s[i]))) ++i;
+    while (i < count && std::iswspace(static_cast<wint_t>(s[i]))) ++i;
     bool negative = false;
-    if (i < s.size() && (s[i] == L'+' || s[i] == L'-'))
+    if (i < count && (s[i] == L'+' || s[i] == L'-'))
     {
         negative = s[i] == L'-';
         ++i;
     }
-    if (i >= s.size() || !isDigit(s[i])) return false;
+    if (i >= count || !isDigit(s[i])) return false;
     // Accumulate the magnitude as unsigned; the limit allows INT64_MIN.
     const uint64_t limit = negative ? static_cast<uint64_t>(INT64_MAX) + 1u : static_cast<uint64_t>(INT64_MAX);
     uint64_t magnitude = 0;
-    for (; i < s.size() && isDigit(s[i]); ++i)
+    for (; i < count && isDigit(s[i]); ++i)
     {
         const uint64_t digit = static_cast<uint64_t>(s[i] - L'0');
         if (magnitude > (limit - digit) / 10) return false;
@@ -304,38 +305,59 @@ bool parseInt64(const std::wstring& s, int64_t* value)
     return true;
 }
 
-// Parses [ws][sign]digits[.digits][(e|E)[sign]digits] in the "C" syntax. Returns false when no
-// number was read or it overflows a double.
-bool parseDouble(const std::wstring& s, double* value)
+bool parseInt64(const std::wstring& s, int64_t* value)
+{
+    return parseInt64(s.data(), s.size(), value);
+}
+
+// Parses [ws][sign]digits[.digits][(e|E)[sign]digits] of the count characters at s in the "C" syntax. Returns
+// false when no number was read or it overflows a double.
+bool parseDouble(const wchar_t* s, size_t count, double* value)
 {
     *value = 0.0;
     size_t i = 0;
-    while (i < s.size() && std::iswspace(static_cast<wint_t>(s[i]))) ++i;
+    while (i < count && std::iswspace(static_cast<wint_t>(s[i]))) ++i;
     std::string text;
-    if (i < s.size() && (s[i] == L'+' || s[i] == L'-')) text.push_back(static_cast<char>(s[i++]));
+    if (i < count && (s[i] == L'+' || s[i] == L'-')) text.push_back(static_cast<char>(s[i++]));
     size_t digits = 0;
-    for (; i < s.size() && isDigit(s[i]); ++i, ++digits) text.push_back(static_cast<char>(s[i]));
-    if (i < s.size() && s[i] == L'.')
+    for (; i < count && isDigit(s[i]); ++i, ++digits) text.push_back(static_cast<char>(s[i]));
+    if (i < count && s[i] == L'.')
     {
         text.push_back('.');
-        for (++i; i < s.size() && isDigit(s[i]); ++i, ++digits) text.push_back(static_cast<char>(s[i]));
+        for (++i; i < count && isDigit(s[i]); ++i, ++digits) text.push_back(static_cast<char>(s[i]));
     }
     if (digits == 0) return false;
-    if (i < s.size() && (s[i] == L'e' || s[i] == L'E'))
+    if (i < count && (s[i] == L'e' || s[i] == L'E'))
     {
         size_t j = i + 1;
-        if (j < s.size() && (s[j] == L'+' || s[j] == L'-')) ++j;
-        if (j < s.size() && isDigit(s[j]))
+        if (j < count && (s[j] == L'+' || s[j] == L'-')) ++j;
+        if (j < count && isDigit(s[j]))
         {
             text.push_back('e');
             if (s[i + 1] == L'-') text.push_back('-');
-            for (; j < s.size() && isDigit(s[j]); ++j) text.push_back(static_cast<char>(s[j]));
+            for (; j < count && isDigit(s[j]); ++j) text.push_back(static_cast<char>(s[j]));
         }
     }
     errno = 0;
     const double result = strtod_l(text.c_str(), nullptr, cLocale());
     if (errno == ERANGE && (result == HUGE_VAL || result == -HUGE_VAL)) return false;
     *value = result;
+    return true;
+}
+
+// The float of a parsed double: every number that rounds to a finite float ("3.4028235e+38" is FLT_MAX), anything
+// below FLT_MAX plus half a unit in the last place; false for others.
+bool floatOfParsedDouble(double value, float* result)
+{
+    *result = 0.0f;
+    if (!std::isfinite(value)) return false;
+    const double limit = static_cast<double>(FLT_MAX) * (1.0 + std::ldexp(1.0, -25));
+    if (std::fabs(value) <= static_cast<double>(FLT_MAX))
+        *result = static_cast<float>(value);
+    else if (std::fabs(value) < limit)
+        *result = std::copysign(FLT_MAX, static_cast<float>(value > 0 ? 1 : -1));
+    else
+        return false;
     return true;
 }
 
@@ -735,12 +757,34 @@ int64_t String::toInt64(bool* ok) const
     return success ? value : 0;
 }
 
-int String::toInt(bool* ok) const
+double parseDoubleText(const wchar_t* text, size_t count, bool* ok)
+{
+    double value = 0.0;
+    const bool success = text && parseDouble(text, count, &value);
+    if (ok) *ok = success;
+    return success ? value : 0.0;
+}
+
+float parseFloatText(const wchar_t* text, size_t count, bool* ok)
+{
+    double value = 0.0;
+    float result = 0.0f;
+    const bool success = text && parseDouble(text, count, &value) && floatOfParsedDouble(value, &result);
+    if (ok) *ok = success;
+    return success ? result : 0.0f;
+}
+
+int parseIntText(const wchar_t* text, size_t count, bool* ok)
 {
     int64_t value = 0;
-    bool success = parseInt64(m_string, &value) && value >= INT_MIN && value <= INT_MAX;
+    const bool success = text && parseInt64(text, count, &value) && value >= INT_MIN && value <= INT_MAX;
     if (ok) *ok = success;
     return success ? static_cast<int>(value) : 0;
+}
+
+int String::toInt(bool* ok) const
+{
+    return parseIntText(m_string.data(), m_string.size(), ok);
 }
 
 unsigned int String::toUInt(bool* ok) const
@@ -761,31 +805,12 @@ uint64_t String::toUInt64(bool* ok) const
 
 double String::toDouble(bool* ok) const
 {
-    double value = 0.0;
-    const bool success = parseDouble(m_string, &value);
-    if (ok) *ok = success;
-    return success ? value : 0.0;
+    return parseDoubleText(m_string.data(), m_string.size(), ok);
 }
 
 float String::toFloat(bool* ok) const
 {
-    double value = 0.0;
-    bool success = parseDouble(m_string, &value) && std::isfinite(value);
-    float result = 0.0f;
-    if (success)
-    {
-        // Accept every number that rounds to a finite float ("3.4028235e+38" is FLT_MAX):
-        // anything below FLT_MAX plus half a unit in the last place.
-        const double limit = static_cast<double>(FLT_MAX) * (1.0 + std::ldexp(1.0, -25));
-        if (std::fabs(value) <= static_cast<double>(FLT_MAX))
-            result = static_cast<float>(value);
-        else if (std::fabs(value) < limit)
-            result = std::copysign(FLT_MAX, static_cast<float>(value > 0 ? 1 : -1));
-        else
-            success = false;
-    }
-    if (ok) *ok = success;
-    return success ? result : 0.0f;
+    return parseFloatText(m_string.data(), m_string.size(), ok);
 }
 
 int String::toInt(int defaultValue) const

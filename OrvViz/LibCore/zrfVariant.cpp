@@ -76,6 +76,12 @@ Variant::Variant(const std::vector<Variant>& elements)
 {
 }
 
+Variant::Variant(std::vector<Variant>&& elements) noexcept
+    : m_type(ARRAY),
+      m_arrayData(std::move(elements))
+{
+}
+
 Variant::Variant(const Variant& other) = default;
 
 Variant::Variant(Variant&& other) noexcept

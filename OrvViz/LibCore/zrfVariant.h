@@ -42,6 +42,8 @@ public:
     Variant(const char* value);
     // ARRAY of copies of the elements.
     Variant(const std::vector<Variant>& elements);
+    // ARRAY of the elements themselves, taken over without a copy (a list built for the array).
+    Variant(std::vector<Variant>&& elements) noexcept;
     // Deep copy.
     Variant(const Variant& other);
     Variant(Variant&& other) noexcept;

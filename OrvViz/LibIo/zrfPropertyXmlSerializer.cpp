@@ -1,9 +1,15 @@
 #include "LibIo/zrfPropertyXmlSerializer.h"
 
 #include "LibCore/zrfAssert.h"
+#include "LibCore/zrfStringParse.h"
 #include "LibIo/zrfXmlElement.h"
+#include "LibIo/zrfXmlElementImpl.h"
 #include "LibIo/zrfXmlNumberText.h"
 
+#include <cctype>
+#include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace zrf {
@@ -19,9 +25,101 @@ String doubleText(double value)
     return String(XmlNumberText::fromDouble(value, kDoubleDigits));
 }
 
-String floatText(float value)
+// The names of the value elements, made once: an array writes one element per entry.
+enum ValueElement
 {
-    return String(XmlNumberText::fromFloat(value, kFloatDigits));
+    INT_ELEMENT,
+    UINT_ELEMENT,
+    DOUBLE_ELEMENT,
+    FLOAT_ELEMENT,
+    BOOL_ELEMENT,
+    VEC3D_ELEMENT,
+    COLOR3F_ELEMENT,
+    STRING_ELEMENT,
+    ARRAY_ELEMENT,
+    VALUE_ELEMENT_COUNT
+};
+
+const char* const VALUE_ELEMENT_NAMES[VALUE_ELEMENT_COUNT] = {"Int",   "UInt",    "Double", "Float", "Bool",
+                                                              "Vec3d", "Color3f", "String", "Array"};
+
+const String& valueElementName(ValueElement element)
+{
+    static const std::vector<String> names(VALUE_ELEMENT_NAMES, VALUE_ELEMENT_NAMES + VALUE_ELEMENT_COUNT);
+    return names[element];
+}
+
+// The element a name of the stored form (UTF-8, up to its NUL) stands for, in any letter case; VALUE_ELEMENT_COUNT
+// for none. An ASCII name is compared where it is stored; another is lowered as a text first, as every name was.
+ValueElement valueElementOfName(const char* utf8Name)
+{
+    if (!utf8Name) return VALUE_ELEMENT_COUNT;
+    const size_t length = std::strlen(utf8Name);
+    bool ascii = true;
+    for (size_t i = 0; i < length && ascii; ++i) ascii = static_cast<unsigned char>(utf8Name[i]) < 0x80;
+    const String lowered = ascii ? String() : String::fromUtf8(utf8Name).toLower();
+    for (int element = 0; element < VALUE_ELEMENT_COUNT; ++element)
+    {
+        const char* name = VALUE_ELEMENT_NAMES[element];
+        if (!ascii)
+        {
+            if (lowered == String(name).toLower()) return static_cast<ValueElement>(element);
+            continue;
+        }
+        size_t i = 0;
+        for (; name[i] != '\0' && i < length; ++i)
+        {
+            if (std::tolower(static_cast<unsigned char>(utf8Name[i])) != std::tolower(static_cast<unsigned char>(name[i])))
+                break;
+        }
+        if (name[i] == '\0' && i == length) return static_cast<ValueElement>(element);
+    }
+    return VALUE_ELEMENT_COUNT;
+}
+
+// The value element of an element: its name read where it is stored when it is a framework element.
+ValueElement valueElementOf(const XmlElement& element)
+{
+    if (const XmlElementImpl* stored = dynamic_cast<const XmlElementImpl*>(&element)) return valueElementOfName(stored->Value());
+    return valueElementOfName(element.name().toUtf8String().c_str());
+}
+
+// Three numbers in one text, each in as many digits as it needs, the text made once.
+template <class T, class Text>
+String threeNumbersText(const T (&values)[3], Text text)
+{
+    std::string joined = text(values[0]);
+    joined += ' ';
+    joined += text(values[1]);
+    joined += ' ';
+    joined += text(values[2]);
+    return String(joined);
+}
+
+// The three numbers of "x y z" (the runs between spaces that are not empty), each read where the text stores it by
+// parse (String::toDouble or String::toFloat of the run): false unless there are exactly three and all parse.
+template <class T, class Parse>
+bool threeNumbersOfText(const String& valueText, T (&values)[3], Parse parse)
+{
+    const wchar_t* const text = valueText.c_str();
+    const size_t length = valueText.size();
+    size_t count = 0;
+    for (size_t start = 0; start < length;)
+    {
+        if (text[start] == L' ')
+        {
+            ++start;
+            continue;
+        }
+        size_t end = start;
+        while (end < length && text[end] != L' ') ++end;
+        if (count == 3) return false;
+        bool ok = false;
+        values[count++] = parse(text + start, end - start, &ok);
+        if (!ok) return false;
+        start = end;
+    }
+    return count == 3;
 }
 
 } // namespace
@@ -47,17 +145,15 @@ XmlElement* PropertyXmlSerializer::createAddXmlElementFromPropertySet(const Prop
     ZRF_ASSERT_RETURN_VALUE(xmlPropSet, nullptr);
     xmlPropSet->setAttributeString(String("classType"), propertySet.classType());
 
+    // Each value written from where the set stores it: an array is not copied before its elements are written.
     const std::vector<String> keys = propertySet.allKeys();
-    const std::vector<Variant> values = propertySet.allValues();
-    const size_t numKeyValues = keys.size();
-    ZRF_ASSERT_RETURN_VALUE(numKeyValues == values.size(), xmlPropSet);
-
-    for (size_t i = 0; i < numKeyValues; ++i)
+    for (const String& key : keys)
     {
-        if (!values[i].isValid()) continue;
-        XmlElement* xmlKeyValueElement = createAddXmlElementFromVariant(values[i], xmlPropSet);
+        const Variant* value = propertySet.storedValue(key);
+        if (!value || !value->isValid()) continue;
+        XmlElement* xmlKeyValueElement = createAddXmlElementFromVariant(*value, xmlPropSet);
         ZRF_ASSERT(xmlKeyValueElement);
-        if (xmlKeyValueElement) xmlKeyValueElement->setAttributeString(String("key"), keys[i]);
+        if (xmlKeyValueElement) xmlKeyValueElement->setAttributeString(String("key"), key);
     }
     return xmlPropSet;
 }
@@ -70,14 +166,18 @@ XmlElement* PropertyXmlSerializer::createAddXmlElementFromVariant(const Variant&
     switch (variant.type())
     {
         case Variant::INVALID: return nullptr;
-        case Variant::INT: return parent->addChildElement(String("Int"), String(variant.getInt()));
-        case Variant::UINT: return parent->addChildElement(String("UInt"), String(variant.getUInt()));
-        case Variant::DOUBLE: return parent->addChildElement(String("Double"), doubleText(variant.getDouble()));
-        case Variant::FLOAT: return parent->addChildElement(String("Float"), floatText(variant.getFloat()));
-        case Variant::BOOL: return parent->addChildElement(String("Bool"), String(variant.getBool() ? "true" : "false"));
-        case Variant::VEC3D: return parent->addChildElement(String("Vec3d"), valueTextFromVec3dVariant(variant));
-        case Variant::COLOR3F: return parent->addChildElement(String("Color3f"), valueTextFromColor3fVariant(variant));
-        case Variant::STRING: return parent->addChildElement(String("String"), variant.getString());
+        case Variant::INT: return parent->addChildElement(valueElementName(INT_ELEMENT), String(variant.getInt()));
+        case Variant::UINT: return parent->addChildElement(valueElementName(UINT_ELEMENT), String(variant.getUInt()));
+        case Variant::DOUBLE: return parent->addChildElement(valueElementName(DOUBLE_ELEMENT), doubleText(variant.getDouble()));
+        case Variant::FLOAT:
+            return parent->addChildElement(valueElementName(FLOAT_ELEMENT),
+                                           String(XmlNumberText::fromFloat(variant.getFloat(), kFloatDigits)));
+        case Variant::BOOL:
+            return parent->addChildElement(valueElementName(BOOL_ELEMENT), String(variant.getBool() ? "true" : "false"));
+        case Variant::VEC3D: return parent->addChildElement(valueElementName(VEC3D_ELEMENT), valueTextFromVec3dVariant(variant));
+        case Variant::COLOR3F:
+            return parent->addChildElement(valueElementName(COLOR3F_ELEMENT), valueTextFromColor3fVariant(variant));
+        case Variant::STRING: return parent->addChildElement(valueElementName(STRING_ELEMENT), variant.getString());
         case Variant::ARRAY: return createAddXmlElementFromArrayVariant(variant, parent);
     }
 
@@ -90,9 +190,8 @@ XmlElement* PropertyXmlSerializer::createAddXmlElementFromArrayVariant(const Var
     ZRF_ASSERT_RETURN_VALUE(arrayVariant.type() == Variant::ARRAY, nullptr);
     ZRF_ASSERT_RETURN_VALUE(parent, nullptr);
 
-    XmlElement* xmlArray = parent->addChildElement(String("Array"), String());
-    const std::vector<Variant> elements = arrayVariant.getArray();
-    for (const Variant& element : elements)
+    XmlElement* xmlArray = parent->addChildElement(valueElementName(ARRAY_ELEMENT), String());
+    for (const Variant& element : arrayVariant.arrayElements())
     {
         if (element.isValid()) createAddXmlElementFromVariant(element, xmlArray);
     }
@@ -103,14 +202,16 @@ String PropertyXmlSerializer::valueTextFromVec3dVariant(const Variant& variant)
 {
     ZRF_ASSERT_RETURN_VALUE(variant.type() == Variant::VEC3D, String());
     const Vector3<double> v = variant.getVec3d();
-    return doubleText(v.x()) + " " + doubleText(v.y()) + " " + doubleText(v.z());
+    const double components[3] = {v.x(), v.y(), v.z()};
+    return threeNumbersText(components, [](double value) { return XmlNumberText::fromDouble(value, kDoubleDigits); });
 }
 
 String PropertyXmlSerializer::valueTextFromColor3fVariant(const Variant& variant)
 {
     ZRF_ASSERT_RETURN_VALUE(variant.type() == Variant::COLOR3F, String());
     const Color3f c = variant.getColor3f();
-    return floatText(c.r()) + " " + floatText(c.g()) + " " + floatText(c.b());
+    const float components[3] = {c.r(), c.g(), c.b()};
+    return threeNumbersText(components, [](float value) { return XmlNumberText::fromFloat(value, kFloatDigits); });
 }
 
 void PropertyXmlSerializer::toPropertySetCollection(const XmlElement& element, PropertySetCollection* collection)
@@ -146,80 +247,76 @@ ref<PropertySet> PropertyXmlSerializer::createPropertySetFromXmlElement(const Xm
 
 Variant PropertyXmlSerializer::variantFromXmlElement(const XmlElement& element)
 {
-    const String name = element.name().toLower();
+    // The name compared where the element stores it, and the text read once: an array reads one element per entry.
+    const ValueElement kind = valueElementOf(element);
 
-    if (name == String("array")) return arrayVariantFromXmlElement(element);
+    if (kind == ARRAY_ELEMENT) return arrayVariantFromXmlElement(element);
+    if (kind == VALUE_ELEMENT_COUNT) return Variant();
 
     const String text = element.valueText();
     bool ok = false;
-    if (name == String("int"))
+    switch (kind)
     {
-        const int value = text.toInt(&ok);
-        return ok ? Variant(value) : Variant();
+        case INT_ELEMENT:
+        {
+            const int value = text.toInt(&ok);
+            return ok ? Variant(value) : Variant();
+        }
+        case UINT_ELEMENT:
+        {
+            const unsigned int value = text.toUInt(&ok);
+            return ok ? Variant(value) : Variant();
+        }
+        case DOUBLE_ELEMENT:
+        {
+            const double value = text.toDouble(&ok);
+            return ok ? Variant(value) : Variant();
+        }
+        case FLOAT_ELEMENT:
+        {
+            const float value = text.toFloat(&ok);
+            return ok ? Variant(value) : Variant();
+        }
+        case BOOL_ELEMENT: return Variant(text.toLower() == String("true"));
+        case VEC3D_ELEMENT: return variantFromVec3dValueText(text);
+        case COLOR3F_ELEMENT: return variantFromColor3fValueText(text);
+        case STRING_ELEMENT: return Variant(text);
+        default: return Variant();
     }
-    if (name == String("uint"))
-    {
-        const unsigned int value = text.toUInt(&ok);
-        return ok ? Variant(value) : Variant();
-    }
-    if (name == String("double"))
-    {
-        const double value = text.toDouble(&ok);
-        return ok ? Variant(value) : Variant();
-    }
-    if (name == String("float"))
-    {
-        const float value = text.toFloat(&ok);
-        return ok ? Variant(value) : Variant();
-    }
-    if (name == String("bool")) return Variant(text.toLower() == String("true"));
-    if (name == String("vec3d")) return variantFromVec3dValueText(text);
-    if (name == String("color3f")) return variantFromColor3fValueText(text);
-    if (name == String("string")) return Variant(text);
-
-    return Variant();
 }
 
 Variant PropertyXmlSerializer::arrayVariantFromXmlElement(const XmlElement& xmlArrayVariantElement)
 {
-    ZRF_ASSERT_RETURN_VALUE(xmlArrayVariantElement.name().toLower() == String("array"), Variant());
+    // The name read where it is stored (an array of pairs reads one array per entry); the failure reports the
+    // condition in the terms of the element's lower-cased name.
+    if (valueElementOf(xmlArrayVariantElement) != ARRAY_ELEMENT)
+    {
+        Assert::handleFailedAssert(__FILE__, __LINE__, "xmlArrayVariantElement.name().toLower() == String(\"array\")",
+                                   nullptr);
+        return Variant();
+    }
 
+    // The elements are taken into the array as they were read, not copied again.
     std::vector<Variant> elements;
     for (const XmlElement* child = xmlArrayVariantElement.firstChildElement(); child; child = child->nextSiblingElement())
     {
         Variant value = variantFromXmlElement(*child);
         if (value.isValid()) elements.push_back(std::move(value));
     }
-    return Variant(elements);
+    return Variant(std::move(elements));
 }
 
 Variant PropertyXmlSerializer::variantFromVec3dValueText(const String& valueText)
 {
-    const std::vector<String> parts = valueText.split(String(" "));
-    if (parts.size() != 3) return Variant();
-
     double c[3];
-    for (size_t i = 0; i < 3; ++i)
-    {
-        bool ok = false;
-        c[i] = parts[i].toDouble(&ok);
-        if (!ok) return Variant();
-    }
+    if (!threeNumbersOfText(valueText, c, parseDoubleText)) return Variant();
     return Variant(Vector3<double>(c[0], c[1], c[2]));
 }
 
 Variant PropertyXmlSerializer::variantFromColor3fValueText(const String& valueText)
 {
-    const std::vector<String> parts = valueText.split(String(" "));
-    if (parts.size() != 3) return Variant();
-
     float c[3];
-    for (size_t i = 0; i < 3; ++i)
-    {
-        bool ok = false;
-        c[i] = parts[i].toFloat(&ok);
-        if (!ok) return Variant();
-    }
+    if (!threeNumbersOfText(valueText, c, parseFloatText)) return Variant();
     return Variant(Color3f(c[0], c[1], c[2]));
 }
 

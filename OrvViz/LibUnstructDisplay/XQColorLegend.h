@@ -247,6 +247,11 @@ public:
     /// Adds a control point at the value (clamped to the range), splitting the level containing it, or
     /// recolours the level ends at it. Returns true.
     bool SetInterpolationColor(double value, const XQByteColor& color, unsigned char alpha);
+    /// SetInterpolationColor for each of the count values with its colour, in order, with the same levels as
+    /// those calls give. The levels grow once for all of them, and values that rise (each apart from the one
+    /// before it, within the range) each split the last level without a walk over those before it, so that
+    /// a list of many control points is placed in one pass.
+    void SetInterpolationColors(const double* values, const XQByteColor* colors, int count, unsigned char alpha);
     /// Colour (and alpha when requested) of a value inside a level.
     void Interpolate(const XQLegendLevel* level, double value, XQByteColor* color, unsigned char* alpha) const;
     /// Colour of a value: undefined values the undefined colour, values in a level its interpolated colour,
@@ -419,6 +424,8 @@ public:
     void SetAutoPlacement(bool on) { m_autoPlacement = on; }
 
 private:
+    /// SetInterpolationColor with the walk over the levels started at first (0 walks them all).
+    bool SetInterpolationColorFrom(int first, double value, const XQByteColor& color, unsigned char alpha);
     void MarkDirty();
     void ClearLevelsForLevelsMode();
     bool SplitLevelAt(double x);

@@ -555,10 +555,55 @@ void XQColorLegend::SetupInterpolatedLegend()
 
 bool XQColorLegend::SetInterpolationColor(double value, const XQByteColor& color, unsigned char alpha)
 {
+    return SetInterpolationColorFrom(0, value, color, alpha);
+}
+
+namespace {
+
+// Whether a value or level end stays apart from every other such value under XQFeq's rule for zero: exactly 0,
+// or of a magnitude no value but 0 is taken as equal to.
+bool LegendApartFromZero(double value)
+{
+    return value == 0.0 || std::fabs(value) >= 1e-59;
+}
+
+} // namespace
+
+void XQColorLegend::SetInterpolationColors(const double* values, const XQByteColor* colors, int count,
+                                           unsigned char alpha)
+{
+    if (count <= 0) {
+        return;
+    }
+    // Whether the values rise from a legend without levels, each apart from the one before it (XQFeq) and none
+    // equal to 0 under XQFeq's rule unless it is 0, as the range's minimum: then every level but the last ends at
+    // or below the value before, apart from the next one, so that none of them is recoloured or split by it, and
+    // the walk starts at the last level. Otherwise each value walks every level.
+    // Levels there before are walked as SetInterpolationColor walks them.
+    bool rising = m_levels.GetSize() == 0 && LegendApartFromZero(m_range.GetMin());
+    double previous = 0.0;
+    for (int k = 0; k < count && rising; ++k) {
+        double value = values[k];
+        m_range.ClampValue(&value);
+        rising = LegendApartFromZero(value) && (k == 0 || (previous < value && !XQFeq(previous, value, 1e-12)));
+        previous = value;
+    }
+    // A split adds one level, and the first value two: the levels grow once for them all.
+    const int storedGrowBy = m_levels.GetGrowBy();
+    m_levels.SetSize(m_levels.GetSize(), count + 1);
+    for (int k = 0; k < count; ++k) {
+        const int levels = m_levels.GetSize();
+        SetInterpolationColorFrom(rising && k > 0 && levels > 0 ? levels - 1 : 0, values[k], colors[k], alpha);
+    }
+    m_levels.SetSize(m_levels.GetSize(), storedGrowBy);
+}
+
+bool XQColorLegend::SetInterpolationColorFrom(int first, double value, const XQByteColor& color, unsigned char alpha)
+{
     m_range.ClampValue(&value);
     const int count = m_levels.GetSize();
     if (count > 0) {
-        for (int i = 0; i < count; ++i) {
+        for (int i = first; i < count; ++i) {
             XQLegendLevel& level = m_levels[i];
             if (XQFeq(level.GetRange().GetMin(), value, 1e-12)) {
                 level.SetBottomColor(color, alpha);

@@ -739,13 +739,14 @@ struct SweepKnown
     approad::RoadKnownCost cost;
 };
 // Arrays (two of the vocabulary's arrays to a file, 31,248 to 62,496 entries each, as many as the container's text
-// allowance lets be read): ints, doubles, colours and points are read where the set stores them, and cost the open
-// a peak of 2.6 MiB more (their values taken). Still converted an entry at a time at the open:
-// result_selection.per_part_fringes_result_ids (texts split into numbers, arrays_2: 730,000 blocks, 28 MiB), the
-// legend's marker arrays (arrays_4 and arrays_5: 360,000 blocks) and color_mapper_continuous.colors_at_values
-// (pairs, arrays_4: 640,000 blocks, 76 MiB). The custom colours a case shows are exported with it and read again:
-// arrays_4's export 2.5 million blocks, 58 MiB held at its peak and 150 MiB allocated more, its reopen 2.2
-// million blocks, 48 MiB and 250 MiB more, and 190,000 entries of its data visited more. Repeated sets (four
+// allowance lets be read): every array is read where the set stores it, each entry straight into its value (texts
+// parsed in place, pairs into lists sized once, the custom colours placed on the legend in one pass), and costs the
+// open nothing beyond the twin. The custom colours a case shows are exported with it and read again, an element of
+// the property document per entry and per value of a pair, as the stored form has them, each a node of the
+// document built and read whole: arrays_4's export 810,000 blocks, 38 MiB held at its peak and 76 MiB allocated
+// more, its reopen 690,000 blocks, 48 MiB and 100 MiB more, and 190,000 entries of its data visited more. A trace
+// group takes each seed point's trace parameters as it is set up (arrays_6's open: a block a seed, 46,000).
+// Repeated sets (four
 // classes to a file, 936 to 10,000 sets each, as the allowance lets them be read): a set costs some 30 blocks at
 // the open where it is applied (repeats_1: 500,000 blocks), and the view's sets (background, image, camera; viewer settings) are applied again at a click on the
 // case (240,000 blocks; 8,500); each set takes a few lookups where it is applied (entries of the file's data
@@ -761,21 +762,14 @@ struct SweepKnown
 // the file's data each (repeats_4: 181,000 more than the twin; repeats_6: 386,000, and 171,000 written at the
 // export). The figures are a quarter above the most a road showed.
 const SweepKnown SWEEP_KNOWN[] = {
-    {"arrays", {"open", approad::RoadMeasure::PEAK, int64_t(4) << 20}},
-    {"arrays", {"open", approad::RoadMeasure::HELD, int64_t(4) << 20}},
-    {"arrays_2", {"open", approad::RoadMeasure::BLOCKS, 920000}},
-    {"arrays_2", {"open", approad::RoadMeasure::ALLOCATED, int64_t(36) << 20}},
-    {"arrays_4", {"open", approad::RoadMeasure::BLOCKS, 800000}},
-    {"arrays_4", {"open", approad::RoadMeasure::ALLOCATED, int64_t(100) << 20}},
-    {"arrays_4", {"export", approad::RoadMeasure::PEAK, int64_t(76) << 20}},
-    {"arrays_4", {"export", approad::RoadMeasure::BLOCKS, 3090000}},
-    {"arrays_4", {"export", approad::RoadMeasure::ALLOCATED, int64_t(190) << 20}},
+    {"arrays_4", {"export", approad::RoadMeasure::PEAK, int64_t(48) << 20}},
+    {"arrays_4", {"export", approad::RoadMeasure::BLOCKS, 1010000}},
+    {"arrays_4", {"export", approad::RoadMeasure::ALLOCATED, int64_t(95) << 20}},
     {"arrays_4", {"reopen", approad::RoadMeasure::PEAK, int64_t(60) << 20}},
-    {"arrays_4", {"reopen", approad::RoadMeasure::BLOCKS, 2740000}},
-    {"arrays_4", {"reopen", approad::RoadMeasure::ALLOCATED, int64_t(316) << 20}},
-    {"arrays_4", {"reopen", approad::RoadMeasure::WORK, 250000}},
-    {"arrays_5", {"open", approad::RoadMeasure::BLOCKS, 450000}},
-    {"arrays_6", {"open", approad::RoadMeasure::BLOCKS, 39000}},
+    {"arrays_4", {"reopen", approad::RoadMeasure::BLOCKS, 860000}},
+    {"arrays_4", {"reopen", approad::RoadMeasure::ALLOCATED, int64_t(126) << 20}},
+    {"arrays_4", {"reopen", approad::RoadMeasure::WORK, 235000}},
+    {"arrays_6", {"open", approad::RoadMeasure::BLOCKS, 57000}},
     {"repeats_1", {"open", approad::RoadMeasure::BLOCKS, 620000}},
     {"repeats_1", {"open", approad::RoadMeasure::ALLOCATED, int64_t(20) << 20}},
     {"repeats_1", {"case again", approad::RoadMeasure::BLOCKS, 305000}},

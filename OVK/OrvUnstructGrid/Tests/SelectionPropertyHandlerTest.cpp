@@ -1,5 +1,5 @@
 // The result, set and state selection handlers over a model specification: apply changes only the keys
-// present, malformed per-part fringes entries are skipped, the overrides are written in map order, the
+// present, a malformed per-part fringes entry is skipped alone and told, the overrides are written in map order, the
 // mode-shape texts are exact, a frame count of 0 writes no mode-shape keys, build followed by apply
 // reproduces the model specification, and values a file may hold that would reach an assertion (wrong types, a
 // negative frame count) are skipped with a warning.
@@ -140,8 +140,8 @@ std::vector<std::string> selectionTestMessages(zrf::LogCaptureScope& capture)
 
 } // namespace
 
-// Apply changes exactly the keys present: an empty vector list clears the vectors and nothing else, a set
-// selection keeps the order of its ids, and malformed per-part entries are skipped silently.
+// Apply changes exactly the keys present: an empty vector list clears the vectors and nothing else, and a set
+// selection keeps the order of its ids.
 TEST(SelectionPropertyHandlerTest, ApplyChangesOnlyThePresentKeys)
 {
     ModelSpec spec;
@@ -160,22 +160,61 @@ TEST(SelectionPropertyHandlerTest, ApplyChangesOnlyThePresentKeys)
     SetPropertyHandler(sets.get()).applyToModelSpec(&spec);
     EXPECT_EQ((std::vector<int>{3, 1}), spec.visibleSetIds());
     EXPECT_FALSE(spec.showComplementOfVisibleSets());
+}
 
-    // Five entries of which two are whole; a negative geometry index, an invalid element and an empty text
-    // are skipped as well. Overrides already present stay.
-    ModelSpec fresh;
-    fresh.setOverridePartFringesResultId(4, 4, 4);
-    PtrRef<PropertySet> overrides = new PropertySet(Str("result_selection"));
-    std::vector<Variant> entries = selectionTestTexts({"0,5,12", "0,5", "x,5,12", "1,-1,3", "2,7,9", "-2,5,3", ""})
-                                       .getArray();
-    entries.insert(entries.begin() + 2, Variant());
-    overrides->setValue(Str("per_part_fringes_result_ids"), Variant(entries));
-    zrf::LogCaptureScope capture;
-    ResultSelectionPropertyHandler(overrides.get()).applyToModelSpec(&fresh);
-    const SelectionOverrides wanted = {{{0, 5}, 12}, {{2, 7}, 9}, {{4, 4}, 4}};
-    EXPECT_EQ(wanted, fresh.internal_partFringesResultIdMap());
-    EXPECT_TRUE(capture.messages().empty());
-    EXPECT_EQ(-1, fresh.fringesResultId());
+// The per-part fringes entries, each parsed where the set stores it: an entry that is not text or not of the form
+// "geometry,part,result" (numbers that are not negative; the fields are the runs between commas that are not
+// empty) is skipped alone, each kind told once for the array with its count, and the other entries still apply.
+// Overrides already present stay.
+TEST(SelectionPropertyHandlerTest, PerPartEntriesAreParsedInPlaceAndAMalformedOneIsSkippedAlone)
+{
+    const char* const malformed = "%1 of the %2 entries of per_part_fringes_result_ids are not \"geometry,part,result\" "
+                                  "with numbers that are not negative; they are skipped.";
+    const auto told = [&](unsigned long count, unsigned long entries) {
+        return zrf::String(malformed).arg(count).arg(entries).toStdString();
+    };
+    struct OverridesCase
+    {
+        const char* name;
+        std::vector<Variant> entries;
+        SelectionOverrides wanted; // beside the override (4, 4) -> 4 present before
+        std::vector<std::string> messages;
+    };
+    const OverridesCase cases[] = {
+        {"empty", {}, {}, {}},
+        {"whole", {Variant("0,5,12"), Variant("2,7,9")}, {{{0, 5}, 12}, {{2, 7}, 9}}, {}},
+        {"fields among empty runs and white space, trailing characters ignored",
+         {Variant(",,3,,4,5,"), Variant(" 1, 2 ,3"), Variant("6x,7,8")},
+         {{{3, 4}, 5}, {{1, 2}, 3}, {{6, 7}, 8}},
+         {}},
+        {"a later entry for the same part replaces the result", {Variant("4,4,1"), Variant("4,4,2")}, {{{4, 4}, 2}}, {}},
+        {"malformed beside whole ones",
+         {Variant("0,5,12"), Variant("0,5"), Variant(), Variant("x,5,12"), Variant("1,-1,3"), Variant("2,7,9"),
+          Variant("-2,5,3"), Variant(""), Variant("1,2,3,4"), Variant("1,2,2147483648")},
+         {{{0, 5}, 12}, {{2, 7}, 9}},
+         {told(7, 10)}},
+        {"not text beside text", {Variant(1), Variant("1,2,3"), Variant(2.0)}, {{{1, 2}, 3}},
+         {"Wrong value type for per_part_fringes_result_ids."}},
+        {"nothing usable", {Variant("a"), Variant(true)}, {},
+         {"Wrong value type for per_part_fringes_result_ids.", told(1, 2)}},
+    };
+    for (const OverridesCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ModelSpec spec;
+        spec.setOverridePartFringesResultId(4, 4, 4);
+        PtrRef<PropertySet> overrides = new PropertySet(Str("result_selection"));
+        overrides->setValue(Str("per_part_fringes_result_ids"), Variant(c.entries));
+        overrides->setValue(Str("fringes_result_id"), Variant(3));
+        zrf::LogCaptureScope capture;
+        ResultSelectionPropertyHandler(overrides.get()).applyToModelSpec(&spec);
+        SelectionOverrides wanted = c.wanted;
+        wanted.emplace(std::make_pair(size_t(4), 4), 4);
+        EXPECT_EQ(wanted, spec.internal_partFringesResultIdMap());
+        EXPECT_EQ(c.messages, selectionTestMessages(capture));
+        // The rest of the set still applies.
+        EXPECT_EQ(3, spec.fringesResultId());
+    }
 }
 
 // Build writes every selection key; the overrides in ascending geometry index and part id, and the

@@ -163,6 +163,14 @@ TEST(PropertyXmlSerializerTest, ReadsLenientlyAndDropsBadValues)
         "<Vec3d key='two'>1 2</Vec3d>"
         "<Vec3d key='word'>1 x 3</Vec3d>"
         "<Vec3d key='spaced'>  1   2 3 </Vec3d>"
+        "<Vec3d key='four'>1 2 3 4</Vec3d>"
+        "<Vec3d key='tabs'>1\t2\t3</Vec3d>"
+        "<Vec3d key='trailing'>1x 2 3</Vec3d>"
+        "<Color3f key='beyondFloat'>0.5 1e39 0</Color3f>"
+        "<COLOR3F key='upper'>1 0 0.5</COLOR3F>"
+        "<ARRAY key='upperArray'><dOUBLE>1.5</dOUBLE></ARRAY>"
+        "<Intx key='longer'>1</Intx>"
+        "<In key='shorter'>1</In>"
         "<Color3f key='color'>0.5 0.25 1</Color3f>"
         "<Int key='notANumber'>abc</Int>"
         "<UInt key='negative'>-1</UInt>"
@@ -186,6 +194,14 @@ TEST(PropertyXmlSerializerTest, ReadsLenientlyAndDropsBadValues)
     EXPECT_FALSE(ps->contains(String("two")));
     EXPECT_FALSE(ps->contains(String("word")));
     EXPECT_EQ(Variant(Vec3d(1, 2, 3)), ps->value(String("spaced")));
+    EXPECT_FALSE(ps->contains(String("four")));
+    EXPECT_FALSE(ps->contains(String("tabs")));
+    EXPECT_EQ(Variant(Vec3d(1, 2, 3)), ps->value(String("trailing")));
+    EXPECT_FALSE(ps->contains(String("beyondFloat")));
+    EXPECT_EQ(Variant(Color3f(1.0f, 0.0f, 0.5f)), ps->value(String("upper")));
+    EXPECT_EQ(Variant(std::vector<Variant>{Variant(1.5)}), ps->value(String("upperArray")));
+    EXPECT_FALSE(ps->contains(String("longer")));
+    EXPECT_FALSE(ps->contains(String("shorter")));
     EXPECT_EQ(Variant(Color3f(0.5f, 0.25f, 1.0f)), ps->value(String("color")));
     EXPECT_FALSE(ps->contains(String("notANumber")));
     EXPECT_FALSE(ps->contains(String("negative")));
@@ -193,7 +209,7 @@ TEST(PropertyXmlSerializerTest, ReadsLenientlyAndDropsBadValues)
     EXPECT_EQ(Variant(String()), ps->value(String("empty string")));
     EXPECT_EQ(Variant(2), ps->value(String("dup")));
     EXPECT_EQ(Variant(std::vector<Variant>{Variant(1), Variant(std::vector<Variant>{Variant("in")})}), ps->value(String("arr")));
-    EXPECT_EQ(11u, ps->allKeys().size());
+    EXPECT_EQ(14u, ps->allKeys().size());
 
     // Reading appends to the sets already held.
     ref<PropertySetCollection> again = read("<PropertySetCollection><PropertySet classType='Z'/></PropertySetCollection>", result.p());

@@ -141,6 +141,70 @@ TEST(XQColorLegendColors, ControlPointOnABoundaryRecoloursBothNeighbours)
     EXPECT_TRUE(ColorIs(legend->GetLevel(4).GetTopColor(), 255, 255, 0));
 }
 
+// Many control points placed at once give the levels one call per point gives, in every order: rising values
+// (placed without a walk over the levels before the last), falling, shuffled and repeated ones, values equal
+// within the tolerance, at the range's ends, beyond them (clamped), about zero and of a magnitude XQFeq takes as
+// zero, on a logarithmic legend, and on a legend that keeps levels of its own.
+TEST(XQColorLegendColors, ControlPointsPlacedAtOnceGiveTheLevelsOfOneCallEach)
+{
+    struct Case
+    {
+        const char* name;
+        double min;
+        double max;
+        std::vector<double> values;
+        bool logarithmic;
+        bool keepLevels;
+    };
+    std::vector<double> many;
+    for (int k = 0; k < 2000; ++k) many.push_back(0.5 * k);
+    const Case cases[] = {
+        {"one", 0.0, 1.0, {0.25}, false, false},
+        {"rising", 0.0, 1000.0, many, false, false},
+        {"rising from the minimum to the maximum", 0.0, 3.0, {0.0, 1.0, 2.0, 3.0}, false, false},
+        {"falling", 0.0, 10.0, {9.0, 7.0, 5.0, 1.0}, false, false},
+        {"shuffled with repeats", -5.0, 5.0, {2.0, -3.0, 2.0, 4.0, -3.0, 0.0, 1.0}, false, false},
+        {"within the tolerance", 0.0, 2.0, {1.0, 1.0 + 1e-14, 1.5, 1.5 * (1.0 + 1e-13)}, false, false},
+        {"beyond the ends", 0.0, 1.0, {-1.0, 0.5, 2.0, 3.0}, false, false},
+        {"about zero", -1.0, 1.0, {-1e-70, 0.0, 1e-70, 1e-65, 0.5}, false, false},
+        {"from a minimum of a magnitude taken as zero", -1e-70, 1.0, {0.25, 0.5}, false, false},
+        {"logarithmic", 1.0, 1000.0, {1.0, 10.0, 100.0, 500.0, 1000.0}, true, false},
+        {"rising over levels kept", 0.0, 1.0, {0.1, 0.3, 0.35, 0.9}, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<XQByteColor> colors;
+        for (size_t k = 0; k < c.values.size(); ++k) {
+            colors.push_back(XQByteColor(static_cast<unsigned char>(k % 256), static_cast<unsigned char>(k / 256),
+                                         static_cast<unsigned char>(255 - k % 256)));
+        }
+        zrf::ref<XQColorLegend> legends[2];
+        for (zrf::ref<XQColorLegend>& legend : legends) {
+            legend = new XQColorLegend;
+            legend->SetRange(XQRealRange(c.min, c.max), true);
+            if (c.logarithmic) legend->SetLogarithmic(true, true);
+            if (!c.keepLevels) legend->RemoveAllLevels();
+        }
+        for (size_t k = 0; k < c.values.size(); ++k) legends[0]->SetInterpolationColor(c.values[k], colors[k], 200);
+        legends[1]->SetInterpolationColors(c.values.data(), colors.data(), static_cast<int>(c.values.size()), 200);
+        ASSERT_EQ(legends[0]->GetNumLevels(), legends[1]->GetNumLevels());
+        for (int i = 0; i < legends[0]->GetNumLevels(); ++i) {
+            const XQLegendLevel& one = legends[0]->GetLevel(i);
+            const XQLegendLevel& once = legends[1]->GetLevel(i);
+            SCOPED_TRACE(i);
+            EXPECT_EQ(one.GetRange().GetMin(), once.GetRange().GetMin());
+            EXPECT_EQ(one.GetRange().GetMax(), once.GetRange().GetMax());
+            EXPECT_EQ(one.GetLogMin(), once.GetLogMin());
+            EXPECT_EQ(one.GetLogRangeSize(), once.GetLogRangeSize());
+            EXPECT_EQ(one.GetBottomColor(), once.GetBottomColor());
+            EXPECT_EQ(one.GetTopColor(), once.GetTopColor());
+            EXPECT_EQ(one.GetBottomAlpha(), once.GetBottomAlpha());
+            EXPECT_EQ(one.GetTopAlpha(), once.GetTopAlpha());
+            EXPECT_EQ(one.GetColorSet(), once.GetColorSet());
+        }
+    }
+}
+
 TEST(XQColorLegendColors, ColourOfAValue)
 {
     zrf::ref<XQColorLegend> legend = new XQColorLegend;

@@ -621,8 +621,8 @@ zrf::ref<zrf::PropertySetCollection> XQFxExport::CreateWrittenPartProperties(XQF
                 continue;
             }
         }
-        zrf::ref<zrf::PropertySet> copy(new zrf::PropertySet(*set));
-        out->addPropertySet(copy.p());
+        // The set itself, not a copy: the collection is only written (a set may hold arrays of many entries).
+        out->addPropertySet(const_cast<zrf::PropertySet*>(set));
     }
     return out;
 }

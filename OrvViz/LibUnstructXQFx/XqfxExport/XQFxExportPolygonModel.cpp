@@ -397,29 +397,35 @@ zrf::ref<zrf::PropertySetCollection> XQFxExport::CreatePolygonModelProperties(XQ
         if (!source) continue;
         zrf::String const& type = source->classType();
         if (type == "cutting_plane" || type == "isosurface" || type == "isovolume" || type == "set_selection") continue;
-        zrf::ref<zrf::PropertySet> copy(new zrf::PropertySet(*source));
+        // A set is copied only to change a value of it; the others are written as they are (a set may hold arrays
+        // of many entries), the collection being only written.
+        zrf::ref<zrf::PropertySet> copy;
+        auto changed = [&copy, source]() {
+            if (copy.isNull()) copy = new zrf::PropertySet(*source);
+            return copy.p();
+        };
         XQResultID id;
-        if (type == "vector_settings" && metaData && findResult(*copy, &metaData->m_vectorInfos, &id))
+        if (type == "vector_settings" && metaData && findResult(*source, &metaData->m_vectorInfos, &id))
         {
             XQVectorSettings const* settings = frameSet->GetVectorSettings(id);
             if (settings && settings->IsAutoscalingEnabled())
             {
-                copy->setValue("scale_mode", zrf::Variant(zrf::String("absolute")));
-                copy->setValue("scale_factor", zrf::Variant(settings->GetCurrentAutoScaleFactor()));
+                changed()->setValue("scale_mode", zrf::Variant(zrf::String("absolute")));
+                changed()->setValue("scale_factor", zrf::Variant(settings->GetCurrentAutoScaleFactor()));
             }
         }
         else if ((type == "color_mapper_filled_contours_uniform" || type == "color_mapper_continuous") && metaData &&
-                 findResult(*copy, &metaData->m_scalarInfos, &id))
+                 findResult(*source, &metaData->m_scalarInfos, &id))
         {
             XQScalarSettings const* settings = frameSet->GetScalarSettings(id);
             XQColorLegend const* legend = frameSet->GetColorLegend(XQ_LEGEND_TYPE_RESULT, id);
             if (settings && legend && settings->GetAutoFullRange())
             {
-                copy->setValue("range_min", zrf::Variant(legend->GetRange().GetMin()));
-                copy->setValue("range_max", zrf::Variant(legend->GetRange().GetMax()));
+                changed()->setValue("range_min", zrf::Variant(legend->GetRange().GetMin()));
+                changed()->setValue("range_max", zrf::Variant(legend->GetRange().GetMax()));
             }
         }
-        out->addPropertySet(copy.p());
+        out->addPropertySet(copy.notNull() ? copy.p() : const_cast<zrf::PropertySet*>(source));
     }
     return out;
 }
