@@ -457,7 +457,11 @@ uint64_t XQFrameDerivedInputs::Compute(const XQIsoVolumeParameters& parameters) 
 
 uint64_t XQFrameDerivedInputs::Compute(const XQCutSurfaceParameters& parameters) const
 {
-    return FrameSide({parameters.GetMapScalarID()}, {parameters.GetMapVectorID()});
+    XQDigest digest;
+    digest.Add(FrameSide({parameters.GetMapScalarID()}, {parameters.GetMapVectorID()}));
+    // The surface's own nodes may move in place, which its parameters do not count.
+    AddNodes(&digest, parameters.GetNodes());
+    return digest.Value();
 }
 
 uint64_t XQFrameDerivedInputs::BuildSide(uint64_t attributes, std::initializer_list<XQResultID> scalars,

@@ -43,7 +43,7 @@ public:
     /// vectors in local coordinates or used as displacements).
     uint64_t Cut(const XQCutPlaneParameters& parameters, const XQCutPlaneAttributes* attributes) const;
     /// The compute digest of an isosurface, isovolume or cut surface: the frame's side with the results it reads
-    /// (its look changes nothing in what it computes).
+    /// (its look changes nothing in what it computes); a cut surface adds the version of its own nodes.
     uint64_t Compute(const XQIsoSurfaceParameters& parameters) const;
     uint64_t Compute(const XQIsoVolumeParameters& parameters) const;
     uint64_t Compute(const XQCutSurfaceParameters& parameters) const;

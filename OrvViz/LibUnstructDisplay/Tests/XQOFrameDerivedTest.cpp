@@ -273,6 +273,19 @@ TEST(XQFrameDerived, DerivedObjectsAreComputedAgainOnceWhatTheyAreComputedOverCh
         EXPECT_FALSE(kind.update(frameSet.p()));
         EXPECT_EQ(6, computations());
     }
+
+    // A cut surface follows its own nodes as well, which may move in place: only the surface whose nodes moved is
+    // sampled again.
+    const Kind& surfaces = kinds[3];
+    zrf::ref<XQFrameSet> frameSet = FrameDerivedFrameSet(1);
+    zrf::LogCaptureScope capture("", zrf::Logger::LEVEL_INFO);
+    surfaces.add(frameSet.p());
+    ASSERT_TRUE(surfaces.update(frameSet.p()));
+    frameSet->GetCutSurfaceManager()->GetParameters(1)->GetNodes()->Modified();
+    EXPECT_TRUE(surfaces.update(frameSet.p()));
+    EXPECT_FALSE(surfaces.update(frameSet.p()));
+    EXPECT_EQ(1, FrameDerivedCount(capture, surfaces.computed[0]));
+    EXPECT_EQ(2, FrameDerivedCount(capture, surfaces.computed[1]));
 }
 
 TEST(XQFrameDerived, PerFrameMatricesApplyOnlyToFramesTheyName)
