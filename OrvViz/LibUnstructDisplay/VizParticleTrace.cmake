@@ -8,7 +8,7 @@ list(APPEND LIB_SOURCES
   XQOFrameSetUpdate.cpp
   XQOFramePick.cpp
   XQOFramePartLocator.cpp
-  XQOFrameCutPlaneInputs.cpp
+  XQOFrameDerivedInputs.cpp
 )
 list(APPEND LIB_TEST_SOURCES
   Tests/XQOVizParticleTraceTest.cpp

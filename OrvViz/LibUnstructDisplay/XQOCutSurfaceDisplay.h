@@ -5,6 +5,8 @@
 #include "LibUnstructGrid/Derived/XQCutSurfaceParameters.h"
 #include "LibUnstructGrid/Derived/XQFeatureExtractionResult.h"
 
+#include <cstdint>
+
 class XQColorLegend;
 class XQCutSurfaceAttributes;
 class XQFrameSet;
@@ -34,6 +36,12 @@ public:
     /// Stores a copy, version included.
     void SetComputedParameters(const XQCutSurfaceParameters& params) { m_computedParameters = params; }
     const XQCutSurfaceParameters& GetComputedParameters() const { return m_computedParameters; }
+    /// Digests of what the cut surface was computed over and of what its render parts were last built with, as the
+    /// frame makes them (XQFrame::UpdateCutSurfaces); 0 before the first.
+    uint64_t GetComputeInputs() const { return m_computeInputs; }
+    void SetComputeInputs(uint64_t inputs) { m_computeInputs = inputs; }
+    uint64_t GetBuildInputs() const { return m_buildInputs; }
+    void SetBuildInputs(uint64_t inputs) { m_buildInputs = inputs; }
     XQFeatureExtractionResult* GetFeatureExtractionResults() { return &m_result; }
     const XQFeatureExtractionResult* GetFeatureExtractionResults() const { return &m_result; }
 
@@ -58,6 +66,8 @@ public:
 
 private:
     XQCutSurfaceParameters m_computedParameters;
+    uint64_t m_computeInputs = 0;
+    uint64_t m_buildInputs = 0;
     XQFeatureExtractionResult m_result;
     zrf::ref<zrf::Part> m_surfacePart;
     zrf::ref<zrf::Part> m_vectorPart;

@@ -6,7 +6,7 @@
 #include "LibUnstructDisplay/XQOCutPlaneDisplay.h"
 #include "LibUnstructDisplay/XQOCutSurface.h"
 #include "LibUnstructDisplay/XQOCutSurfaceDisplay.h"
-#include "LibUnstructDisplay/XQOFrameCutPlaneInputs.h"
+#include "LibUnstructDisplay/XQOFrameDerivedInputs.h"
 #include "LibUnstructDisplay/XQOFrameGenerator.h"
 #include "LibUnstructDisplay/XQOFramePartLocator.h"
 #include "LibUnstructDisplay/XQOFrameSet.h"
@@ -365,11 +365,17 @@ void XQFrame::QuickUpdateDerivedObjects(XQQuickUpdateTask task, int frameIndex)
         }
     }
     XQIsoSurfaceManager* isoSurfaces = m_parent->GetIsoSurfaceManager();
-    for (int i = 0; isoSurfaces && i < GetNumIsoSurfaces() && i < isoSurfaces->GetNumSurfaces(); ++i) {
+    visibleOnly = false;
+    for (int i = 0; renderParts && isoSurfaces && !visibleOnly && i < GetNumIsoSurfaces() &&
+                    i < isoSurfaces->GetNumSurfaces();
+         ++i) {
         const XQIsoSurfaceParameters* parameters = isoSurfaces->GetParameters(i);
-        if (renderParts && parameters && parameters->GetVisiblePartsOnly()) {
-            m_parent->UpdateIsoSurfaces(frameIndex, false, nullptr);
-        }
+        visibleOnly = parameters && parameters->GetVisiblePartsOnly();
+    }
+    if (visibleOnly) {
+        m_parent->UpdateIsoSurfaces(frameIndex, false, nullptr);
+    }
+    for (int i = 0; isoSurfaces && i < GetNumIsoSurfaces() && i < isoSurfaces->GetNumSurfaces(); ++i) {
         XQDisplayIsoSurface* display = GetIsoSurface(i);
         const XQIsoSurfaceAttributes* attributes = isoSurfaces->GetAttributes(i);
         if (display && attributes) {
@@ -377,11 +383,17 @@ void XQFrame::QuickUpdateDerivedObjects(XQQuickUpdateTask task, int frameIndex)
         }
     }
     XQIsoVolumeManager* isoVolumes = m_parent->GetIsoVolumeManager();
-    for (int i = 0; isoVolumes && i < GetNumIsoVolumes() && i < isoVolumes->GetNumVolumes(); ++i) {
+    visibleOnly = false;
+    for (int i = 0; renderParts && isoVolumes && !visibleOnly && i < GetNumIsoVolumes() &&
+                    i < isoVolumes->GetNumVolumes();
+         ++i) {
         const XQIsoVolumeParameters* parameters = isoVolumes->GetParameters(i);
-        if (renderParts && parameters && parameters->GetVisiblePartsOnly()) {
-            m_parent->UpdateIsoVolumes(frameIndex, false, nullptr);
-        }
+        visibleOnly = parameters && parameters->GetVisiblePartsOnly();
+    }
+    if (visibleOnly) {
+        m_parent->UpdateIsoVolumes(frameIndex, false, nullptr);
+    }
+    for (int i = 0; isoVolumes && i < GetNumIsoVolumes() && i < isoVolumes->GetNumVolumes(); ++i) {
         XQDisplayIsoVolume* display = GetIsoVolume(i);
         const XQIsoVolumeAttributes* attributes = isoVolumes->GetAttributes(i);
         if (display && attributes) {
@@ -513,20 +525,48 @@ const zrf::String READ_TRACES_OUT_OF_MEMORY("Pre-computed particle traces not re
 using Piece = std::unique_ptr<XQFeatureExtractionResult>;
 using Pieces = std::vector<Piece>;
 
-// Syncs the displays with the parameters and computes the changed (or all) ones, counting into computed those
-// that took their new picture.
-template <class Displays, class ParamArray, class Compute>
-void UpdateKind(Displays* displays, const ParamArray& parameters, bool force, bool* computed, Compute compute)
+// Syncs the displays with the parameters and brings each up to date: it is computed again when forced, when its
+// parameters changed or when what it is computed over did (the frame's state, parts, nodes, the results it reads,
+// the settings a computation reads); while only what its render parts are built with changed (its look, the
+// legends), its render parts are built again from its computation. Counts into computed those that took their new
+// picture.
+template <class Displays, class ParamArray, class Manager, class Compute>
+void UpdateKind(XQFrame& frame, int frameIndex, Displays* displays, const ParamArray& parameters,
+                const Manager* manager, bool force, bool* computed, Compute compute)
 {
     displays->SyncWithParameterArray(parameters);
-    for (int i = 0; i < parameters.GetSize() && i < displays->GetSize(); ++i) {
+    const int count = std::min(parameters.GetSize(), displays->GetSize());
+    if (count == 0) {
+        return;
+    }
+    XQFrameSet* frameSet = frame.GetParent();
+    const XQFrameDerivedInputs inputs(frame, parameters, frameIndex);
+    for (int i = 0; i < count; ++i) {
         auto* display = displays->GetAt(i);
         const auto* params = parameters[i];
         if (!display || !params) {
             continue;
         }
-        if (force || params->GetVersion() != display->GetComputedParameters().GetVersion()) {
-            *computed = compute(*params, i, display) || *computed;
+        // The attributes the computation builds with: those at the object's index.
+        const auto* attributes = manager ? manager->GetAttributes(i) : nullptr;
+        const uint64_t over = inputs.Compute(*params);
+        const uint64_t build = inputs.Build(*params, attributes);
+        if (force || params->GetVersion() != display->GetComputedParameters().GetVersion() ||
+            over != display->GetComputeInputs()) {
+            if (!compute(*params, i, display)) {
+                continue;
+            }
+            *computed = true;
+            // The computation put a new display in the old one's place.
+            if (auto* fresh = displays->GetAt(i)) {
+                fresh->SetComputeInputs(over);
+                fresh->SetBuildInputs(build);
+            }
+        } else if (build != display->GetBuildInputs()) {
+            if (attributes && frameSet) {
+                display->UpdateZrfParts(frameSet, *attributes);
+            }
+            display->SetBuildInputs(build);
         }
     }
 }
@@ -696,7 +736,7 @@ bool XQFrame::UpdateCutPlanes(const XQCutPlaneParametersPtrArray& given, bool fo
         // nodes, results, the settings a cut reads): a display update that changed neither keeps every cut.
         const XQCutPlaneManager* manager = m_parent ? m_parent->GetCutPlaneManager() : nullptr;
         const int frameIndex = m_parent ? FindOwnIndex(false) : -1;
-        const XQFrameCutPlaneInputs inputs(*this, parameters, frameIndex);
+        const XQFrameDerivedInputs inputs(*this, parameters, frameIndex);
         std::vector<uint64_t> cuts(static_cast<size_t>(count), 0);
         std::vector<const XQCutPlaneAttributes*> attributes(static_cast<size_t>(count), nullptr);
         std::vector<bool> changed(static_cast<size_t>(count), false);
@@ -754,7 +794,8 @@ bool XQFrame::UpdateCutSurfaces(const XQCutSurfaceParametersPtrArray& parameters
 {
     return XQFrameDerivedDetail::GuardedUpdate(m_logger.p(), "cut surfaces", [&](bool* computed) {
         XQFrameDerivedDetail::UpdateKind(
-            &Derived().cutSurfaces, parameters, force, computed,
+            *this, m_parent ? FindOwnIndex(false) : -1, &Derived().cutSurfaces, parameters,
+            m_parent ? m_parent->GetCutSurfaceManager() : nullptr, force, computed,
             [&](const XQCutSurfaceParameters& params, int i, XQDisplayCutSurface* display) {
                 return ComputeCutSurface(params, i, display, progress);
             });
@@ -765,7 +806,8 @@ bool XQFrame::UpdateIsoSurfaces(const XQIsoSurfaceParametersPtrArray& parameters
 {
     return XQFrameDerivedDetail::GuardedUpdate(m_logger.p(), "iso surfaces", [&](bool* computed) {
         XQFrameDerivedDetail::UpdateKind(
-            &Derived().isoSurfaces, parameters, force, computed,
+            *this, m_parent ? FindOwnIndex(false) : -1, &Derived().isoSurfaces, parameters,
+            m_parent ? m_parent->GetIsoSurfaceManager() : nullptr, force, computed,
             [&](const XQIsoSurfaceParameters& params, int i, XQDisplayIsoSurface* display) {
                 return ComputeIsoSurface(params, i, display, progress);
             });
@@ -776,7 +818,8 @@ bool XQFrame::UpdateIsoVolumes(const XQIsoVolumeParametersPtrArray& parameters, 
 {
     return XQFrameDerivedDetail::GuardedUpdate(m_logger.p(), "iso volumes", [&](bool* computed) {
         XQFrameDerivedDetail::UpdateKind(
-            &Derived().isoVolumes, parameters, force, computed,
+            *this, m_parent ? FindOwnIndex(false) : -1, &Derived().isoVolumes, parameters,
+            m_parent ? m_parent->GetIsoVolumeManager() : nullptr, force, computed,
             [&](const XQIsoVolumeParameters& params, int i, XQDisplayIsoVolume* display) {
                 return ComputeIsoVolume(params, i, display, progress);
             });

@@ -111,16 +111,6 @@ void DeleteFrameDerivedObjects(XQFrame* frame)
     frame->DeleteAllCutSurfaces();
 }
 
-template <class Manager>
-void IncreaseParameterVersions(Manager* manager)
-{
-    for (int i = 0; i < manager->GetParameterArray().GetSize(); ++i) {
-        if (auto* parameters = manager->GetParameters(i)) {
-            parameters->IncreaseVersion();
-        }
-    }
-}
-
 // Gives the part a new scalar-based object (fringe result or contour lines) of the result with the data
 // unless it has one of that result already and nothing forces a new one; drops the object without data.
 template <class Object, class GetObject, class SetObject>
@@ -915,12 +905,10 @@ bool XQFrameGenerator::BuildVizModel(int frameIndex, XQProgress* progress, bool 
             }
         }
     }
-    IncreaseParameterVersions(m_owner->GetIsoSurfaceManager());
-    IncreaseParameterVersions(m_owner->GetIsoVolumeManager());
-    IncreaseParameterVersions(m_owner->GetCutSurfaceManager());
-    // The cutting planes and particle traces are not re-versioned: each frame's are computed again when what they
-    // are computed over changed (the frame's state, parts, nodes, transformations or results), and only then, so
-    // that a display update that leaves those as they were (a click on the case, another frame built) keeps them.
+    // The derived objects (cutting planes, isosurfaces, isovolumes, cut surfaces) and particle traces are not
+    // re-versioned: each frame's are computed again when what they are computed over changed (the frame's state,
+    // parts, nodes, transformations or results), and only then, so that a display update that leaves those as they
+    // were (a click on the case, another frame built) keeps them.
     const auto seconds = [&counters](int index) { return static_cast<double>(static_cast<int>(*counters[index])) / 1000.0; };
     ZRF_LOG_INFO(m_logger, zrf::String(".. XQFrameGenerator::UpdateVizModel(): Time used: %1 (Mesh: %2, OutlineMesh: %3, "
                                        "splitEltNode: %4, splitNodes: %5, triSplitter: %6, eltExp: %7)")

@@ -56,6 +56,8 @@ void XQDisplayIsoSurface::ClearAll()
     m_results.RemoveAll();
     m_surfaceParts.clear();
     m_lineParts.clear();
+    m_computeInputs = 0;
+    m_buildInputs = 0;
 }
 
 zrf::Part* XQDisplayIsoSurface::GetSurfacePart(const XQFeatureExtractionResult* result) const

@@ -6,6 +6,7 @@
 #include "LibUnstructGrid/Base/XQOArray.h"
 #include "LibUnstructGrid/Derived/XQIsoSurfaceParameters.h"
 
+#include <cstdint>
 #include <map>
 
 class XQColorLegend;
@@ -39,6 +40,12 @@ public:
     /// Stores a copy, version included; the ID must not be negative.
     void SetComputedParameters(const XQIsoSurfaceParameters& params);
     const XQIsoSurfaceParameters& GetComputedParameters() const { return m_computedParameters; }
+    /// Digests of what the isosurface was computed over and of what its render parts were last built with, as the
+    /// frame makes them (XQFrame::UpdateIsoSurfaces); 0 before the first, and after ClearAll.
+    uint64_t GetComputeInputs() const { return m_computeInputs; }
+    void SetComputeInputs(uint64_t inputs) { m_computeInputs = inputs; }
+    uint64_t GetBuildInputs() const { return m_buildInputs; }
+    void SetBuildInputs(uint64_t inputs) { m_buildInputs = inputs; }
 
     int GetNumFeatureExtractionResults() const { return m_results.GetSize(); }
     XQFeatureExtractionResult* GetFeatureExtractionResults(int index) { return m_results[index]; }
@@ -81,6 +88,8 @@ public:
 
 private:
     XQIsoSurfaceParameters m_computedParameters;
+    uint64_t m_computeInputs = 0;
+    uint64_t m_buildInputs = 0;
     XQOArray<XQFeatureExtractionResult*, XQFeatureExtractionResult*> m_results;
     zrf::ref<zrf::ModelBasicList> m_mainParts;
     zrf::ref<zrf::ModelBasicList> m_meshParts;

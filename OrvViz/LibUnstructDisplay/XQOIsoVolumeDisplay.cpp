@@ -57,6 +57,8 @@ void XQDisplayIsoVolume::ClearAll()
     m_results.RemoveAll();
     m_surfaceParts.clear();
     m_lineParts.clear();
+    m_computeInputs = 0;
+    m_buildInputs = 0;
 }
 
 zrf::Part* XQDisplayIsoVolume::GetSurfacePart(const XQFeatureExtractionResult* result) const

@@ -5,6 +5,7 @@
 #include "LibUnstructGrid/Base/XQOArray.h"
 #include "LibUnstructGrid/Derived/XQIsoVolumeParameters.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 
@@ -40,6 +41,12 @@ public:
     /// Stores a copy, version included.
     void SetComputedParameters(const XQIsoVolumeParameters& params);
     const XQIsoVolumeParameters& GetComputedParameters() const { return m_computedParameters; }
+    /// Digests of what the isovolume was computed over and of what its render parts were last built with, as the
+    /// frame makes them (XQFrame::UpdateIsoVolumes); 0 before the first, and after ClearAll.
+    uint64_t GetComputeInputs() const { return m_computeInputs; }
+    void SetComputeInputs(uint64_t inputs) { m_computeInputs = inputs; }
+    uint64_t GetBuildInputs() const { return m_buildInputs; }
+    void SetBuildInputs(uint64_t inputs) { m_buildInputs = inputs; }
 
     int GetNumFeatureExtractionResults() const { return m_results.GetSize(); }
     XQFeatureExtractionResult* GetFeatureExtractionResults(int index) { return m_results[index]; }
@@ -87,6 +94,8 @@ private:
     void SetImageTextureCoordinates(zrf::Part* part) const;
 
     XQIsoVolumeParameters m_computedParameters;
+    uint64_t m_computeInputs = 0;
+    uint64_t m_buildInputs = 0;
     std::unique_ptr<XQTextureAttributes> m_imageTexture; // of the last build; null when not textured
     XQOArray<XQFeatureExtractionResult*, XQFeatureExtractionResult*> m_results;
     zrf::ref<zrf::ModelBasicList> m_mainParts;

@@ -18,6 +18,8 @@
 #include "OrvUnstructGrid/Error.h"
 #include "OrvUnstructGrid/PartSettings.h"
 #include "OrvUnstructGrid/HitItem.h"
+#include "OrvUnstructGrid/Isosurface.h"
+#include "OrvUnstructGrid/Isovolume.h"
 #include "OrvUnstructGrid/UnstructGridComponent.h"
 #include "OrvUnstructGrid/UnstructGridModel.h"
 
@@ -422,46 +424,85 @@ TEST_F(CuttingPlaneModelTest, SettersReachTheComputedSection)
 // a state the model does not show and a plane without a map vector give the undefined value. The pieces
 // interpolate their corner values by inverse distance, so between corners at x = 3 and 4 the value is near
 // 3.3 (3.196), and exact at a corner.
-// A section is cut again only when what it is cut over changed: a full update that changes nothing (a click on the
-// case) and another frame shown and left keep every frame's section; each state is cut once, and displacements
-// shown (the block's parts then show their displaced nodes) cut the shown frame's section again, once.
-TEST_F(CuttingPlaneModelTest, SectionsAreCutAgainOnlyWhenWhatTheyAreCutOverChanged)
+// A cutting plane, an isosurface or an isovolume is computed again only when what it is computed over changed: a
+// full update that changes nothing (a click on the case) and another frame shown and left keep every frame's
+// computation; each state is computed once, and displacements shown (the block's parts then show their displaced
+// nodes) compute the shown frame's object again, once.
+TEST_F(CuttingPlaneModelTest, DerivedObjectsAreComputedAgainOnlyWhenWhatTheyAreComputedOverChanged)
 {
     ASSERT_TRUE(source.notNull());
-    zrf::LogCaptureScope capture("", zrf::Logger::LEVEL_INFO);
-    const auto cuts = [&capture] {
-        int count = 0;
-        for (const zrf::String& message : capture.messages())
-        {
-            count += message.find(zrf::String("Cut plane (1) computed")) != zrf::String::npos ? 1 : 0;
-        }
-        return count;
+    struct Kind
+    {
+        const char* name;
+        const char* computed;
+        void (*add)(UnstructGridModel* model, CuttingPlane* plane);
     };
-    model->addCuttingPlane(plane.get());
-    ASSERT_TRUE(update());
-    const int first = cuts();
-    ASSERT_GE(first, 1);
-    ASSERT_TRUE(update());
-    EXPECT_EQ(first, cuts()) << "a full update that changed nothing";
-    model->setCurrentFrameIndex(1);
-    const int both = cuts();
-    EXPECT_LE(both, first + 1) << "the second state cut once";
-    model->setCurrentFrameIndex(0);
-    ASSERT_TRUE(update());
-    model->setCurrentFrameIndex(1);
-    model->setCurrentFrameIndex(0);
-    EXPECT_EQ(both, cuts()) << "frames shown and left, and a full update";
-    const CuttingPlaneDataArrays before = cutTestSection(*plane);
-    ASSERT_FALSE(before.vertices.empty());
+    const Kind kinds[] = {
+        {"cutting plane", "Cut plane (1) computed",
+         [](UnstructGridModel* model, CuttingPlane* plane) { model->addCuttingPlane(plane); }},
+        {"isosurface", "Iso surface (1) computed",
+         [](UnstructGridModel* model, CuttingPlane*) {
+             PtrRef<Isosurface> surface = new Isosurface;
+             surface->setIsoScalarResultId(first_picture::NODE_SCALAR);
+             surface->setIsoValue(3.5);
+             model->addIsosurface(surface.get());
+         }},
+        {"isovolume", "Iso volume (1) computed",
+         [](UnstructGridModel* model, CuttingPlane*) {
+             PtrRef<Isovolume> volume = new Isovolume;
+             volume->setIsoScalarResultId(first_picture::NODE_SCALAR);
+             volume->setMinimumIsoValue(3.5);
+             volume->setMaximumIsoValue(5.5);
+             model->addIsovolume(volume.get());
+         }},
+    };
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        PtrRef<UnstructGridModel> model = new UnstructGridModel;
+        model->setDataSource(source.get());
+        model->modelSpec().setStateIds({1, 2});
+        model->modelSpec().setFringesResultId(first_picture::NODE_SCALAR);
+        const auto update = [&model] {
+            Error error;
+            return model->updateVisualization(UnstructGridModel::FULL, nullptr, &error);
+        };
+        zrf::LogCaptureScope capture("", zrf::Logger::LEVEL_INFO);
+        const auto computations = [&capture, &kind] {
+            int count = 0;
+            for (const zrf::String& message : capture.messages())
+            {
+                count += message.find(zrf::String(kind.computed)) != zrf::String::npos ? 1 : 0;
+            }
+            return count;
+        };
+        kind.add(model.get(), plane.get());
+        ASSERT_TRUE(update());
+        const int first = computations();
+        ASSERT_GE(first, 1);
+        ASSERT_TRUE(update());
+        EXPECT_EQ(first, computations()) << "a full update that changed nothing";
+        model->setCurrentFrameIndex(1);
+        const int both = computations();
+        EXPECT_LE(both, first + 1) << "the second state computed once";
+        model->setCurrentFrameIndex(0);
+        ASSERT_TRUE(update());
+        model->setCurrentFrameIndex(1);
+        model->setCurrentFrameIndex(0);
+        EXPECT_EQ(both, computations()) << "frames shown and left, and a full update";
+        if (kind.add == kinds[0].add) {
+            const CuttingPlaneDataArrays before = cutTestSection(*plane);
+            ASSERT_FALSE(before.vertices.empty());
+        }
 
-    ASSERT_NE(nullptr, model->partSettings(0, first_picture::BLOCK_PART));
-    model->partSettings(0, first_picture::BLOCK_PART)->setDisplacementVisible(true);
-    model->modelSpec().setDisplacementResultId(first_picture::DISPLACEMENT);
-    ASSERT_TRUE(update());
-    EXPECT_GT(cuts(), both) << "displacements shown";
-    const int displaced = cuts();
-    ASSERT_TRUE(update());
-    EXPECT_EQ(displaced, cuts());
+        ASSERT_NE(nullptr, model->partSettings(0, first_picture::BLOCK_PART));
+        model->partSettings(0, first_picture::BLOCK_PART)->setDisplacementVisible(true);
+        model->modelSpec().setDisplacementResultId(first_picture::DISPLACEMENT);
+        ASSERT_TRUE(update());
+        EXPECT_GT(computations(), both) << "displacements shown";
+        const int displaced = computations();
+        ASSERT_TRUE(update());
+        EXPECT_EQ(displaced, computations());
+    }
 }
 
 TEST_F(CuttingPlaneModelTest, SamplingReadsTheMappedScalarOfTheSection)

@@ -11,6 +11,9 @@
 #include "LibUnstructDisplay/XQOClippingData.h"
 #include "LibUnstructDisplay/XQOCutPlane.h"
 #include "LibUnstructDisplay/XQOCutPlaneDisplay.h"
+#include "LibUnstructDisplay/XQOCutSurface.h"
+#include "LibUnstructDisplay/XQOIsoSurface.h"
+#include "LibUnstructDisplay/XQOIsoVolume.h"
 #include "LibUnstructDisplay/XQOMirrorHandler.h"
 #include "LibUnstructDisplay/XQOParticleTrace.h"
 #include "LibUnstructDisplay/XQOParticleTraceDisplay.h"
@@ -22,6 +25,9 @@
 #include "LibUnstructGrid/Data/XQDataState.h"
 #include "LibUnstructGrid/Data/XQDatabase.h"
 #include "LibUnstructGrid/Derived/XQCutPlaneParameters.h"
+#include "LibUnstructGrid/Derived/XQCutSurfaceParameters.h"
+#include "LibUnstructGrid/Fem/XQIFS.h"
+#include "LibUnstructGrid/Fem/XQNodes.h"
 #include "LibUnstructGrid/Derived/XQFeatureExtractionResult.h"
 #include "LibUnstructGrid/Derived/XQParticleTraceData.h"
 #include "LibUnstructGrid/Derived/XQParticleTraceParameters.h"
@@ -180,33 +186,106 @@ TEST(XQFrameDerived, CutPlanesRecomputeOnlyWhatChanged)
     EXPECT_EQ(frameSet->GetClippingData().storedCuttingPlaneClipPlanes().planeCount(), 1u);
 }
 
-// Beside its parameters, a plane follows what it is cut over: an update that finds the frame's state and parts as
-// they were cuts nothing; a new state, or nodes that moved, cut every plane once.
-TEST(XQFrameDerived, CutPlanesAreCutAgainOnceWhatTheyAreCutOverChanged)
+// Beside its parameters, a derived object of any kind follows what it is computed over: an update that finds the
+// frame's state and parts as they were computes nothing; a new state, or nodes that moved, compute every object of
+// the kind once. Two objects of each kind.
+TEST(XQFrameDerived, DerivedObjectsAreComputedAgainOnceWhatTheyAreComputedOverChanged)
 {
+    struct Kind
+    {
+        const char* name;
+        const char* computed[2];
+        void (*add)(XQFrameSet* frameSet);
+        bool (*update)(XQFrameSet* frameSet);
+    };
+    const Kind kinds[] = {
+        {"cutting planes",
+         {"Cut plane (1) computed", "Cut plane (2) computed"},
+         [](XQFrameSet* frameSet) {
+             FrameDerivedAddPlane(frameSet, XQVector(0.5, 0, 0), XQVector(1, 0, 0), false);
+             FrameDerivedAddPlane(frameSet, XQVector(0, 0.5, 0), XQVector(0, 1, 0), false);
+         },
+         [](XQFrameSet* frameSet) { return frameSet->UpdateCutPlanes(0, false, nullptr); }},
+        {"isosurfaces",
+         {"Iso surface (1) computed", "Iso surface (2) computed"},
+         [](XQFrameSet* frameSet) {
+             XQIsoSurfaceManager* manager = frameSet->GetIsoSurfaceManager();
+             for (const double value : {0.25, 0.75}) {
+                 const int index = manager->Add(-1, false);
+                 manager->SetIsoScalarID(index, XQResultID(1, -1));
+                 manager->SetIsoScalarValue(index, value);
+             }
+         },
+         [](XQFrameSet* frameSet) { return frameSet->UpdateIsoSurfaces(0, false, nullptr); }},
+        {"isovolumes",
+         {"Iso volume (1) computed", "Iso volume (2) computed"},
+         [](XQFrameSet* frameSet) {
+             XQIsoVolumeManager* manager = frameSet->GetIsoVolumeManager();
+             for (const double value : {0.25, 0.75}) {
+                 const int index = manager->Add(-1, false);
+                 manager->SetIsoScalarID(index, XQResultID(1, -1));
+                 manager->SetMinIsoScalarValue(index, value);
+                 manager->SetMaxIsoScalarValue(index, value + 0.5);
+             }
+         },
+         [](XQFrameSet* frameSet) { return frameSet->UpdateIsoVolumes(0, false, nullptr); }},
+        {"cut surfaces",
+         {"cut surface (1) computed", "cut surface (2) computed"},
+         [](XQFrameSet* frameSet) {
+             XQCutSurfaceManager* manager = frameSet->GetCutSurfaceManager();
+             for (const double z : {0.0, 0.5}) {
+                 XQCutSurfaceParameters* parameters = manager->GetParameters(manager->Add(-1, false));
+                 zrf::ref<XQNodes> nodes = new XQNodes(false);
+                 for (const XQVector& p : {XQVector(0.2, 0.2, z), XQVector(0.8, 0.2, z), XQVector(0.2, 0.8, z)}) {
+                     nodes->AddGrow(p, -1);
+                 }
+                 zrf::ref<XQIFS> faces = new XQIFS;
+                 const int triangle[3] = {0, 1, 2};
+                 faces->AddGrowPolygon(triangle, 3, -1);
+                 parameters->SetIFS(faces.p());
+                 parameters->SetNodes(nodes.p());
+             }
+         },
+         [](XQFrameSet* frameSet) { return frameSet->UpdateCutSurfaces(0, false, nullptr); }},
+    };
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        zrf::ref<XQFrameSet> frameSet = FrameDerivedFrameSet(1);
+        zrf::LogCaptureScope capture("", zrf::Logger::LEVEL_INFO);
+        kind.add(frameSet.p());
+        XQFrame* frame = frameSet->GetFrame(0);
+        const auto computations = [&capture, &kind] {
+            return FrameDerivedCount(capture, kind.computed[0]) + FrameDerivedCount(capture, kind.computed[1]);
+        };
+        ASSERT_TRUE(kind.update(frameSet.p()));
+        EXPECT_FALSE(kind.update(frameSet.p()));
+        EXPECT_EQ(2, computations());
+
+        zrf::ref<XQDataState> state = new XQDataState;
+        state->SetID(10);
+        frame->SetDataState(state.p());
+        EXPECT_TRUE(kind.update(frameSet.p())) << "a new state";
+        EXPECT_FALSE(kind.update(frameSet.p()));
+        EXPECT_EQ(4, computations());
+
+        frame->GetPart(0)->GetNodes()->Modified();
+        EXPECT_TRUE(kind.update(frameSet.p())) << "nodes moved";
+        EXPECT_FALSE(kind.update(frameSet.p()));
+        EXPECT_EQ(6, computations());
+    }
+
+    // A cut surface follows its own nodes as well, which may move in place: only the surface whose nodes moved is
+    // sampled again.
+    const Kind& surfaces = kinds[3];
     zrf::ref<XQFrameSet> frameSet = FrameDerivedFrameSet(1);
     zrf::LogCaptureScope capture("", zrf::Logger::LEVEL_INFO);
-    FrameDerivedAddPlane(frameSet.p(), XQVector(0.5, 0, 0), XQVector(1, 0, 0), false);
-    FrameDerivedAddPlane(frameSet.p(), XQVector(0, 0.5, 0), XQVector(0, 1, 0), false);
-    XQFrame* frame = frameSet->GetFrame(0);
-    const auto cuts = [&capture] {
-        return FrameDerivedCount(capture, "Cut plane (1) computed") + FrameDerivedCount(capture, "Cut plane (2) computed");
-    };
-    ASSERT_TRUE(frameSet->UpdateCutPlanes(0, false, nullptr));
-    EXPECT_FALSE(frameSet->UpdateCutPlanes(0, false, nullptr));
-    EXPECT_EQ(2, cuts());
-
-    zrf::ref<XQDataState> state = new XQDataState;
-    state->SetID(10);
-    frame->SetDataState(state.p());
-    EXPECT_TRUE(frameSet->UpdateCutPlanes(0, false, nullptr)) << "a new state";
-    EXPECT_FALSE(frameSet->UpdateCutPlanes(0, false, nullptr));
-    EXPECT_EQ(4, cuts());
-
-    frame->GetPart(0)->GetNodes()->Modified();
-    EXPECT_TRUE(frameSet->UpdateCutPlanes(0, false, nullptr)) << "nodes moved";
-    EXPECT_FALSE(frameSet->UpdateCutPlanes(0, false, nullptr));
-    EXPECT_EQ(6, cuts());
+    surfaces.add(frameSet.p());
+    ASSERT_TRUE(surfaces.update(frameSet.p()));
+    frameSet->GetCutSurfaceManager()->GetParameters(1)->GetNodes()->Modified();
+    EXPECT_TRUE(surfaces.update(frameSet.p()));
+    EXPECT_FALSE(surfaces.update(frameSet.p()));
+    EXPECT_EQ(1, FrameDerivedCount(capture, surfaces.computed[0]));
+    EXPECT_EQ(2, FrameDerivedCount(capture, surfaces.computed[1]));
 }
 
 TEST(XQFrameDerived, PerFrameMatricesApplyOnlyToFramesTheyName)

@@ -395,8 +395,12 @@ public:
 
     du::Rgb Sample(const TestImage& image, du::Kind kind, double y) const
     {
+        return Sample(image, du::SamplePoint(kind, y));
+    }
+
+    du::Rgb Sample(const TestImage& image, const XQVector& p) const
+    {
         Vec3d screen;
-        const XQVector p = du::SamplePoint(kind, y);
         m_camera->project(Vec3d(p.x, p.y, p.z), &screen);
         const uint8_t* c = image.pixel(static_cast<int>(screen.x()), static_cast<int>(screen.y()));
         return du::Rgb{c[0], c[1], c[2]};
@@ -650,32 +654,141 @@ TEST_F(DerivedUpdateGL, RenderModelPutsCuttingPlanesAfterTheMirrorCopies)
     }
 }
 
-// The cutting plane is cut once for its state. Drawing again, a pick with the quick update of effects that follows
-// it, and display updates of the whole model that change nothing it is cut over (as a click on the case makes them)
-// keep its cut, its render parts and their effects; a display update after a change of its look builds its render
-// parts again from the same cut and shows the change; new frames cut it once.
-TEST_F(DerivedUpdateGL, AnUnchangedPlaneKeepsItsCutThroughDrawsPicksAndDisplayUpdates)
+// What the table below reads of a kind of derived object in the frame: its display, its first piece, the render
+// part drawn of it, the message its computation logs, where it is seen and how its colour is set.
+struct DerivedUpdateKind
+{
+    const char* name;
+    const char* computed;
+    XQVector seen;
+    const void* (*display)(XQFrame& frame);
+    const void* (*piece)(XQFrame& frame);
+    zrf::Part* (*surface)(XQFrame& frame);
+    void (*colour)(XQFrameSet& frameSet, const XQByteColor& colour);
+    // The plane's effects are kept by a pick as well; the others' are made again (their computation is kept).
+    bool keepsEffects;
+};
+
+const DerivedUpdateKind DERIVED_UPDATE_KINDS[] = {
+    {"cutting plane", "Cut plane (1) computed", du::SamplePoint(du::PLANE, 0.5),
+     [](XQFrame& frame) -> const void* { return frame.GetCutPlane(0); },
+     [](XQFrame& frame) -> const void* {
+         XQDisplayCutPlane* display = frame.GetCutPlane(0);
+         return display && display->GetNumFeatureExtractionResults() > 0 ? display->GetFeatureExtractionResults(0)
+                                                                           : nullptr;
+     },
+     [](XQFrame& frame) -> zrf::Part* {
+         XQDisplayCutPlane* display = frame.GetCutPlane(0);
+         return display && display->GetNumFeatureExtractionResults() > 0
+                    ? display->GetSurfacePart(display->GetFeatureExtractionResults(0))
+                    : nullptr;
+     },
+     [](XQFrameSet& frameSet, const XQByteColor& colour) {
+         frameSet.GetCutPlaneManager()->GetAttributes(0)->surfaceColor = colour;
+     },
+     true},
+    {"isosurface", "Iso surface (1) computed", du::SamplePoint(du::ISO_SURFACE, 0.5),
+     [](XQFrame& frame) -> const void* { return frame.GetIsoSurface(0); },
+     [](XQFrame& frame) -> const void* {
+         XQDisplayIsoSurface* display = frame.GetIsoSurface(0);
+         return display && display->GetNumFeatureExtractionResults() > 0 ? display->GetFeatureExtractionResults(0)
+                                                                           : nullptr;
+     },
+     [](XQFrame& frame) -> zrf::Part* {
+         XQDisplayIsoSurface* display = frame.GetIsoSurface(0);
+         return display && display->GetNumFeatureExtractionResults() > 0
+                    ? display->GetSurfacePart(display->GetFeatureExtractionResults(0))
+                    : nullptr;
+     },
+     [](XQFrameSet& frameSet, const XQByteColor& colour) {
+         frameSet.GetIsoSurfaceManager()->GetAttributes(0)->color = colour;
+     },
+     false},
+    {"isovolume", "Iso volume (1) computed", du::SamplePoint(du::ISO_VOLUME, 0.5),
+     [](XQFrame& frame) -> const void* { return frame.GetIsoVolume(0); },
+     [](XQFrame& frame) -> const void* {
+         XQDisplayIsoVolume* display = frame.GetIsoVolume(0);
+         return display && display->GetNumFeatureExtractionResults() > 0 ? display->GetFeatureExtractionResults(0)
+                                                                           : nullptr;
+     },
+     [](XQFrame& frame) -> zrf::Part* {
+         XQDisplayIsoVolume* display = frame.GetIsoVolume(0);
+         return display && display->GetNumFeatureExtractionResults() > 0
+                    ? display->GetSurfacePart(display->GetFeatureExtractionResults(0))
+                    : nullptr;
+     },
+     [](XQFrameSet& frameSet, const XQByteColor& colour) {
+         frameSet.GetIsoVolumeManager()->GetAttributes(0)->color = colour;
+     },
+     false},
+    // The quad the test adds at z = 1.5 over [2.5, 3.5] x [0.5, 1.5].
+    {"cut surface", "cut surface (1) computed", XQVector(3, 1, 1.5),
+     [](XQFrame& frame) -> const void* { return frame.GetCutSurface(0); },
+     [](XQFrame& frame) -> const void* {
+         XQDisplayCutSurface* display = frame.GetCutSurface(0);
+         return display ? display->GetFeatureExtractionResults() : nullptr;
+     },
+     [](XQFrame& frame) -> zrf::Part* {
+         XQDisplayCutSurface* display = frame.GetCutSurface(0);
+         return display ? display->GetSurfacePart() : nullptr;
+     },
+     [](XQFrameSet& frameSet, const XQByteColor& colour) {
+         frameSet.GetCutSurfaceManager()->GetAttributes(0)->color = colour;
+     },
+     false},
+};
+
+// Every derived object is computed once for its state. Drawing again, a pick with the quick update of effects that
+// follows it, and display updates of the whole model that change nothing it is computed over (as a click on the
+// case makes them) keep its computation and its render parts (the plane its effects too); a display update after a
+// change of its look builds its render parts again from the same computation and shows the change; new frames
+// compute it once.
+TEST_F(DerivedUpdateGL, AnUnchangedObjectKeepsItsComputationThroughDrawsPicksAndDisplayUpdates)
 {
     ASSERT_NO_FATAL_FAILURE(Load(false));
+    XQCutSurfaceManager* surfaces = m_frameSet->GetCutSurfaceManager();
+    const int cutSurface = surfaces->Add(-1, false);
+    zrf::ref<XQNodes> nodes = new XQNodes(false);
+    for (const XQVector& p : {XQVector(2.5, 0.5, 1.5), XQVector(3.5, 0.5, 1.5), XQVector(3.5, 1.5, 1.5),
+                              XQVector(2.5, 1.5, 1.5)}) {
+        nodes->AddGrow(p, -1);
+    }
+    zrf::ref<XQIFS> faces = new XQIFS;
+    const int quad[4] = {0, 1, 2, 3};
+    ASSERT_TRUE(faces->AddGrowPolygon(quad, 4, -1));
+    surfaces->GetParameters(cutSurface)->SetIFS(faces.p());
+    surfaces->GetParameters(cutSurface)->SetNodes(nodes.p());
+    surfaces->GetAttributes(cutSurface)->color = du::RED;
+
     zrf::LogCaptureScope capture("", zrf::Logger::LEVEL_INFO);
-    const auto cuts = [&capture] {
+    const auto computations = [&capture](const DerivedUpdateKind& kind) {
         int count = 0;
         for (const zrf::String& message : capture.messages()) {
-            count += message.find(zrf::String("Cut plane (1) computed")) != zrf::String::npos ? 1 : 0;
+            count += message.find(zrf::String(kind.computed)) != zrf::String::npos ? 1 : 0;
         }
         return count;
     };
+    struct Kept
+    {
+        const void* display;
+        const void* piece;
+        ref<Part> surface;
+        ref<Effect> effect;
+    };
+    std::vector<Kept> kept;
     const TestImage first = Draw();
-    ASSERT_EQ(1, cuts());
-    XQDisplayCutPlane* display = Frame()->GetCutPlane(0);
-    ASSERT_NE(nullptr, display);
-    ASSERT_GT(display->GetNumFeatureExtractionResults(), 0);
-    const XQFeatureExtractionResult* piece = display->GetFeatureExtractionResults(0);
-    const ref<Part> surface = display->GetSurfacePart(piece);
-    ASSERT_TRUE(surface.notNull());
-    const ref<Effect> effect = surface->effect();
-    ASSERT_TRUE(effect.notNull());
-    ASSERT_EQ(0, du::Dominant(Sample(first, du::PLANE, 0.5))) << du::Text(Sample(first, du::PLANE, 0.5));
+    for (const DerivedUpdateKind& kind : DERIVED_UPDATE_KINDS) {
+        SCOPED_TRACE(kind.name);
+        ASSERT_EQ(1, computations(kind));
+        const Kept now{kind.display(*Frame()), kind.piece(*Frame()), kind.surface(*Frame()), nullptr};
+        ASSERT_NE(nullptr, now.display);
+        ASSERT_NE(nullptr, now.piece);
+        ASSERT_TRUE(now.surface.notNull());
+        kept.push_back(now);
+        kept.back().effect = now.surface->effect();
+        ASSERT_TRUE(kept.back().effect.notNull());
+        ASSERT_EQ(0, du::Dominant(Sample(first, kind.seen))) << du::Text(Sample(first, kind.seen));
+    }
 
     XQFrameGenerator* generator = m_frameSet->GetGenerator();
     struct Step
@@ -711,46 +824,61 @@ TEST_F(DerivedUpdateGL, AnUnchangedPlaneKeepsItsCutThroughDrawsPicksAndDisplayUp
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
         ASSERT_NO_FATAL_FAILURE(step.run(*this));
-        EXPECT_EQ(1, cuts());
-        ASSERT_EQ(display, Frame()->GetCutPlane(0));
-        ASSERT_GT(display->GetNumFeatureExtractionResults(), 0);
-        EXPECT_EQ(piece, display->GetFeatureExtractionResults(0));
-        EXPECT_EQ(surface.p(), display->GetSurfacePart(piece));
-        EXPECT_EQ(effect.p(), surface->effect());
+        for (size_t k = 0; k < kept.size(); ++k) {
+            const DerivedUpdateKind& kind = DERIVED_UPDATE_KINDS[k];
+            SCOPED_TRACE(kind.name);
+            EXPECT_EQ(1, computations(kind));
+            EXPECT_EQ(kept[k].display, kind.display(*Frame()));
+            EXPECT_EQ(kept[k].piece, kind.piece(*Frame()));
+            EXPECT_EQ(kept[k].surface.p(), kind.surface(*Frame()));
+            if (kind.keepsEffects) {
+                EXPECT_EQ(kept[k].effect.p(), kept[k].surface->effect());
+            }
+        }
     }
 
-    // A new colour and a display update without a quick update: the same cut, drawn blue.
-    m_frameSet->GetCutPlaneManager()->GetAttributes(0)->surfaceColor = du::BLUE;
+    // A new colour and a display update without a quick update: the same computation, drawn blue.
+    for (const DerivedUpdateKind& kind : DERIVED_UPDATE_KINDS) {
+        kind.colour(*m_frameSet, du::BLUE);
+    }
     ASSERT_TRUE(generator->UpdateVizModel(-1, nullptr, false));
     const TestImage blue = Draw();
-    EXPECT_EQ(2, du::Dominant(Sample(blue, du::PLANE, 0.5))) << du::Text(Sample(blue, du::PLANE, 0.5));
-    EXPECT_EQ(1, cuts());
-    ASSERT_EQ(display, Frame()->GetCutPlane(0));
-    EXPECT_EQ(piece, display->GetFeatureExtractionResults(0));
-    EXPECT_NE(surface.p(), display->GetSurfacePart(piece));
+    for (size_t k = 0; k < kept.size(); ++k) {
+        const DerivedUpdateKind& kind = DERIVED_UPDATE_KINDS[k];
+        SCOPED_TRACE(kind.name);
+        EXPECT_EQ(2, du::Dominant(Sample(blue, kind.seen))) << du::Text(Sample(blue, kind.seen));
+        EXPECT_EQ(1, computations(kind));
+        EXPECT_EQ(kept[k].display, kind.display(*Frame()));
+        EXPECT_EQ(kept[k].piece, kind.piece(*Frame()));
+        EXPECT_NE(kept[k].surface.p(), kind.surface(*Frame()));
+    }
 
-    // Frames made anew: cut once, drawn as before.
+    // Frames made anew: each computed once, drawn as before.
     ASSERT_TRUE(generator->GenerateDisplayModel(-1, nullptr, true, false, nullptr));
     ASSERT_TRUE(generator->UpdateVizModel(-1, nullptr, false));
     const TestImage rebuilt = Draw();
-    EXPECT_EQ(2, cuts());
-    EXPECT_EQ(2, du::Dominant(Sample(rebuilt, du::PLANE, 0.5))) << du::Text(Sample(rebuilt, du::PLANE, 0.5));
     Draw();
-    EXPECT_EQ(2, cuts());
+    for (const DerivedUpdateKind& kind : DERIVED_UPDATE_KINDS) {
+        SCOPED_TRACE(kind.name);
+        EXPECT_EQ(2, computations(kind));
+        EXPECT_EQ(2, du::Dominant(Sample(rebuilt, kind.seen))) << du::Text(Sample(rebuilt, kind.seen));
+    }
 
     // Mapping a result through its legend, which the display update makes again: the same render parts.
     ASSERT_NO_FATAL_FAILURE(Load(true));
     Draw();
-    XQDisplayCutPlane* mapped = Frame()->GetCutPlane(0);
-    ASSERT_NE(nullptr, mapped);
-    ASSERT_GT(mapped->GetNumFeatureExtractionResults(), 0);
-    const ref<Part> fringes = mapped->GetSurfacePart(mapped->GetFeatureExtractionResults(0));
-    ASSERT_TRUE(fringes.notNull());
+    std::vector<ref<Part>> fringes;
+    for (const DerivedUpdateKind& kind : DERIVED_UPDATE_KINDS) {
+        fringes.push_back(kind.surface(*Frame()));
+    }
     ASSERT_TRUE(m_frameSet->GetGenerator()->UpdateVizModel(-1, nullptr, false));
     m_frameSet->QuickUpdate(XQ_QUT_EFFECTS);
     Draw();
-    EXPECT_EQ(mapped, Frame()->GetCutPlane(0));
-    EXPECT_EQ(fringes.p(), mapped->GetSurfacePart(mapped->GetFeatureExtractionResults(0)));
+    for (size_t k = 0; k < fringes.size(); ++k) {
+        const DerivedUpdateKind& kind = DERIVED_UPDATE_KINDS[k];
+        SCOPED_TRACE(kind.name);
+        EXPECT_EQ(fringes[k].p(), kind.surface(*Frame()));
+    }
 }
 
 TEST_F(DerivedUpdateGL, PrecomputedObjectsSetTheRangesOfResultsOnlyTheyCarry)

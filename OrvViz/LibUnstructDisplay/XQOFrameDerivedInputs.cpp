@@ -1,18 +1,22 @@
-#include "LibUnstructDisplay/XQOFrameCutPlaneInputs.h"
+#include "LibUnstructDisplay/XQOFrameDerivedInputs.h"
 
 #include "LibUnstructDisplay/XQColorLegend.h"
 #include "LibUnstructDisplay/XQOCutPlane.h"
+#include "LibUnstructDisplay/XQOCutSurface.h"
 #include "LibUnstructDisplay/XQODigest.h"
 #include "LibUnstructDisplay/XQOFrame.h"
 #include "LibUnstructDisplay/XQOFrameGenerator.h"
 #include "LibUnstructDisplay/XQOFrameSet.h"
 #include "LibUnstructDisplay/XQOFrameSetPartAttributes.h"
+#include "LibUnstructDisplay/XQOIsoSurface.h"
+#include "LibUnstructDisplay/XQOIsoVolume.h"
 #include "LibUnstructDisplay/XQOMirrorHandler.h"
 #include "LibUnstructDisplay/XQOPart.h"
 #include "LibUnstructDisplay/XQOPartResults.h"
 #include "LibUnstructDisplay/XQScalarSettings.h"
 #include "LibUnstructDisplay/XQVectorSettings.h"
 #include "LibUnstructGrid/Base/XQMatrix4.h"
+#include "LibUnstructGrid/Base/XQRGBImage.h"
 #include "LibUnstructGrid/Base/XQRealRange.h"
 #include "LibUnstructGrid/Data/XQDataPartScalarResult.h"
 #include "LibUnstructGrid/Data/XQDataPartVectorResult.h"
@@ -186,12 +190,151 @@ void AddAttributes(XQDigest* digest, const XQCutPlaneAttributes* attributes)
     digest->Add(attributes->projectVectorsOnPlane);
 }
 
+
+// A texture image and the version of its pixels.
+void AddImage(XQDigest* digest, const XQRGBImage* image)
+{
+    digest->Add(image);
+    digest->Add(image ? image->GetVersion() : -1);
+}
+
+void AddAttributes(XQDigest* digest, const XQIsoSurfaceAttributes* attributes)
+{
+    digest->Add(attributes != nullptr);
+    if (!attributes) {
+        return;
+    }
+    digest->Add(attributes->visible);
+    digest->Add(attributes->surfaceGeometryVisible);
+    digest->Add(attributes->highlight);
+    AddColor(digest, attributes->color);
+    digest->Add(attributes->drawStyle);
+    digest->Add(attributes->opacity);
+    digest->Add(attributes->specularIntensity);
+}
+
+void AddAttributes(XQDigest* digest, const XQIsoVolumeAttributes* attributes)
+{
+    digest->Add(attributes != nullptr);
+    if (!attributes) {
+        return;
+    }
+    digest->Add(attributes->visible);
+    digest->Add(attributes->volumeGeometryVisible);
+    digest->Add(attributes->highlight);
+    AddColor(digest, attributes->color);
+    digest->Add(attributes->drawStyle);
+    digest->Add(attributes->specularIntensity);
+    digest->Add(attributes->opacity);
+    AddImage(digest, attributes->GetTextureImage());
+    digest->Add(attributes->GetEnvironmentMapping());
+}
+
+void AddAttributes(XQDigest* digest, const XQCutSurfaceAttributes* attributes)
+{
+    digest->Add(attributes != nullptr);
+    if (!attributes) {
+        return;
+    }
+    digest->Add(attributes->show);
+    digest->Add(attributes->highlight);
+    digest->Add(attributes->drawSurface);
+    AddColor(digest, attributes->color);
+    digest->Add(attributes->showVectors);
+    digest->Add(attributes->drawStyle);
+    digest->Add(attributes->opacity);
+    AddImage(digest, attributes->GetTextureImage());
+}
+
+// The results the objects of an array read: of every object, its scalars and vectors.
+template <class ParameterArray, class Scalars, class Vectors>
+void GatherDerivedResultIDs(const ParameterArray& parameters, Scalars scalarsOf, Vectors vectorsOf,
+                     std::vector<XQResultID>* scalars, std::vector<XQResultID>* vectors)
+{
+    for (int i = 0; i < parameters.GetSize(); ++i) {
+        if (const auto* object = parameters[i]) {
+            for (const XQResultID& id : scalarsOf(*object)) {
+                AddResultID(scalars, id);
+            }
+            AddResultID(vectors, vectorsOf(*object));
+        }
+    }
+}
+
+uint64_t FindResultDigest(const std::vector<std::pair<XQResultID, uint64_t>>& digests, const XQResultID& id)
+{
+    for (const auto& [known, digest] : digests) {
+        if (known == id) {
+            return digest;
+        }
+    }
+    return 0;
+}
+
+std::vector<XQResultID> DerivedScalarsOf(const XQCutPlaneParameters& plane)
+{
+    return {plane.GetMapScalarID(), plane.GetContourLinesID()};
+}
+
+std::vector<XQResultID> DerivedScalarsOf(const XQIsoSurfaceParameters& surface)
+{
+    return {surface.GetIsoScalarID(), surface.GetMapScalarID(), surface.GetContourLinesID()};
+}
+
+std::vector<XQResultID> DerivedScalarsOf(const XQIsoVolumeParameters& volume)
+{
+    return {volume.GetIsoScalarID(), volume.GetMapScalarID()};
+}
+
+std::vector<XQResultID> DerivedScalarsOf(const XQCutSurfaceParameters& surface)
+{
+    return {surface.GetMapScalarID()};
+}
+
+template <class ParameterArray>
+std::pair<std::vector<XQResultID>, std::vector<XQResultID>> DerivedResultIDs(const ParameterArray& parameters)
+{
+    std::pair<std::vector<XQResultID>, std::vector<XQResultID>> ids;
+    GatherDerivedResultIDs(
+        parameters, [](const auto& object) { return DerivedScalarsOf(object); },
+        [](const auto& object) { return object.GetMapVectorID(); }, &ids.first, &ids.second);
+    return ids;
+}
+
 } // namespace
 
-XQFrameCutPlaneInputs::XQFrameCutPlaneInputs(XQFrame& frame, const XQCutPlaneParametersPtrArray& parameters,
-                                             int frameIndex)
-    : m_frameSet(frame.GetParent())
+XQFrameDerivedInputs::XQFrameDerivedInputs(XQFrame& frame, const XQCutPlaneParametersPtrArray& parameters,
+                                           int frameIndex)
 {
+    const auto ids = DerivedResultIDs(parameters);
+    Gather(frame, ids.first, ids.second, frameIndex);
+}
+
+XQFrameDerivedInputs::XQFrameDerivedInputs(XQFrame& frame, const XQIsoSurfaceParametersPtrArray& parameters,
+                                           int frameIndex)
+{
+    const auto ids = DerivedResultIDs(parameters);
+    Gather(frame, ids.first, ids.second, frameIndex);
+}
+
+XQFrameDerivedInputs::XQFrameDerivedInputs(XQFrame& frame, const XQIsoVolumeParametersPtrArray& parameters,
+                                           int frameIndex)
+{
+    const auto ids = DerivedResultIDs(parameters);
+    Gather(frame, ids.first, ids.second, frameIndex);
+}
+
+XQFrameDerivedInputs::XQFrameDerivedInputs(XQFrame& frame, const XQCutSurfaceParametersPtrArray& parameters,
+                                           int frameIndex)
+{
+    const auto ids = DerivedResultIDs(parameters);
+    Gather(frame, ids.first, ids.second, frameIndex);
+}
+
+void XQFrameDerivedInputs::Gather(XQFrame& frame, const std::vector<XQResultID>& scalars,
+                                  const std::vector<XQResultID>& vectors, int frameIndex)
+{
+    m_frameSet = frame.GetParent();
     XQDigest cut;
     cut.Add(frame.GetDataState());
     cut.Add(frame.GetDataStateID());
@@ -214,33 +357,37 @@ XQFrameCutPlaneInputs::XQFrameCutPlaneInputs(XQFrame& frame, const XQCutPlanePar
         }
         AddMirror(&cut, m_frameSet->GetDrawnMirrorHandler(frame));
     }
-    std::vector<XQResultID> scalars;
-    std::vector<XQResultID> vectors;
-    for (int i = 0; i < parameters.GetSize(); ++i) {
-        if (const XQCutPlaneParameters* plane = parameters[i]) {
-            AddResultID(&scalars, plane->GetMapScalarID());
-            AddResultID(&scalars, plane->GetContourLinesID());
-            AddResultID(&vectors, plane->GetMapVectorID());
-        }
-    }
+    // Each result's per-part results are digested apart, so that an object follows only the results it reads.
+    std::vector<XQDigest> scalarDigests(scalars.size());
+    std::vector<XQDigest> vectorDigests(vectors.size());
     for (int slot = 0; slot < frame.GetNumParts(); ++slot) {
         const XQPart* part = frame.GetPart(slot);
         AddPart(&cut, m_frameSet, slot, part);
         if (!part) {
             continue;
         }
-        for (const XQResultID& id : scalars) {
-            const XQDataPartScalarResult* result = frame.GetDataPartScalar(part->GetID(), id);
-            cut.Add(result);
-            cut.Add(result ? result->GetNumResults() : -1);
+        for (size_t k = 0; k < scalars.size(); ++k) {
+            const XQDataPartScalarResult* result = frame.GetDataPartScalar(part->GetID(), scalars[k]);
+            scalarDigests[k].Add(slot);
+            scalarDigests[k].Add(result);
+            scalarDigests[k].Add(result ? result->GetNumResults() : -1);
         }
-        for (const XQResultID& id : vectors) {
-            const XQDataPartVectorResult* result = frame.GetDataPartVector(part->GetID(), id);
-            cut.Add(result);
-            cut.Add(result ? result->GetNumVectors() : -1);
+        for (size_t k = 0; k < vectors.size(); ++k) {
+            const XQDataPartVectorResult* result = frame.GetDataPartVector(part->GetID(), vectors[k]);
+            vectorDigests[k].Add(slot);
+            vectorDigests[k].Add(result);
+            vectorDigests[k].Add(result ? result->GetNumVectors() : -1);
         }
     }
     m_cut = cut.Value();
+    m_scalars.reserve(scalars.size());
+    for (size_t k = 0; k < scalars.size(); ++k) {
+        m_scalars.emplace_back(scalars[k], scalarDigests[k].Value());
+    }
+    m_vectors.reserve(vectors.size());
+    for (size_t k = 0; k < vectors.size(); ++k) {
+        m_vectors.emplace_back(vectors[k], vectorDigests[k].Value());
+    }
 
     XQDigest build;
     build.Add(frameIndex);
@@ -262,11 +409,25 @@ XQFrameCutPlaneInputs::XQFrameCutPlaneInputs(XQFrame& frame, const XQCutPlanePar
     m_build = build.Value();
 }
 
-uint64_t XQFrameCutPlaneInputs::Cut(const XQCutPlaneParameters& parameters,
-                                    const XQCutPlaneAttributes* attributes) const
+uint64_t XQFrameDerivedInputs::FrameSide(std::initializer_list<XQResultID> scalars,
+                                         std::initializer_list<XQResultID> vectors) const
 {
     XQDigest digest;
     digest.Add(m_cut);
+    for (const XQResultID& id : scalars) {
+        digest.Add(id.IsValid() ? FindResultDigest(m_scalars, id) : 0);
+    }
+    for (const XQResultID& id : vectors) {
+        digest.Add(id.IsValid() ? FindResultDigest(m_vectors, id) : 0);
+    }
+    return digest.Value();
+}
+
+uint64_t XQFrameDerivedInputs::Cut(const XQCutPlaneParameters& parameters,
+                                   const XQCutPlaneAttributes* attributes) const
+{
+    XQDigest digest;
+    digest.Add(FrameSide({parameters.GetMapScalarID(), parameters.GetContourLinesID()}, {parameters.GetMapVectorID()}));
     digest.Add(attributes && (attributes->drawStyle == XQ_CPDS_LINE || attributes->drawStyle == XQ_CPDS_OUTLINE));
     const XQVectorSettings* vectors =
         m_frameSet && parameters.GetMapVectorID().IsValid() ? m_frameSet->GetVectorSettings(parameters.GetMapVectorID())
@@ -283,16 +444,36 @@ uint64_t XQFrameCutPlaneInputs::Cut(const XQCutPlaneParameters& parameters,
     return digest.Value();
 }
 
-uint64_t XQFrameCutPlaneInputs::Build(const XQCutPlaneParameters& parameters,
-                                      const XQCutPlaneAttributes* attributes) const
+uint64_t XQFrameDerivedInputs::Compute(const XQIsoSurfaceParameters& parameters) const
+{
+    return FrameSide({parameters.GetIsoScalarID(), parameters.GetMapScalarID(), parameters.GetContourLinesID()},
+                     {parameters.GetMapVectorID()});
+}
+
+uint64_t XQFrameDerivedInputs::Compute(const XQIsoVolumeParameters& parameters) const
+{
+    return FrameSide({parameters.GetIsoScalarID(), parameters.GetMapScalarID()}, {parameters.GetMapVectorID()});
+}
+
+uint64_t XQFrameDerivedInputs::Compute(const XQCutSurfaceParameters& parameters) const
+{
+    XQDigest digest;
+    digest.Add(FrameSide({parameters.GetMapScalarID()}, {parameters.GetMapVectorID()}));
+    // The surface's own nodes may move in place, which its parameters do not count.
+    AddNodes(&digest, parameters.GetNodes());
+    return digest.Value();
+}
+
+uint64_t XQFrameDerivedInputs::BuildSide(uint64_t attributes, std::initializer_list<XQResultID> scalars,
+                                         const XQResultID& vectors) const
 {
     XQDigest digest;
     digest.Add(m_build);
-    AddAttributes(&digest, attributes);
+    digest.Add(attributes);
     if (!m_frameSet) {
         return digest.Value();
     }
-    for (const XQResultID& id : {parameters.GetMapScalarID(), parameters.GetContourLinesID()}) {
+    for (const XQResultID& id : scalars) {
         const bool valid = id.IsValid();
         digest.Add(valid);
         if (!valid) {
@@ -310,8 +491,42 @@ uint64_t XQFrameCutPlaneInputs::Build(const XQCutPlaneParameters& parameters,
             digest.Add(lines.GetNodeAveragedValues());
         }
     }
-    if (parameters.GetMapVectorID().IsValid()) {
-        AddVectorSettings(&digest, m_frameSet->GetVectorSettings(parameters.GetMapVectorID()));
+    if (vectors.IsValid()) {
+        AddVectorSettings(&digest, m_frameSet->GetVectorSettings(vectors));
     }
     return digest.Value();
+}
+
+uint64_t XQFrameDerivedInputs::Build(const XQCutPlaneParameters& parameters,
+                                     const XQCutPlaneAttributes* attributes) const
+{
+    XQDigest look;
+    AddAttributes(&look, attributes);
+    return BuildSide(look.Value(), {parameters.GetMapScalarID(), parameters.GetContourLinesID()},
+                     parameters.GetMapVectorID());
+}
+
+uint64_t XQFrameDerivedInputs::Build(const XQIsoSurfaceParameters& parameters,
+                                     const XQIsoSurfaceAttributes* attributes) const
+{
+    XQDigest look;
+    AddAttributes(&look, attributes);
+    return BuildSide(look.Value(), {parameters.GetMapScalarID(), parameters.GetContourLinesID()},
+                     parameters.GetMapVectorID());
+}
+
+uint64_t XQFrameDerivedInputs::Build(const XQIsoVolumeParameters& parameters,
+                                     const XQIsoVolumeAttributes* attributes) const
+{
+    XQDigest look;
+    AddAttributes(&look, attributes);
+    return BuildSide(look.Value(), {parameters.GetMapScalarID()}, parameters.GetMapVectorID());
+}
+
+uint64_t XQFrameDerivedInputs::Build(const XQCutSurfaceParameters& parameters,
+                                     const XQCutSurfaceAttributes* attributes) const
+{
+    XQDigest look;
+    AddAttributes(&look, attributes);
+    return BuildSide(look.Value(), {parameters.GetMapScalarID()}, parameters.GetMapVectorID());
 }
