@@ -46,6 +46,7 @@
 #include "LibCore/Tests/Support/zrfAllocationHook.h"
 #include "LibCore/zrfPropertySet.h"
 #include "LibCore/zrfPropertySetCollection.h"
+#include "LibCore/zrfShownText.h"
 #include "LibUnstructDisplay/Tests/Support/XQOFirstPictureFixture.h"
 
 #include <QAction>
@@ -282,7 +283,7 @@ TEST(MainWindowUseTest, PlayLetsNoEventInWhileItBuildsItsFrames)
 }
 
 // State names come from the file and may be of any length: the tool bar's list of states is handed each name as
-// far as one row shows it, while the case keeps the whole name.
+// far as one row shows it, as the reader keeps it.
 TEST(MainWindowUseTest, TheListOfStatesShowsEachNameAsFarAsOneRowShowsIt)
 {
     // As long as a line of a text block file holds.
@@ -311,8 +312,10 @@ TEST(MainWindowUseTest, TheListOfStatesShowsEachNameAsFarAsOneRowShowsIt)
     const orv::ug::DataSourceDirectory* directory = shown->model()->dataSource()->directory();
     EXPECT_TRUE(box.isEmpty()) << box.toStdString();
     ASSERT_EQ(directory->stateInfos().size(), 2u);
+    // The reader keeps a name as far as a row shows it: its first 1,024 characters and the mark of a cut.
     const orv::Str stored = directory->stateInfos()[0].name();
-    EXPECT_EQ(stored.size(), static_cast<size_t>(longNameLength));
+    const std::wstring whole(longNameLength, L'S');
+    EXPECT_EQ(stored.toStdWString(), zrf::ShownText::firstLine(whole.data(), whole.size()));
 
     QComboBox* states = scene.window().findChild<apx::AnimationToolBar*>()->frameComboBox();
     ASSERT_EQ(states->count(), 2);
