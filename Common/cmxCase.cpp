@@ -308,6 +308,16 @@ const Case::ViewItems* Case::viewItems() const
     return m_viewItems.get();
 }
 
+void Case::setViewSettings(const ViewSettings& settings)
+{
+    m_viewSettings.reset(new ViewSettings(settings));
+}
+
+const Case::ViewSettings* Case::viewSettings() const
+{
+    return m_viewSettings.get();
+}
+
 orv::ug::UnstructGridModel* Case::model() const
 {
     return m_model.get();

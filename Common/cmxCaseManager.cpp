@@ -25,9 +25,12 @@
 #include "OrvUnstructGrid/ScalarSettings.h"
 #include "OrvUnstructGrid/StateInfo.h"
 #include "OrvUnstructGrid/UnstructGridModel.h"
+#include "OrvUnstructGrid/ViewClippingPlanePropertyHandler.h"
 #include "OrvUnstructGrid/ViewerPropertyHandler.h"
+#include "OrvVisualization/Clipping.h"
 #include "OrvVisualization/Font.h"
 #include "OrvVisualization/OverlayImage.h"
+#include "OrvVisualization/View.h"
 
 #include <algorithm>
 #include <limits>
@@ -215,6 +218,69 @@ Case::ViewItems caseViewItems(Case* caseObj, orv::PropertySetCollection* propert
         items.logoDirection = orv::vis::OverlayItem::VERTICAL;
     }
     return items;
+}
+
+// Whether a set-up starts from where the kept view settings were made: the same box of the view's models and the
+// same viewport (the view reset to the case's defaults depends on nothing else).
+bool caseViewSettingsHold(const Case::ViewSettings& kept, const orv::vis::View& view, const orv::BoundingBox& box)
+{
+    const orv::vis::Camera* camera = view.camera();
+    if (kept.viewportWidth != camera->viewportWidth() || kept.viewportHeight != camera->viewportHeight()) return false;
+    if (kept.box.isValid() != box.isValid()) return false;
+    return !box.isValid() || (kept.box.minimum() == box.minimum() && kept.box.maximum() == box.maximum());
+}
+
+// What the case's view properties made of the view, just applied from start (the box and the viewport): only
+// what a set of a kind gave is kept.
+Case::ViewSettings caseViewSettings(const orv::PropertySetCollection& properties, const orv::vis::View& view,
+                                    const orv::BoundingBox& box)
+{
+    Case::ViewSettings kept;
+    kept.box = box;
+    const orv::vis::Camera* camera = view.camera();
+    kept.viewportWidth = camera->viewportWidth();
+    kept.viewportHeight = camera->viewportHeight();
+    for (size_t i = 0; i < properties.count(); ++i)
+    {
+        const orv::PropertySet* set = properties.propertySet(i);
+        if (!set) continue;
+        kept.camera = kept.camera || orv::ug::CameraPropertyHandler::isValidPropertySet(*set);
+        kept.background = kept.background || orv::ug::BackgroundPropertyHandler::isValidPropertySet(*set);
+        kept.halo = kept.halo || orv::ug::ViewerPropertyHandler::isValidPropertySet(*set);
+    }
+    if (kept.camera)
+    {
+        kept.viewMatrix = camera->viewMatrix();
+        kept.projection = camera->projection();
+        kept.fieldOfViewYDegrees = camera->fieldOfViewYDegrees();
+        kept.frontPlaneFrustumHeight = camera->frontPlaneFrustumHeight();
+        kept.nearPlane = camera->nearPlane();
+        kept.farPlane = camera->farPlane();
+    }
+    const orv::vis::Clipping* clipping = view.clipping();
+    kept.planes.reserve(clipping->planeCount());
+    for (size_t i = 0; i < clipping->planeCount(); ++i) kept.planes.push_back(clipping->plane(i));
+    if (kept.background) kept.backgroundColors = view.background();
+    if (kept.halo) kept.haloColor = view.haloColor();
+    return kept;
+}
+
+// Shows the kept view settings again on a view reset to the case's defaults.
+void showCaseViewSettings(const Case::ViewSettings& kept, orv::vis::View* view)
+{
+    if (kept.camera)
+    {
+        orv::vis::Camera* camera = view->camera();
+        camera->setViewMatrix(kept.viewMatrix);
+        if (kept.projection == orv::vis::Camera::ORTHO)
+            camera->setProjectionAsOrtho(kept.frontPlaneFrustumHeight, kept.nearPlane, kept.farPlane);
+        else
+            camera->setProjectionAsPerspective(kept.fieldOfViewYDegrees, kept.nearPlane, kept.farPlane);
+    }
+    orv::vis::Clipping* clipping = view->clipping();
+    for (const orv::Plane& plane : kept.planes) clipping->addPlane(plane);
+    if (kept.background) view->setBackground(kept.backgroundColors);
+    if (kept.halo) view->setHaloColor(kept.haloColor);
 }
 
 orv::PtrRef<AnimationSettings> makeAnimationSettings(const CaseAnimationDefaults& defaults)
@@ -453,7 +519,13 @@ orv::PtrRef<Case> CaseManager::assignCase(uint64_t fileId, size_t caseIndex, Vie
     orv::PtrRef<orv::ImageResources> images;
     if (built) caseObj = buildCaseKeepingProperties(fileId, caseIndex, view, &properties, &images);
     if (caseObj.isNull()) return nullptr;
-    view->assignCase(caseObj.get(), true, built, progress);
+    // The case the view shows already, alone and drawn, is shown as it is: its model was updated for every change
+    // made to it since, and a full update again would build every part of every frame once more for nothing. The
+    // view is set up from the case as for any click.
+    const orv::ug::UnstructGridModel* model = caseObj->model();
+    const bool shown = !built && view->assignedCase() == caseObj.get() && !view->superImposedCase() && model &&
+                       model->frameCount() > 0;
+    if (!shown) view->assignCase(caseObj.get(), true, built, progress);
     if (properties.notNull() && images.notNull())
         setupViewFromProperties(caseObj.get(), view, properties.get(), images.get());
     else
@@ -496,11 +568,24 @@ void CaseManager::setupViewFromProperties(Case* caseObj, View* view, orv::Proper
     view->reset(true);
     view->clearOverlayPlots();
     view->setDefaultBackgroundColor();
+    // The view's clipping planes are the case's: those of a case shown before (or of this one at a click before)
+    // go, or each set-up would add the stored planes once more.
+    orv::vis::View* shown = view->view();
+    shown->clipping()->removeAllPlanes();
 
-    if (properties->count() > 0)
+    // The sets are applied once for a start (the box of the view's models, its viewport); a set-up from the same
+    // start shows what they made then.
+    const orv::BoundingBox box = shown->boundingBox();
+    const Case::ViewSettings* kept = caseObj->viewSettings();
+    if (kept && caseViewSettingsHold(*kept, *shown, box))
+    {
+        showCaseViewSettings(*kept, shown);
+    }
+    else if (properties->count() > 0)
     {
         orv::ug::PropertyApplierXQFx viewApplier(properties, nullptr);
-        viewApplier.applyToView(view->view());
+        viewApplier.applyToView(shown);
+        caseObj->setViewSettings(caseViewSettings(*properties, *shown, box));
     }
     // The plots and the logo are made at the case's first set-up; a click on the case shows them again.
     if (!caseObj->viewItems()) caseObj->setViewItems(caseViewItems(caseObj, properties, images));

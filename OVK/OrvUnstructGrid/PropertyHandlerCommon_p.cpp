@@ -24,9 +24,9 @@ template <class T, class Convert, class Usable>
 bool readPropertyHandlerValue(PropertyHandlerReader& reader, const PropertyHandlerKey& key, T* value,
                               Convert convert, Usable usable)
 {
-    const Variant stored = reader.value(key);
-    if (!stored.isValid()) return false;
-    T read = convert(stored);
+    const Variant* stored = reader.stored(key);
+    if (!stored) return false;
+    T read = convert(*stored);
     if (!usable(read))
     {
         reader.refuse(key);
@@ -77,22 +77,26 @@ Variant propertyHandlerIntArray(const std::vector<int>& values)
 bool PropertyHandlerContext::decodeResultId(const PropertySet* propertySet, const PropertyHandlerKey& key,
                                             int* resultId)
 {
-    if (!propertySet) return false;
-    const Variant value = propertySet->value(key.keyword);
-    if (value.type() != Variant::INT) return false;
-    *resultId = value.getInt();
+    const Variant* value = propertySet ? PropertySetPrivate::find(*propertySet, key.keyword) : nullptr;
+    if (!value || value->type() != Variant::INT) return false;
+    *resultId = value->getInt();
     return true;
 }
 
 Variant PropertyHandlerReader::value(const PropertyHandlerKey& key, Variant::Type alternative)
 {
+    const Variant* found = stored(key, alternative);
+    return found ? *found : Variant();
+}
+
+const Variant* PropertyHandlerReader::stored(const PropertyHandlerKey& key, Variant::Type alternative)
+{
     m_refused = false;
-    if (!m_propertySet) return Variant();
-    Variant stored = m_propertySet->value(key.keyword);
-    if (!stored.isValid()) return stored;
-    if (stored.type() == key.type || (alternative != Variant::INVALID && stored.type() == alternative)) return stored;
+    const Variant* found = m_propertySet ? PropertySetPrivate::find(*m_propertySet, key.keyword) : nullptr;
+    if (!found || !found->isValid()) return nullptr;
+    if (found->type() == key.type || (alternative != Variant::INVALID && found->type() == alternative)) return found;
     refuseType(key);
-    return Variant();
+    return nullptr;
 }
 
 void PropertyHandlerReader::refuse(const PropertyHandlerKey& key)

@@ -137,7 +137,9 @@ public:
 
     static const KeyTable& keys() { return KeyTable::instance(); }
 
-    static Str propertySetClassType()
+    // Made once per process and handed out in place: every set of a case is tested against each class it may
+    // be, and a copy at each test would cost an allocation per set and class.
+    static const Str& propertySetClassType()
     {
         static const Str classType(HandlerPrivate::classTypeString());
         return classType;
@@ -185,6 +187,9 @@ public:
 
     // The value when it has the key's type (or the alternative type, when not INVALID); else invalid.
     Variant value(const PropertyHandlerKey& key, Variant::Type alternative = Variant::INVALID);
+    // The value under the key, read in place where the set stores it (valid while the set is unchanged), when it
+    // has the key's type (or the alternative type); null when absent, and (warned) when of another type.
+    const Variant* stored(const PropertyHandlerKey& key, Variant::Type alternative = Variant::INVALID);
 
     bool readBool(const PropertyHandlerKey& key, bool* value);
     bool readInt(const PropertyHandlerKey& key, int* value);
