@@ -3,7 +3,13 @@
 #include "OrvUnstructGrid/ModelSpec.h"
 #include "OrvUnstructGrid/PropertyHandlerCommon_p.h"
 
+#include "OrvCore/Variant_p.h"
+#include "LibCore/zrfVariant.h"
 #include "LibUnstructXQFx/Properties/XQFxPC_ResultSelection.h"
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cwctype>
 
 #include <vector>
 
@@ -45,19 +51,50 @@ ResultSelectionPropertyHandler::ResultSelectionPropertyHandler(PropertySet* prop
 
 namespace {
 
-// One per-part fringes entry, "geometry,part,result" in decimal: true with the three numbers when the text
-// has exactly three fields that all parse as numbers that are not negative.
-bool resultSelectionHandlerParseOverride(const Str& entry, int* geometryIndex, int* partId, int* resultId)
+// One field of a per-part fringes entry as Str::toInt(-1) reads it: white space, a sign and the digits that
+// follow (whatever comes after them), within the range of an int; -1 for a field that gives no such number.
+int resultSelectionHandlerParseField(const wchar_t* begin, const wchar_t* end)
 {
-    static const Str SEPARATOR(",");
-    const std::vector<Str> fields = entry.split(SEPARATOR);
-    if (fields.size() != 3) return false;
-    *geometryIndex = fields[0].toInt(-1);
-    *partId = fields[1].toInt(-1);
-    *resultId = fields[2].toInt(-1);
+    while (begin != end && std::iswspace(static_cast<wint_t>(*begin))) ++begin;
+    bool negative = false;
+    if (begin != end && (*begin == L'+' || *begin == L'-'))
+    {
+        negative = *begin == L'-';
+        ++begin;
+    }
+    if (begin == end || *begin < L'0' || *begin > L'9') return -1;
+    const int64_t limit = negative ? -static_cast<int64_t>(INT_MIN) : static_cast<int64_t>(INT_MAX);
+    int64_t magnitude = 0;
+    for (; begin != end && *begin >= L'0' && *begin <= L'9'; ++begin)
+    {
+        magnitude = magnitude * 10 + (*begin - L'0');
+        if (magnitude > limit) return -1;
+    }
+    return static_cast<int>(negative ? -magnitude : magnitude);
+}
+
+// One per-part fringes entry, "geometry,part,result" in decimal, read where the set stores it (an entry a set
+// of every part holds for each part is not copied): true with the three numbers when the text has exactly
+// three non-empty fields between its commas that all parse as numbers that are not negative.
+bool resultSelectionHandlerParseOverride(const zrf::Variant& entry, int* geometryIndex, int* partId, int* resultId)
+{
+    const wchar_t* text = entry.stringData();
+    const wchar_t* const end = text + entry.stringLength();
+    int* const targets[] = {geometryIndex, partId, resultId};
+    size_t fields = 0;
+    while (text != end)
+    {
+        const wchar_t* const fieldEnd = std::find(text, end, L',');
+        if (fieldEnd != text)
+        {
+            if (fields == 3) return false;
+            *targets[fields++] = resultSelectionHandlerParseField(text, fieldEnd);
+        }
+        text = fieldEnd == end ? end : fieldEnd + 1;
+    }
     // A negative geometry index would wrap to a huge index that no geometry has and that no later read
     // could parse back.
-    return *geometryIndex >= 0 && *partId >= 0 && *resultId >= 0;
+    return fields == 3 && *geometryIndex >= 0 && *partId >= 0 && *resultId >= 0;
 }
 
 } // namespace
@@ -78,12 +115,13 @@ void ResultSelectionPropertyHandler::applyToModelSpec(ModelSpec* modelSpec) cons
     std::vector<int> vectorIds;
     if (reader.readIntArray(keys[VECTOR_RESULT_IDS], &vectorIds)) modelSpec->setVectorResultIds(vectorIds);
 
-    std::vector<Variant> entries;
-    if (!reader.readArray(keys[PER_PART_FRINGES_RESULT_IDS], &entries)) return;
-    for (const Variant& entry : entries)
+    // The entries are read where the set stores them.
+    const Variant* stored = reader.stored(keys[PER_PART_FRINGES_RESULT_IDS]);
+    if (!stored) return;
+    for (const zrf::Variant& entry : VariantPrivate::toZrf(*stored).arrayElements())
     {
         if (!entry.isValid()) continue;
-        if (entry.type() != Variant::STRING)
+        if (entry.type() != zrf::Variant::STRING)
         {
             // Not text: this entry is skipped, the others still apply.
             reader.refuseType(keys[PER_PART_FRINGES_RESULT_IDS]);
@@ -91,7 +129,7 @@ void ResultSelectionPropertyHandler::applyToModelSpec(ModelSpec* modelSpec) cons
         }
         int geometryIndex = -1;
         int partId = -1;
-        if (resultSelectionHandlerParseOverride(entry.getString(), &geometryIndex, &partId, &resultId))
+        if (resultSelectionHandlerParseOverride(entry, &geometryIndex, &partId, &resultId))
         {
             modelSpec->setOverridePartFringesResultId(static_cast<size_t>(geometryIndex), partId, resultId);
         }

@@ -161,18 +161,21 @@ TEST(SelectionPropertyHandlerTest, ApplyChangesOnlyThePresentKeys)
     EXPECT_EQ((std::vector<int>{3, 1}), spec.visibleSetIds());
     EXPECT_FALSE(spec.showComplementOfVisibleSets());
 
-    // Five entries of which two are whole; a negative geometry index, an invalid element and an empty text
-    // are skipped as well. Overrides already present stay.
+    // Entries of which four are whole: empty fields between commas do not count, a field is read as a number as
+    // far as it is one (white space and a sign before it); a negative geometry index, a field past an int, a
+    // fourth field, an invalid element and an empty text are skipped as well. Overrides already present stay.
     ModelSpec fresh;
     fresh.setOverridePartFringesResultId(4, 4, 4);
     PtrRef<PropertySet> overrides = new PropertySet(Str("result_selection"));
-    std::vector<Variant> entries = selectionTestTexts({"0,5,12", "0,5", "x,5,12", "1,-1,3", "2,7,9", "-2,5,3", ""})
-                                       .getArray();
+    std::vector<Variant> entries =
+        selectionTestTexts({"0,5,12", "0,5", "x,5,12", "1,-1,3", "2,7,9", "-2,5,3", "", ",,3,,6,,2147483647,",
+                            " +5,\t8x,1", "6,6,2147483648", "6,6,6,6", "6,-0"})
+            .getArray();
     entries.insert(entries.begin() + 2, Variant());
     overrides->setValue(Str("per_part_fringes_result_ids"), Variant(entries));
     zrf::LogCaptureScope capture;
     ResultSelectionPropertyHandler(overrides.get()).applyToModelSpec(&fresh);
-    const SelectionOverrides wanted = {{{0, 5}, 12}, {{2, 7}, 9}, {{4, 4}, 4}};
+    const SelectionOverrides wanted = {{{0, 5}, 12}, {{2, 7}, 9}, {{3, 6}, 2147483647}, {{4, 4}, 4}, {{5, 8}, 1}};
     EXPECT_EQ(wanted, fresh.internal_partFringesResultIdMap());
     EXPECT_TRUE(capture.messages().empty());
     EXPECT_EQ(-1, fresh.fringesResultId());
