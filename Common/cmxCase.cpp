@@ -43,6 +43,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 
 namespace cmx {
 
@@ -308,9 +309,9 @@ const Case::ViewItems* Case::viewItems() const
     return m_viewItems.get();
 }
 
-void Case::setViewSettings(const ViewSettings& settings)
+void Case::setViewSettings(ViewSettings settings)
 {
-    m_viewSettings.reset(new ViewSettings(settings));
+    m_viewSettings.reset(new ViewSettings(std::move(settings)));
 }
 
 const Case::ViewSettings* Case::viewSettings() const

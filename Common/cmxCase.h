@@ -6,7 +6,6 @@
 #include "OrvCore/BoundingBox.h"
 #include "OrvCore/Color3f.h"
 #include "OrvCore/Mat4d.h"
-#include "OrvCore/Plane.h"
 #include "OrvCore/PtrRef.h"
 #include "OrvCore/RefCountedObject.h"
 #include "OrvCore/Vec3d.h"
@@ -14,6 +13,7 @@
 #include "OrvVisualization/Camera.h"
 #include "OrvVisualization/OverlayItem.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -88,14 +88,15 @@ public:
         double frontPlaneFrustumHeight = 0.0;
         double nearPlane = 0.0;
         double farPlane = 0.0;
-        std::vector<orv::Plane> planes;
+        // The view's clipping planes, as their coefficients A, B, C, D.
+        std::vector<std::array<double, 4>> planes;
         bool background = false;
         orv::vis::Background backgroundColors;
         bool halo = false;
         orv::Color3f haloColor;
     };
     // The view settings kept at the last set-up that applied the properties (null before).
-    void setViewSettings(const ViewSettings& settings);
+    void setViewSettings(ViewSettings settings);
     const ViewSettings* viewSettings() const;
     // Null until setModel().
     orv::ug::UnstructGridModel* model() const;
