@@ -142,12 +142,13 @@ bool PartSettingsPropertyHandler::decodeContext(size_t* geoIdx, int* partId) con
     const PropertySet* propertySet = m_pimpl->propertySet();
     if (!propertySet) return false;
     const PartSettingsPropertyHandlerPrivate::KeyTable& keys = m_pimpl->keys();
-    const Variant geometryIndex = propertySet->value(keys[CONTEXT_GEOMETRY_INDEX].keyword);
-    Variant part = propertySet->value(keys[CONTEXT_PART_ID].keyword);
-    if (!part.isValid()) part = propertySet->value(PartSettingsPropertyHandlerPrivate::olderPartIdKeyword());
-    if (geometryIndex.type() != Variant::UINT || part.type() != Variant::INT) return false;
-    *geoIdx = geometryIndex.getUInt();
-    *partId = part.getInt();
+    // Read in place: every part of a model may have its set.
+    const Variant* geometryIndex = propertySet->find(keys[CONTEXT_GEOMETRY_INDEX].keyword);
+    const Variant* part = propertySet->find(keys[CONTEXT_PART_ID].keyword);
+    if (!part || !part->isValid()) part = propertySet->find(PartSettingsPropertyHandlerPrivate::olderPartIdKeyword());
+    if (!geometryIndex || geometryIndex->type() != Variant::UINT || !part || part->type() != Variant::INT) return false;
+    *geoIdx = geometryIndex->getUInt();
+    *partId = part->getInt();
     return true;
 }
 

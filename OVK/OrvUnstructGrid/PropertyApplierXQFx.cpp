@@ -335,6 +335,8 @@ void PropertyApplierXQFx::applyToView(vis::View* view)
     // The box of the view's models, taken once at the first camera set: no set changes it.
     BoundingBox box;
     bool boxTaken = false;
+    // One plane for every clipping set: the view keeps a copy of each plane it is given.
+    Plane plane;
     for (size_t i = 0; i < d.setCount(); ++i)
     {
         PropertySet* set = d.set(i);
@@ -347,8 +349,8 @@ void PropertyApplierXQFx::applyToView(vis::View* view)
         }
         else if (ViewClippingPlanePropertyHandler::isValidPropertySet(*set))
         {
-            // A set that gives no plane adds none: a default plane would clip the view for nothing stored.
-            Plane plane;
+            // A set that gives no plane adds none (and leaves the plane as it was): a default plane would clip the
+            // view for nothing stored.
             if (ViewClippingPlanePropertyHandler(set).applyToClippingPlane(&plane)) view->clipping()->addPlane(plane);
         }
         else if (BackgroundPropertyHandler::isValidPropertySet(*set))

@@ -8,6 +8,8 @@
 #include "LibCore/zrfLogger.h"
 
 #include <cmath>
+#include <cstring>
+#include <cwctype>
 #include <limits>
 #include <utility>
 
@@ -109,6 +111,35 @@ void PropertyHandlerReader::refuseType(const PropertyHandlerKey& key)
 {
     m_refused = true;
     ORV_UG_PROPERTY_HANDLER_WARNING(zrf::String("Wrong value type for %1.").arg(zrf::String(key.text)));
+}
+
+bool PropertyHandlerReader::textEquals(const Variant& value, const char* ascii, bool lowerCased)
+{
+    const zrf::Variant& text = VariantPrivate::toZrf(value);
+    if (text.type() != zrf::Variant::STRING) return false;
+    const wchar_t* characters = text.stringData();
+    const size_t length = text.stringLength();
+    if (std::strlen(ascii) != length) return false;
+    for (size_t i = 0; i < length; ++i)
+    {
+        const wchar_t c = lowerCased ? static_cast<wchar_t>(std::towlower(static_cast<wint_t>(characters[i]))) : characters[i];
+        if (c != static_cast<wchar_t>(static_cast<unsigned char>(ascii[i]))) return false;
+    }
+    return true;
+}
+
+int PropertyHandlerReader::readChoice(const PropertyHandlerKey& key, std::initializer_list<const char*> texts,
+                                      bool lowerCased)
+{
+    const Variant* text = stored(key);
+    if (!text) return CHOICE_ABSENT;
+    int index = 0;
+    for (const char* choice : texts)
+    {
+        if (textEquals(*text, choice, lowerCased)) return index;
+        ++index;
+    }
+    return CHOICE_UNKNOWN;
 }
 
 bool PropertyHandlerReader::isFinite(double value)

@@ -28,6 +28,7 @@
 #include "LibUnstructXQFx/Properties/XQFxPropDef.h"
 
 #include <array>
+#include <initializer_list>
 #include <cstddef>
 #include <vector>
 
@@ -249,6 +250,17 @@ public:
         if ((hasFirst || hasSecond) && !firstRefused && !secondRefused) ORV_UG_PROPERTY_HANDLER_WARNING(message);
         return false;
     }
+
+    // Whether a text value, read where the set stores it, equals the ASCII text; lowerCased compares it lowered
+    // a character at a time as Str::toLower lowers it. False for a value that is no text.
+    static bool textEquals(const Variant& value, const char* ascii, bool lowerCased);
+
+    // A text that names one of a list of choices, read where the set stores it and compared with each (see
+    // textEquals): its index among texts; CHOICE_ABSENT when the key is absent (or, warned, of another type),
+    // CHOICE_UNKNOWN when the text is none of them.
+    static constexpr int CHOICE_ABSENT = -2;
+    static constexpr int CHOICE_UNKNOWN = -1;
+    int readChoice(const PropertyHandlerKey& key, std::initializer_list<const char*> texts, bool lowerCased);
 
     // The checks behind the reads, for callers that check array elements themselves.
     static bool isFinite(double value);
