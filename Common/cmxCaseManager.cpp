@@ -26,7 +26,6 @@
 #include "OrvUnstructGrid/ScalarSettings.h"
 #include "OrvUnstructGrid/StateInfo.h"
 #include "OrvUnstructGrid/UnstructGridModel.h"
-#include "OrvUnstructGrid/ViewClippingPlanePropertyHandler.h"
 #include "OrvUnstructGrid/ViewerPropertyHandler.h"
 #include "OrvVisualization/Clipping.h"
 #include "OrvVisualization/Font.h"
@@ -241,7 +240,7 @@ bool caseViewSettingsHold(const Case::ViewSettings& kept, const orv::vis::View& 
 
 // What the case's view properties made of the view, just applied from start (the box and the viewport): only
 // what a set of a kind gave is kept.
-Case::ViewSettings caseViewSettings(const orv::PropertySetCollection& properties, const orv::vis::View& view,
+Case::ViewSettings caseViewSettings(orv::PropertySetCollection& properties, const orv::vis::View& view,
                                     const orv::BoundingBox& box)
 {
     Case::ViewSettings kept;
@@ -251,11 +250,13 @@ Case::ViewSettings caseViewSettings(const orv::PropertySetCollection& properties
     kept.viewportHeight = camera->viewportHeight();
     for (size_t i = 0; i < properties.count(); ++i)
     {
-        const orv::PropertySet* set = properties.propertySet(i);
+        orv::PropertySet* set = properties.propertySet(i);
         if (!set) continue;
         kept.camera = kept.camera || orv::ug::CameraPropertyHandler::isValidPropertySet(*set);
         kept.background = kept.background || orv::ug::BackgroundPropertyHandler::isValidPropertySet(*set);
-        kept.halo = kept.halo || orv::ug::ViewerPropertyHandler::isValidPropertySet(*set);
+        // A viewer set gives a halo colour only when it holds a usable one.
+        kept.halo = kept.halo || (orv::ug::ViewerPropertyHandler::isValidPropertySet(*set) &&
+                                  orv::ug::ViewerPropertyHandler(set).haloColor().isValid());
     }
     if (kept.camera)
     {
@@ -545,13 +546,7 @@ orv::PtrRef<Case> CaseManager::assignCase(uint64_t fileId, size_t caseIndex, Vie
     orv::PtrRef<orv::ImageResources> images;
     if (built) caseObj = buildCaseKeepingProperties(fileId, caseIndex, view, &properties, &images);
     if (caseObj.isNull()) return nullptr;
-    // The case the view shows already, alone and drawn, is shown as it is: its model was updated for every change
-    // made to it since, and a full update again would build every part of every frame once more for nothing. The
-    // view is set up from the case as for any click.
-    const orv::ug::UnstructGridModel* model = caseObj->model();
-    const bool shown = !built && view->assignedCase() == caseObj.get() && !view->superImposedCase() && model &&
-                       model->frameCount() > 0;
-    if (!shown) view->assignCase(caseObj.get(), true, built, progress);
+    view->assignCase(caseObj.get(), true, built, progress);
     if (properties.notNull() && images.notNull())
         setupViewFromProperties(caseObj.get(), view, properties.get(), images.get());
     else

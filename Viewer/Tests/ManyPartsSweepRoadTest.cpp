@@ -259,8 +259,10 @@ size_t manyPartsCapacity(const char* classType)
 // settings are made (some 12 blocks a set) and each part, drawn flat by its set, has its surface split at its
 // creases (some 11 more), and the file's per-part fringes name results the file lacks, so that the open shows a
 // box saying it was read with errors (up to 31,000 blocks more in all); the reopen applies the exported sets once
-// more, as any open does (up to 11,000). A click on the case shown applies nothing again, and no set is applied
-// at a frame of Play (the flat parts' frames cost within the noise of their twin's smooth ones). The export
+// more, as any open does (up to 11,000). A click on the case shown applies no set again; the model's full update
+// that every click runs builds each flat part again (some 8 blocks a part more than a smooth one: up to 7,800).
+// No set is applied at a frame of Play (the flat parts' frames cost within the noise of their twin's smooth
+// ones). The export
 // writes some 170 blocks a set (170,000 more: each flat part's surface is extracted and split at its creases for
 // its nodes, its elements and each result it writes, in both frames, where the twin's smooth parts are written
 // as they are drawn).
@@ -271,6 +273,7 @@ struct ManyPartsKnown
 };
 const ManyPartsKnown MANY_PARTS_KNOWN[] = {
     {"parts", {"open", approad::RoadMeasure::BLOCKS, 39000}},
+    {"parts", {"case again", approad::RoadMeasure::BLOCKS, 8000}},
     {"parts", {"export", approad::RoadMeasure::BLOCKS, 210000}},
     {"parts", {"reopen", approad::RoadMeasure::BLOCKS, 14000}},
 };
