@@ -751,13 +751,13 @@ struct SweepKnown
 // where it is applied is its handler and what it makes: under a block a set for the view's sets (repeats_1:
 // 9,500 blocks), a handler and a plane for each of 10,000 view clipping planes and visible sets (repeats_6: 40,000
 // blocks); each set takes a few lookups where it is applied (entries of the file's data visited more at the
-// open). 1,248 cutting planes are cut at the open and cut again at every frame, pick and click (about 20 blocks a
-// plane a frame: Play 133,000 blocks, 21 MiB; the click 55,000 blocks), and the export writes each plane's cut
-// (470 MiB allocated more); 10,000 view clipping planes draw at every frame (20 MiB allocated more in Play) and
-// are exported and read again with the visible sets (export 1.13 million blocks, 26 MiB held; reopen 870,000
-// blocks, 13 MiB held, 68 MiB allocated); the sets exported are read again at the reopen, an entry of the file's
-// data each (repeats_4: 181,000 more than the twin; repeats_6: 386,000, and 171,000 written at the export). The
-// figures are a quarter above the most a road showed.
+// open). 1,248 cutting planes are cut at the open and cut again at every frame, pick and click (about 20 blocks a plane
+// a frame: Play 133,000 blocks, 21 MiB; the click, whose full update cuts them again, 111,000 blocks and 28 MiB), and
+// the export writes each plane's cut (470 MiB allocated more); 10,000 view clipping planes draw at every frame (20 MiB
+// allocated more in Play) and are exported and read again with the visible sets (export 1.13 million blocks, 26 MiB
+// held; reopen 870,000 blocks, 13 MiB held, 68 MiB allocated); the sets exported are read again at the reopen, an entry
+// of the file's data each (repeats_4: 181,000 more than the twin; repeats_6: 386,000, and 171,000 written at the
+// export). The figures are a quarter above the most a road showed.
 const SweepKnown SWEEP_KNOWN[] = {
     {"arrays", {"open", approad::RoadMeasure::PEAK, int64_t(4) << 20}},
     {"arrays", {"open", approad::RoadMeasure::HELD, int64_t(4) << 20}},
@@ -782,7 +782,8 @@ const SweepKnown SWEEP_KNOWN[] = {
     {"repeats_4", {"play", approad::RoadMeasure::ALLOCATED, int64_t(27) << 20}},
     {"repeats_4", {"export", approad::RoadMeasure::BLOCKS, 240000}},
     {"repeats_4", {"export", approad::RoadMeasure::ALLOCATED, int64_t(600) << 20}},
-    {"repeats_4", {"case again", approad::RoadMeasure::BLOCKS, 70000}},
+    {"repeats_4", {"case again", approad::RoadMeasure::BLOCKS, 140000}},
+    {"repeats_4", {"case again", approad::RoadMeasure::ALLOCATED, int64_t(35) << 20}},
     {"repeats_4", {"reopen", approad::RoadMeasure::BLOCKS, 290000}},
     {"repeats_4", {"reopen", approad::RoadMeasure::ALLOCATED, int64_t(128) << 20}},
     {"repeats_6", {"open", approad::RoadMeasure::BLOCKS, 50000}},
