@@ -43,6 +43,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 
 namespace cmx {
 
@@ -306,6 +307,16 @@ void Case::setViewItems(const ViewItems& items)
 const Case::ViewItems* Case::viewItems() const
 {
     return m_viewItems.get();
+}
+
+void Case::setViewSettings(ViewSettings settings)
+{
+    m_viewSettings.reset(new ViewSettings(std::move(settings)));
+}
+
+const Case::ViewSettings* Case::viewSettings() const
+{
+    return m_viewSettings.get();
 }
 
 orv::ug::UnstructGridModel* Case::model() const

@@ -3,11 +3,17 @@
 #include "cmxCaseInfo.h"
 #include "cmxSelectionManager.h"
 
+#include "OrvCore/BoundingBox.h"
+#include "OrvCore/Color3f.h"
+#include "OrvCore/Mat4d.h"
 #include "OrvCore/PtrRef.h"
 #include "OrvCore/RefCountedObject.h"
 #include "OrvCore/Vec3d.h"
+#include "OrvVisualization/Background.h"
+#include "OrvVisualization/Camera.h"
 #include "OrvVisualization/OverlayItem.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -64,6 +70,34 @@ public:
     // on the case, another view) shows again: their titles are cut and their pictures made once.
     void setViewItems(const ViewItems& items);
     const ViewItems* viewItems() const;
+
+    // What the case's view properties made of a view's settings at a set-up, and what that set-up started from
+    // (the box of the view's models and its viewport, the view reset to the case's defaults): a later set-up
+    // from the same start shows these again and applies no property set again. Only what a set of the case
+    // gave is kept: a camera (its view matrix and projection), the view's clipping planes, a background, a halo
+    // colour.
+    struct ViewSettings
+    {
+        orv::BoundingBox box;
+        unsigned int viewportWidth = 0;
+        unsigned int viewportHeight = 0;
+        bool camera = false;
+        orv::Mat4d viewMatrix;
+        orv::vis::Camera::ProjectionType projection = orv::vis::Camera::PERSPECTIVE;
+        double fieldOfViewYDegrees = 0.0;
+        double frontPlaneFrustumHeight = 0.0;
+        double nearPlane = 0.0;
+        double farPlane = 0.0;
+        // The view's clipping planes, as their coefficients A, B, C, D.
+        std::vector<std::array<double, 4>> planes;
+        bool background = false;
+        orv::vis::Background backgroundColors;
+        bool halo = false;
+        orv::Color3f haloColor;
+    };
+    // The view settings kept at the last set-up that applied the properties (null before).
+    void setViewSettings(ViewSettings settings);
+    const ViewSettings* viewSettings() const;
     // Null until setModel().
     orv::ug::UnstructGridModel* model() const;
     SelectionManager* selectionManager();
@@ -133,6 +167,7 @@ private:
     orv::PtrRef<orv::PropertySetCollection> m_fileProperties;
     orv::PtrRef<orv::ImageResources> m_fileImages;
     std::unique_ptr<ViewItems> m_viewItems;
+    std::unique_ptr<ViewSettings> m_viewSettings;
     orv::PtrRef<orv::ug::UnstructGridModel> m_model;
     orv::PtrRef<SelectionManager> m_selectionManager;
     orv::PtrRef<orv::vis::MarkupModel> m_selectionMarkupModel;

@@ -7,6 +7,7 @@
 
 #include "OrvCore/CodeLocation.h"
 #include "OrvCore/ImageResources.h"
+#include "OrvCore/Plane.h"
 #include "OrvCore/PropertySet.h"
 #include "OrvCore/PropertySetCollection.h"
 #include "OrvCore/Variant.h"
@@ -26,10 +27,13 @@
 #include "OrvUnstructGrid/StateInfo.h"
 #include "OrvUnstructGrid/UnstructGridModel.h"
 #include "OrvUnstructGrid/ViewerPropertyHandler.h"
+#include "OrvVisualization/Clipping.h"
 #include "OrvVisualization/Font.h"
 #include "OrvVisualization/OverlayImage.h"
+#include "OrvVisualization/View.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <new>
 #include <utility>
@@ -51,11 +55,12 @@ struct CaseAnimationDefaults
     double cuttingPlaneDistance = 2.0;
 };
 
-// A stored value of the expected type, or nothing: a value of another type counts as absent.
-bool caseManagerValue(const orv::PropertySet& set, const char* key, orv::Variant::Type type, orv::Variant* value)
+// A stored value of the expected type, read in place (the keys made once: a case may hold thousands of sets), or
+// null: a value of another type counts as absent.
+const orv::Variant* caseManagerValue(const orv::PropertySet& set, const orv::Str& key, orv::Variant::Type type)
 {
-    *value = set.value(key);
-    return value->type() == type;
+    const orv::Variant* value = set.find(key);
+    return value && value->type() == type ? value : nullptr;
 }
 
 // The stored camera of a "camera" set as the case's default camera. A value a camera cannot hold (a look-at
@@ -71,58 +76,64 @@ void readCameraDefaults(const orv::PropertySet& set, CaseInfo* info)
                         ORV_CODE_LOCATION);
         return;
     }
+    static const orv::Str EYE("eye"), VRP("vrp"), VUP("vup"), PROJECTION("projection_type"),
+        FIELD_OF_VIEW("field_of_view_y_degrees"), ORTHO_HEIGHT("ortho_height");
+    static const orv::Variant ORTHO(orv::Str("ortho"));
     CameraSettings camera;
-    orv::Variant eye, vrp, vup, projection, fieldOfView, orthoHeight;
-    if (caseManagerValue(set, "eye", orv::Variant::VEC3D, &eye) && caseManagerValue(set, "vrp", orv::Variant::VEC3D, &vrp) &&
-        caseManagerValue(set, "vup", orv::Variant::VEC3D, &vup))
+    const orv::Variant* eye = caseManagerValue(set, EYE, orv::Variant::VEC3D);
+    const orv::Variant* vrp = caseManagerValue(set, VRP, orv::Variant::VEC3D);
+    const orv::Variant* vup = caseManagerValue(set, VUP, orv::Variant::VEC3D);
+    if (eye && vrp && vup)
     {
-        camera.setEye(eye.getVec3d());
-        camera.setViewReferencePoint(vrp.getVec3d());
-        camera.setUp(vup.getVec3d());
+        camera.setEye(eye->getVec3d());
+        camera.setViewReferencePoint(vrp->getVec3d());
+        camera.setUp(vup->getVec3d());
     }
-    if (caseManagerValue(set, "projection_type", orv::Variant::STRING, &projection))
+    if (const orv::Variant* projection = caseManagerValue(set, PROJECTION, orv::Variant::STRING))
     {
-        camera.setProjection(projection.getString() == orv::Str("ortho") ? CameraSettings::ORTHOGRAPHIC : CameraSettings::PERSPECTIVE);
+        camera.setProjection(*projection == ORTHO ? CameraSettings::ORTHOGRAPHIC : CameraSettings::PERSPECTIVE);
     }
-    if (caseManagerValue(set, "field_of_view_y_degrees", orv::Variant::DOUBLE, &fieldOfView))
+    if (const orv::Variant* fieldOfView = caseManagerValue(set, FIELD_OF_VIEW, orv::Variant::DOUBLE))
     {
-        camera.setFieldOfViewYDegrees(fieldOfView.getDouble());
+        camera.setFieldOfViewYDegrees(fieldOfView->getDouble());
     }
-    if (caseManagerValue(set, "ortho_height", orv::Variant::DOUBLE, &orthoHeight))
+    if (const orv::Variant* orthoHeight = caseManagerValue(set, ORTHO_HEIGHT, orv::Variant::DOUBLE))
     {
-        camera.setOrthoHeight(orthoHeight.getDouble());
+        camera.setOrthoHeight(orthoHeight->getDouble());
     }
     info->setDefaultCameraSettings(camera);
 }
 
 void readBackgroundDefaults(const orv::PropertySet& set, CaseInfo* info)
 {
-    orv::Variant top, bottom, single;
-    if (caseManagerValue(set, "top_background_color", orv::Variant::COLOR3F, &top) &&
-        caseManagerValue(set, "bottom_background_color", orv::Variant::COLOR3F, &bottom))
+    static const orv::Str TOP("top_background_color"), BOTTOM("bottom_background_color"), SINGLE("single_background_color");
+    const orv::Variant* top = caseManagerValue(set, TOP, orv::Variant::COLOR3F);
+    const orv::Variant* bottom = caseManagerValue(set, BOTTOM, orv::Variant::COLOR3F);
+    if (top && bottom)
     {
-        info->setDefaultBackgroundColor(top.getColor3f(), bottom.getColor3f());
+        info->setDefaultBackgroundColor(top->getColor3f(), bottom->getColor3f());
     }
-    else if (caseManagerValue(set, "single_background_color", orv::Variant::COLOR3F, &single))
+    else if (const orv::Variant* single = caseManagerValue(set, SINGLE, orv::Variant::COLOR3F))
     {
-        info->setDefaultBackgroundColor(single.getColor3f(), single.getColor3f());
+        info->setDefaultBackgroundColor(single->getColor3f(), single->getColor3f());
     }
 }
 
 void readViewDefaults(const orv::PropertySetCollection& properties, CaseInfo* info)
 {
+    static const orv::Str VIEW_TITLE("view_title");
     for (size_t i = 0; i < properties.count(); ++i)
     {
         const orv::PropertySet* set = properties.propertySet(i);
         if (!set) continue;
-        orv::Variant title;
+        const orv::Variant* title = nullptr;
         if (orv::ug::CameraPropertyHandler::isValidPropertySet(*set))
             readCameraDefaults(*set, info);
         else if (orv::ug::BackgroundPropertyHandler::isValidPropertySet(*set))
             readBackgroundDefaults(*set, info);
         else if (orv::ug::ViewerPropertyHandler::isValidPropertySet(*set) &&
-                 caseManagerValue(*set, "view_title", orv::Variant::STRING, &title))
-            info->setCustomTitle(title.getString());
+                 (title = caseManagerValue(*set, VIEW_TITLE, orv::Variant::STRING)))
+            info->setCustomTitle(title->getString());
     }
 }
 
@@ -215,6 +226,88 @@ Case::ViewItems caseViewItems(Case* caseObj, orv::PropertySetCollection* propert
         items.logoDirection = orv::vis::OverlayItem::VERTICAL;
     }
     return items;
+}
+
+// Whether a set-up starts from where the kept view settings were made: the same box of the view's models and the
+// same viewport (the view reset to the case's defaults depends on nothing else).
+bool caseViewSettingsHold(const Case::ViewSettings& kept, const orv::vis::View& view, const orv::BoundingBox& box)
+{
+    const orv::vis::Camera* camera = view.camera();
+    if (kept.viewportWidth != camera->viewportWidth() || kept.viewportHeight != camera->viewportHeight()) return false;
+    if (kept.box.isValid() != box.isValid()) return false;
+    return !box.isValid() || (kept.box.minimum() == box.minimum() && kept.box.maximum() == box.maximum());
+}
+
+// What the case's view properties made of the view, just applied from start (the box and the viewport): only
+// what a set of a kind gave is kept.
+Case::ViewSettings caseViewSettings(orv::PropertySetCollection& properties, const orv::vis::View& view,
+                                    const orv::BoundingBox& box)
+{
+    Case::ViewSettings kept;
+    kept.box = box;
+    const orv::vis::Camera* camera = view.camera();
+    kept.viewportWidth = camera->viewportWidth();
+    kept.viewportHeight = camera->viewportHeight();
+    for (size_t i = 0; i < properties.count(); ++i)
+    {
+        orv::PropertySet* set = properties.propertySet(i);
+        if (!set) continue;
+        kept.camera = kept.camera || orv::ug::CameraPropertyHandler::isValidPropertySet(*set);
+        kept.background = kept.background || orv::ug::BackgroundPropertyHandler::isValidPropertySet(*set);
+        // A viewer set gives a halo colour only when it holds a usable one.
+        kept.halo = kept.halo || (orv::ug::ViewerPropertyHandler::isValidPropertySet(*set) &&
+                                  orv::ug::ViewerPropertyHandler(set).haloColor().isValid());
+    }
+    if (kept.camera)
+    {
+        kept.viewMatrix = camera->viewMatrix();
+        kept.projection = camera->projection();
+        kept.fieldOfViewYDegrees = camera->fieldOfViewYDegrees();
+        kept.frontPlaneFrustumHeight = camera->frontPlaneFrustumHeight();
+        kept.nearPlane = camera->nearPlane();
+        kept.farPlane = camera->farPlane();
+    }
+    const orv::vis::Clipping* clipping = view.clipping();
+    kept.planes.reserve(clipping->planeCount());
+    for (size_t i = 0; i < clipping->planeCount(); ++i)
+    {
+        const orv::Plane& plane = clipping->plane(i);
+        kept.planes.push_back({plane.A(), plane.B(), plane.C(), plane.D()});
+    }
+    if (kept.background) kept.backgroundColors = view.background();
+    if (kept.halo) kept.haloColor = view.haloColor();
+    return kept;
+}
+
+// Shows the kept view settings again on a view reset to the case's defaults.
+void showCaseViewSettings(const Case::ViewSettings& kept, orv::vis::View* view)
+{
+    if (kept.camera)
+    {
+        orv::vis::Camera* camera = view->camera();
+        camera->setViewMatrix(kept.viewMatrix);
+        if (kept.projection == orv::vis::Camera::ORTHO)
+            camera->setProjectionAsOrtho(kept.frontPlaneFrustumHeight, kept.nearPlane, kept.farPlane);
+        else
+            camera->setProjectionAsPerspective(kept.fieldOfViewYDegrees, kept.nearPlane, kept.farPlane);
+    }
+    // The planes the view holds already (a click on the case it shows) stay; others give way to the kept ones.
+    orv::vis::Clipping* clipping = view->clipping();
+    bool same = clipping->planeCount() == kept.planes.size();
+    for (size_t i = 0; same && i < kept.planes.size(); ++i)
+    {
+        const orv::Plane& plane = clipping->plane(i);
+        const std::array<double, 4>& coefficients = kept.planes[i];
+        same = plane.A() == coefficients[0] && plane.B() == coefficients[1] && plane.C() == coefficients[2] &&
+               plane.D() == coefficients[3];
+    }
+    if (!same)
+    {
+        clipping->removeAllPlanes();
+        for (const std::array<double, 4>& c : kept.planes) clipping->addPlane(orv::Plane(c[0], c[1], c[2], c[3]));
+    }
+    if (kept.background) view->setBackground(kept.backgroundColors);
+    if (kept.halo) view->setHaloColor(kept.haloColor);
 }
 
 orv::PtrRef<AnimationSettings> makeAnimationSettings(const CaseAnimationDefaults& defaults)
@@ -496,11 +589,26 @@ void CaseManager::setupViewFromProperties(Case* caseObj, View* view, orv::Proper
     view->reset(true);
     view->clearOverlayPlots();
     view->setDefaultBackgroundColor();
-
-    if (properties->count() > 0)
+    // The sets are applied once for a start (the box of the view's models, its viewport); a set-up from the same
+    // start shows what they made then. The view's clipping planes are the case's: those of a case shown before
+    // (or of this one, at a click before) do not stay beside them, or each set-up would add the stored planes
+    // once more.
+    orv::vis::View* shown = view->view();
+    const orv::BoundingBox box = shown->boundingBox();
+    const Case::ViewSettings* kept = caseObj->viewSettings();
+    if (kept && caseViewSettingsHold(*kept, *shown, box))
     {
-        orv::ug::PropertyApplierXQFx viewApplier(properties, nullptr);
-        viewApplier.applyToView(view->view());
+        showCaseViewSettings(*kept, shown);
+    }
+    else
+    {
+        shown->clipping()->removeAllPlanes();
+        if (properties->count() > 0)
+        {
+            orv::ug::PropertyApplierXQFx viewApplier(properties, nullptr);
+            viewApplier.applyToView(shown);
+            caseObj->setViewSettings(caseViewSettings(*properties, *shown, box));
+        }
     }
     // The plots and the logo are made at the case's first set-up; a click on the case shows them again.
     if (!caseObj->viewItems()) caseObj->setViewItems(caseViewItems(caseObj, properties, images));

@@ -24,7 +24,10 @@
 #include "OrvUnstructGrid/Tests/UgTestSupport.h"
 #include "OrvUnstructGrid/UnstructGridModel.h"
 #include "OrvCore/Image.h"
+#include "OrvCore/Mat4d.h"
+#include "OrvCore/PropertySet.h"
 #include "OrvCore/Plane.h"
+#include "OrvVisualization/Background.h"
 #include "OrvVisualization/Camera.h"
 #include "OrvVisualization/Clipping.h"
 #include "OrvVisualization/Font.h"
@@ -729,6 +732,82 @@ TEST(CaseManagerTest, StoredViewClippingPlaneWithoutAUsableNormalIsLeftOut)
     const orv::vis::Clipping* clipping = scene.view(1)->view()->clipping();
     ASSERT_EQ(1u, clipping->planeCount());
     EXPECT_TRUE(orv::Plane(0, 0, 2, -2) == clipping->plane(0));
+}
+
+// A click on the case a view shows sets the view up from the case as at its first set-up: the stored camera,
+// background and halo colour come back over what the user changed, and the stored clipping planes are the view's
+// planes, not added to those it has (two clicks, and a second case shown between, leave the one stored plane).
+// The sets are applied once: a set changed after the first set-up is not read again while the view starts from
+// the same box and viewport.
+TEST(CaseManagerTest, AClickOnTheShownCaseShowsItsStoredViewWithoutApplyingItsSetsAgain)
+{
+    const orv::Color3f top(1.0f, 1.0f, 0.0f);
+    const orv::Color3f bottom(0.0f, 0.0f, 1.0f);
+    const orv::Color3f halo(1.0f, 0.0f, 0.0f);
+    cmxtest::InstanceContainerContent content;
+    content.sets = {
+        instanceTestSet("camera", {{"eye", Variant(orv::Vec3d(5.0, 5.0, 40.0))},
+                                   {"vrp", Variant(orv::Vec3d(5.0, 5.0, 0.0))},
+                                   {"vup", Variant(orv::Vec3d(0.0, 1.0, 0.0))},
+                                   {"projection_type", Variant(orv::Str("perspective"))},
+                                   {"field_of_view_y_degrees", Variant(25.0)}}),
+        instanceTestSet("view_clipping_plane", {{"point", Variant(orv::Vec3d(5, 5, 1))}, {"normal", Variant(orv::Vec3d(0, 0, 2))}}),
+        instanceTestSet("background", {{"top_background_color", Variant(top)}, {"bottom_background_color", Variant(bottom)}}),
+        instanceTestSet("viewer", {{"halo_color", Variant(halo)}}),
+    };
+    InstanceScene scene;
+    ASSERT_TRUE(scene.valid());
+    cmx::Case* shown = caseManagerOpen(scene, "cmx-click-shown", content);
+    ASSERT_NE(nullptr, shown);
+    const std::string otherPath = cmxtest::instanceTestContainer("cmx-click-other", cmxtest::InstanceContainerContent());
+    ASSERT_FALSE(otherPath.empty());
+    uint64_t otherId = 0;
+    ASSERT_NE(nullptr, scene.instance().add(orv::Str(otherPath), orv::Str(), nullptr, &otherId, true, nullptr));
+    cmx::View* view = scene.view(1);
+    orv::vis::View* seen = view->view();
+    const cmx::CaseInfo* info = shown->info();
+    const auto click = [&] { ASSERT_EQ(shown, scene.instance().selectCase(info->fileId(), info->fileCaseIndex(), view, nullptr)); };
+    click();
+    const orv::Mat4d storedView = seen->camera()->viewMatrix();
+    ASSERT_EQ(1u, seen->clipping()->planeCount());
+    EXPECT_TRUE(orv::Plane(0, 0, 2, -2) == seen->clipping()->plane(0));
+    EXPECT_EQ(top, seen->background().topColor());
+    EXPECT_EQ(bottom, seen->background().bottomColor());
+    EXPECT_EQ(halo, seen->haloColor());
+    EXPECT_NEAR(25.0, seen->camera()->fieldOfViewYDegrees(), 1e-9);
+
+    // The sets changed behind the case: what they gave at the first set-up is shown again.
+    orv::PropertySetCollection* properties = shown->fileProperties();
+    ASSERT_NE(nullptr, properties);
+    for (size_t i = 0; i < properties->count(); ++i)
+    {
+        orv::PropertySet* set = properties->propertySet(i);
+        if (set->classType() == orv::Str("camera")) set->setValue("field_of_view_y_degrees", Variant(60.0));
+        if (set->classType() == orv::Str("viewer")) set->setValue("halo_color", Variant(orv::Color3f(0.0f, 1.0f, 0.0f)));
+    }
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        // The user turns the view, colours it and clips it; a round shows the other case between.
+        seen->camera()->rotateGlobalAxis(0.5, orv::Vec3d(0, 1, 0));
+        seen->setBackground(orv::vis::Background::createSingleColor(orv::Color3f(0.5f, 0.5f, 0.5f)));
+        seen->setHaloColor(orv::Color3f(1.0f, 1.0f, 1.0f));
+        seen->clipping()->addPlane(orv::Plane(1, 0, 0, -1));
+        if (round == 1) ASSERT_NE(nullptr, scene.instance().selectCase(otherId, 0, view, nullptr));
+        if (round == 1) EXPECT_EQ(0u, seen->clipping()->planeCount());
+        click();
+        const orv::Mat4d viewMatrix = seen->camera()->viewMatrix();
+        for (int r = 0; r < 4; ++r)
+        {
+            for (int c = 0; c < 4; ++c) EXPECT_NEAR(storedView(r, c), viewMatrix(r, c), 1e-9) << r << ", " << c;
+        }
+        EXPECT_NEAR(25.0, seen->camera()->fieldOfViewYDegrees(), 1e-9);
+        ASSERT_EQ(1u, seen->clipping()->planeCount());
+        EXPECT_TRUE(orv::Plane(0, 0, 2, -2) == seen->clipping()->plane(0));
+        EXPECT_EQ(top, seen->background().topColor());
+        EXPECT_EQ(bottom, seen->background().bottomColor());
+        EXPECT_EQ(halo, seen->haloColor());
+    }
 }
 
 // A stored animated cutting plane the model does not have (index 5 of a model with one plane) means no

@@ -54,6 +54,11 @@ Variant PropertySet::value(const Str& key) const
     return it->second;
 }
 
+const Variant* PropertySet::find(const Str& key) const
+{
+    return PropertySetPrivate::find(*this, key);
+}
+
 std::vector<Str> PropertySet::allKeys() const
 {
     std::vector<Str> keys;

@@ -31,6 +31,8 @@ public:
     void setValue(const Str& key, Variant value);
     // A copy of the value; INVALID when the key is absent.
     Variant value(const Str& key) const;
+    // The value read in place, without a copy (valid while the set is unchanged); null when the key is absent.
+    const Variant* find(const Str& key) const;
     // All keys, and all values, in key order.
     std::vector<Str> allKeys() const;
     std::vector<Variant> allValues() const;

@@ -38,9 +38,9 @@ public:
         }
     }
 
-    static const Str& orthoText()
+    static const Variant& orthoText()
     {
-        static const Str text("ortho");
+        static const Variant text(Str("ortho"));
         return text;
     }
 };
@@ -59,32 +59,34 @@ namespace {
 int cameraUnusableKey(const PropertySet* set, const CameraPropertyHandlerPrivate::KeyTable& keys)
 {
     if (!set) return -1;
-    const auto stored = [&](int key) {
-        const Variant value = set->value(keys[key].keyword);
-        return value.type() == keys[key].type ? value : Variant();
+    // Read in place: a case may store thousands of cameras, each checked where it is read.
+    const auto stored = [&](int key) -> const Variant* {
+        const Variant* value = set->find(keys[key].keyword);
+        return value && value->type() == keys[key].type ? value : nullptr;
     };
-    const Variant eye = stored(CameraPropertyHandler::EYE);
-    const Variant viewReferencePoint = stored(CameraPropertyHandler::VRP);
-    const Variant up = stored(CameraPropertyHandler::VUP);
-    for (const int key : {CameraPropertyHandler::EYE, CameraPropertyHandler::VRP, CameraPropertyHandler::VUP})
+    const Variant* eye = stored(CameraPropertyHandler::EYE);
+    const Variant* viewReferencePoint = stored(CameraPropertyHandler::VRP);
+    const Variant* up = stored(CameraPropertyHandler::VUP);
+    for (const Variant* vector : {eye, viewReferencePoint, up})
     {
-        const Variant vector = stored(key);
-        if (vector.isValid() && !PropertyHandlerReader::isFiniteVector(vector.getVec3d())) return key;
+        if (vector && !PropertyHandlerReader::isFiniteVector(vector->getVec3d()))
+            return vector == eye ? CameraPropertyHandler::EYE
+                                 : vector == viewReferencePoint ? CameraPropertyHandler::VRP : CameraPropertyHandler::VUP;
     }
-    if (eye.isValid() && viewReferencePoint.isValid() && up.isValid())
+    if (eye && viewReferencePoint && up)
     {
-        switch (CameraPropertyHandler::checkLookAt(eye.getVec3d(), viewReferencePoint.getVec3d(), up.getVec3d()))
+        switch (CameraPropertyHandler::checkLookAt(eye->getVec3d(), viewReferencePoint->getVec3d(), up->getVec3d()))
         {
         case CameraPropertyHandler::LOOK_AT_USABLE: break;
         case CameraPropertyHandler::LOOK_AT_UP_ALONG_DIRECTION: return CameraPropertyHandler::VUP;
         default: return CameraPropertyHandler::VRP;
         }
     }
-    const Variant fieldOfView = stored(CameraPropertyHandler::FIELD_OF_VIEW_Y_DEGREES);
-    if (fieldOfView.isValid() && !CameraPropertyHandler::isUsableFieldOfView(fieldOfView.getDouble()))
+    const Variant* fieldOfView = stored(CameraPropertyHandler::FIELD_OF_VIEW_Y_DEGREES);
+    if (fieldOfView && !CameraPropertyHandler::isUsableFieldOfView(fieldOfView->getDouble()))
         return CameraPropertyHandler::FIELD_OF_VIEW_Y_DEGREES;
-    const Variant height = stored(CameraPropertyHandler::ORTHO_HEIGHT);
-    if (height.isValid() && !CameraPropertyHandler::isUsableOrthoHeight(height.getDouble()))
+    const Variant* height = stored(CameraPropertyHandler::ORTHO_HEIGHT);
+    if (height && !CameraPropertyHandler::isUsableOrthoHeight(height->getDouble()))
         return CameraPropertyHandler::ORTHO_HEIGHT;
     return -1;
 }
@@ -121,16 +123,16 @@ void CameraPropertyHandler::applyToCamera(vis::Camera* camera, const BoundingBox
     const bool hasUp = reader.readVec3d(keys[VUP], &up);
     if (hasEye && hasViewReferencePoint && hasUp) camera->setFromLookAt(eye, viewReferencePoint, up);
 
-    Str projectionType;
-    if (!reader.readString(keys[PROJECTION_TYPE], &projectionType)) return;
+    // The projection's text is compared where the set stores it.
+    const Variant* projectionType = reader.stored(keys[PROJECTION_TYPE]);
+    if (!projectionType) return;
 
-    if (projectionType == CameraPropertyHandlerPrivate::orthoText())
+    if (*projectionType == CameraPropertyHandlerPrivate::orthoText())
     {
         double height = camera->frontPlaneFrustumHeight();
-        const Variant storedHeight = reader.value(keys[ORTHO_HEIGHT]);
-        if (storedHeight.isValid())
+        if (const Variant* storedHeight = reader.stored(keys[ORTHO_HEIGHT]))
         {
-            height = storedHeight.getDouble();
+            height = storedHeight->getDouble();
         }
         else if (boundingBox && boundingBox->isValid())
         {
@@ -148,8 +150,8 @@ void CameraPropertyHandler::applyToCamera(vis::Camera* camera, const BoundingBox
     }
 
     double fieldOfView = camera->fieldOfViewYDegrees();
-    const Variant storedFieldOfView = reader.value(keys[FIELD_OF_VIEW_Y_DEGREES]);
-    if (storedFieldOfView.isValid()) fieldOfView = storedFieldOfView.getDouble();
+    if (const Variant* storedFieldOfView = reader.stored(keys[FIELD_OF_VIEW_Y_DEGREES]))
+        fieldOfView = storedFieldOfView->getDouble();
     if (!isUsableFieldOfView(fieldOfView))
     {
         fieldOfView = 40.0;

@@ -43,16 +43,6 @@ bool colorMapperReadElements(PropertyHandlerReader& reader, const PropertyHandle
 
 } // namespace
 
-ColorMapper::ColorScheme ColorMapperCommonPrivate::colorSchemeStringToEnum(const zrf::String& text)
-{
-    for (int i = 0; i < COLOR_MAPPER_SCHEME_COUNT; ++i)
-    {
-        if (text == zrf::String(COLOR_MAPPER_SCHEME_TEXTS[i])) return static_cast<ColorMapper::ColorScheme>(i);
-    }
-    ORV_UG_PROPERTY_HANDLER_WARNING("Unknown value for COLOR_SCHEME.");
-    return ColorMapper::NORMAL;
-}
-
 const char* ColorMapperCommonPrivate::colorSchemeText(ColorMapper::ColorScheme scheme)
 {
     const int index = static_cast<int>(scheme);
@@ -77,11 +67,20 @@ void ColorMapperCommonPrivate::applyRange(PropertyHandlerReader& reader, const P
 bool ColorMapperCommonPrivate::applyColorScheme(PropertyHandlerReader& reader, const PropertyHandlerKey& key,
                                                 ColorMapper* mapper)
 {
-    Str text;
-    if (!reader.readString(key, &text)) return true;
-    const zrf::String lower = ::orv::Convert::toZrfString(text.toLower());
-    if (lower == zrf::String(COLOR_MAPPER_SCHEME_TEXTS[ColorMapper::CUSTOM])) return true;
-    mapper->setColorScheme(colorSchemeStringToEnum(lower));
+    // The text is compared where the set stores it, lowered a character at a time.
+    const Variant* text = reader.stored(key);
+    if (!text) return true;
+    if (PropertyHandlerReader::textEquals(*text, COLOR_MAPPER_SCHEME_TEXTS[ColorMapper::CUSTOM], true)) return true;
+    for (int i = 0; i < COLOR_MAPPER_SCHEME_COUNT; ++i)
+    {
+        if (PropertyHandlerReader::textEquals(*text, COLOR_MAPPER_SCHEME_TEXTS[i], true))
+        {
+            mapper->setColorScheme(static_cast<ColorMapper::ColorScheme>(i));
+            return false;
+        }
+    }
+    ORV_UG_PROPERTY_HANDLER_WARNING("Unknown value for COLOR_SCHEME.");
+    mapper->setColorScheme(ColorMapper::NORMAL);
     return false;
 }
 

@@ -19,17 +19,15 @@ namespace ug {
 class ColorMapperCommonPrivate
 {
 public:
-    // The scheme of one of the twelve texts ("normal" ... "custom"), compared exactly; another text warns
-    // "Unknown value for COLOR_SCHEME." and gives NORMAL.
-    static ColorMapper::ColorScheme colorSchemeStringToEnum(const zrf::String& text);
     // The text of a scheme; "normal" for a value outside the enumeration.
     static const char* colorSchemeText(ColorMapper::ColorScheme scheme);
 
     // Both bounds: a fixed range on settings. One bound alone warns and changes nothing.
     static void applyRange(PropertyHandlerReader& reader, const PropertyHandlerKey& minKey,
                            const PropertyHandlerKey& maxKey, ScalarSettings* settings);
-    // The scheme key, lower-cased: a named scheme (or "normal" for an unknown text) is set on mapper and
-    // false returned. True when the custom colours are to be read instead: "custom", or the key absent (a
+    // The scheme key, lower-cased and compared with the twelve texts ("normal" ... "custom") where the set
+    // stores it: a named scheme (or "normal" for an unknown text, with the warning "Unknown value for
+    // COLOR_SCHEME.") is set on mapper and false returned. True when the custom colours are to be read instead: "custom", or the key absent (a
     // value of another type counts as absent).
     static bool applyColorScheme(PropertyHandlerReader& reader, const PropertyHandlerKey& key, ColorMapper* mapper);
     // Custom level colours for mapper: every element a colour within 0 to 1, as many as the mapper has

@@ -236,6 +236,13 @@ PartInfo DataSourceDirectory::findPartInfo(size_t globalGeometryIndex, int partI
     return record ? toPartInfo(*record) : PartInfo();
 }
 
+bool DataSourceDirectory::hasPart(size_t globalGeometryIndex, int partId) const
+{
+    ORV_UG_DIRECTORY_METADATA(false);
+    const XQDataFEMPartInfoINPArray* parts = directoryPartInfos(metaData, globalGeometryIndex);
+    return parts && parts->GetByID(partId) != nullptr;
+}
+
 void DataSourceDirectory::readPartNames(
     size_t globalGeometryIndex, const std::function<void(int partId, const wchar_t* name, size_t size)>& reader) const
 {

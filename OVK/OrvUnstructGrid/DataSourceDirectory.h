@@ -40,6 +40,8 @@ public:
     std::vector<int> partIds(size_t globalGeometryIndex) const;
     // A default PartInfo when the geometry has no part with the id.
     PartInfo findPartInfo(size_t globalGeometryIndex, int partId) const;
+    // True when the geometry lists a part of the id (nothing is copied); false without one.
+    bool hasPart(size_t globalGeometryIndex, int partId) const;
     void setPartInfo(size_t globalGeometryIndex, const PartInfo& info);
     // Hands each part's id and name to the reader, in the order of partInfos(), the name read in place: a name
     // may be long, and the reader copies what it keeps of it. The name is valid during the call only. Nothing

@@ -5,9 +5,11 @@
 #include "OrvUnstructGrid/ScalarSettings_p.h"
 
 #include "OrvCore/Convert.h"
+#include "OrvCore/Variant_p.h"
 
 #include "LibUnstructXQFx/Properties/XQFxPC_OverlayColorLegend.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cwchar>
 #include <string>
@@ -54,11 +56,11 @@ public:
         }
     }
 
-    // Exact comparison: "always", "never"; any other text is auto.
-    static ScalarSettings::LegendVisibilityMode visibilityModeOf(const Str& text)
+    // The mode of a text read by readChoice(key, {"always", "never"}, exact comparison); any other text is auto.
+    static ScalarSettings::LegendVisibilityMode visibilityModeOfChoice(int choice)
     {
-        if (text == Str("always")) return ScalarSettings::ALWAYS;
-        if (text == Str("never")) return ScalarSettings::NEVER;
+        if (choice == 0) return ScalarSettings::ALWAYS;
+        if (choice == 1) return ScalarSettings::NEVER;
         return ScalarSettings::AUTO;
     }
 
@@ -155,8 +157,10 @@ void OverlayColorLegendPropertyHandler::applyToScalarSettings(ScalarSettings* se
     if (reader.readColor(keys[TEXT_COLOR], &color)) settings->setLegendTextColor(color);
     if (reader.readColor(keys[LINE_COLOR], &color)) settings->setLegendLineColor(color);
 
-    Str text;
-    if (reader.readString(keys[VISIBILITY_MODE], &text)) settings->setLegendVisibilityMode(Private::visibilityModeOf(text));
+    // The texts that name a choice are compared where the set stores them.
+    const int visibilityMode = reader.readChoice(keys[VISIBILITY_MODE], {"always", "never"}, false);
+    if (visibilityMode != PropertyHandlerReader::CHOICE_ABSENT)
+        settings->setLegendVisibilityMode(Private::visibilityModeOfChoice(visibilityMode));
     // The flag comes after the mode and wins over it.
     bool visible = false;
     if (reader.readBool(keys[VISIBLE], &visible))
@@ -170,13 +174,25 @@ void OverlayColorLegendPropertyHandler::applyToScalarSettings(ScalarSettings* se
 
     // The legend is handed the part of the title any legend shows, cut here where it enters: it keeps and draws
     // no more than that, on every update and every frame.
-    if (reader.readShownText(keys[CUSTOM_LEGEND_TITLE], &text)) settings->setCustomLegendTitle(text);
+    Str title;
+    if (reader.readShownText(keys[CUSTOM_LEGEND_TITLE], &title)) settings->setCustomLegendTitle(title);
 
-    if (reader.readString(keys[NUMERIC_FORMAT], &text))
+    // One character as Str::toStdString gives it (up to a first NUL; a character past Latin-1 as '?'), looked at
+    // where the set stores the text.
+    if (const Variant* format = reader.stored(keys[NUMERIC_FORMAT]))
     {
-        const std::string format = text.toStdString();
-        if (format.size() == 1) settings->setNumericFormat(format[0]);
-        else ORV_UG_PROPERTY_HANDLER_WARNING("TICK_MARK_NUMERIC_FORMAT: Illegal string. Should be a single character.");
+        const zrf::Variant& text = VariantPrivate::toZrf(*format);
+        const wchar_t* characters = text.stringData();
+        const size_t length = std::find(characters, characters + text.stringLength(), L'\0') - characters;
+        if (length == 1)
+        {
+            const uint32_t c = static_cast<uint32_t>(characters[0]);
+            settings->setNumericFormat(c <= 0xFF ? static_cast<char>(c) : '?');
+        }
+        else
+        {
+            ORV_UG_PROPERTY_HANDLER_WARNING("TICK_MARK_NUMERIC_FORMAT: Illegal string. Should be a single character.");
+        }
     }
 
     int precision = 0;
@@ -191,15 +207,16 @@ void OverlayColorLegendPropertyHandler::applyToScalarSettings(ScalarSettings* se
 
     bool flag = false;
     if (reader.readBool(keys[FORCE_UNIFORM_LEVEL_SPACING], &flag)) settings->setForceUniformTickMarkSpacing(flag);
-    if (reader.readString(keys[ABOVE_BELOW_RANGE_MARKER_MODE], &text))
-        settings->setAboveBelowRangeColorMarkerVisibilityMode(Private::visibilityModeOf(text));
+    const int markerMode = reader.readChoice(keys[ABOVE_BELOW_RANGE_MARKER_MODE], {"always", "never"}, false);
+    if (markerMode != PropertyHandlerReader::CHOICE_ABSENT)
+        settings->setAboveBelowRangeColorMarkerVisibilityMode(Private::visibilityModeOfChoice(markerMode));
     if (reader.readBool(keys[FORCE_TICKMARKS_OVER_LEGEND], &flag)) settings->setForceTickMarkLinesToCoverLegend(flag);
-    if (reader.readString(keys[TICKMARKS_POSITION], &text))
+    const int tickMarks = reader.readChoice(keys[TICKMARKS_POSITION], {"left", "right"}, false);
+    if (tickMarks != PropertyHandlerReader::CHOICE_ABSENT)
     {
-        ScalarSettings::TickMarksPosition position = ScalarSettings::FOLLOW_LAYOUT;
-        if (text == Str("left")) position = ScalarSettings::LEFT;
-        else if (text == Str("right")) position = ScalarSettings::RIGHT;
-        settings->setTickMarksPosition(position);
+        settings->setTickMarksPosition(tickMarks == 0   ? ScalarSettings::LEFT
+                                       : tickMarks == 1 ? ScalarSettings::RIGHT
+                                                        : ScalarSettings::FOLLOW_LAYOUT);
     }
 }
 

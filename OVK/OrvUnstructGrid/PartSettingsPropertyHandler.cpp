@@ -6,8 +6,12 @@
 
 #include "OrvCore/Image.h"
 #include "OrvCore/ImageResources.h"
+#include "OrvCore/Variant_p.h"
 
 #include "LibUnstructXQFx/Properties/XQFxPC_PartSettings.h"
+
+#include <algorithm>
+#include <cstring>
 
 namespace orv {
 namespace ug {
@@ -93,12 +97,19 @@ public:
     }
 
     // Exact comparison with the texts of the draw styles; another text gives surface, silently.
-    static PartSettings::DrawStyle drawStyleFromText(const Str& text)
+    // Exact comparison with the texts of the draw styles (in the order of the enumeration), made where the set
+    // stores the text (a text from a file may be of any length); another text gives surface, silently.
+    static PartSettings::DrawStyle drawStyleFromText(const Variant& stored)
     {
-        static const std::array<Str, 8> texts = drawStyleTexts();
-        for (size_t i = 0; i < texts.size(); ++i)
+        static const char* const texts[] = {"surface", "surface_mesh", "surface_outline_mesh", "line",
+                                            "point",   "outline",      "hidden_line_removed",  "none"};
+        const zrf::Variant& text = VariantPrivate::toZrf(stored);
+        const wchar_t* characters = text.stringData();
+        const size_t length = text.stringLength();
+        for (size_t i = 0; i < sizeof(texts) / sizeof(texts[0]); ++i)
         {
-            if (text == texts[i]) return static_cast<PartSettings::DrawStyle>(i);
+            if (std::strlen(texts[i]) == length && std::equal(characters, characters + length, texts[i]))
+                return static_cast<PartSettings::DrawStyle>(i);
         }
         return PartSettings::SURFACE;
     }
@@ -131,12 +142,13 @@ bool PartSettingsPropertyHandler::decodeContext(size_t* geoIdx, int* partId) con
     const PropertySet* propertySet = m_pimpl->propertySet();
     if (!propertySet) return false;
     const PartSettingsPropertyHandlerPrivate::KeyTable& keys = m_pimpl->keys();
-    const Variant geometryIndex = propertySet->value(keys[CONTEXT_GEOMETRY_INDEX].keyword);
-    Variant part = propertySet->value(keys[CONTEXT_PART_ID].keyword);
-    if (!part.isValid()) part = propertySet->value(PartSettingsPropertyHandlerPrivate::olderPartIdKeyword());
-    if (geometryIndex.type() != Variant::UINT || part.type() != Variant::INT) return false;
-    *geoIdx = geometryIndex.getUInt();
-    *partId = part.getInt();
+    // Read in place: every part of a model may have its set.
+    const Variant* geometryIndex = propertySet->find(keys[CONTEXT_GEOMETRY_INDEX].keyword);
+    const Variant* part = propertySet->find(keys[CONTEXT_PART_ID].keyword);
+    if (!part || !part->isValid()) part = propertySet->find(PartSettingsPropertyHandlerPrivate::olderPartIdKeyword());
+    if (!geometryIndex || geometryIndex->type() != Variant::UINT || !part || part->type() != Variant::INT) return false;
+    *geoIdx = geometryIndex->getUInt();
+    *partId = part->getInt();
     return true;
 }
 
@@ -156,14 +168,12 @@ void PartSettingsPropertyHandler::applyToPartSettings(PartSettings* settings) co
     if (reader.readBool(keys[VISIBLE], &flag)) settings->setVisible(flag);
 
     // Older writers stored the draw style as a number.
-    const Variant drawStyle = reader.value(keys[DRAW_STYLE], Variant::INT);
-    if (drawStyle.type() == Variant::INT)
+    if (const Variant* drawStyle = reader.stored(keys[DRAW_STYLE], Variant::INT))
     {
-        settings->setDrawStyle(PartSettingsPropertyHandlerPrivate::drawStyleFromNumber(drawStyle.getInt()));
-    }
-    else if (drawStyle.type() == Variant::STRING)
-    {
-        settings->setDrawStyle(PartSettingsPropertyHandlerPrivate::drawStyleFromText(drawStyle.getString()));
+        if (drawStyle->type() == Variant::INT)
+            settings->setDrawStyle(PartSettingsPropertyHandlerPrivate::drawStyleFromNumber(drawStyle->getInt()));
+        else
+            settings->setDrawStyle(PartSettingsPropertyHandlerPrivate::drawStyleFromText(*drawStyle));
     }
 
     Color3f color;

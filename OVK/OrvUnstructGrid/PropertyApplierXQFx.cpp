@@ -164,7 +164,7 @@ public:
         // The model makes settings for any part id; a set naming a part the file does not list has no part to
         // go to.
         const DataSourceDirectory* directory = source ? source->directory() : nullptr;
-        const bool listed = directory && directory->findPartInfo(geometryIndex, partId).id() == partId;
+        const bool listed = directory && directory->hasPart(geometryIndex, partId);
         PartSettings* settings = listed ? model->partSettings(geometryIndex, partId) : nullptr;
         if (!settings)
         {
@@ -332,19 +332,25 @@ void PropertyApplierXQFx::applyToView(vis::View* view)
 {
     ZRF_ASSERT_RETURN(view);
     const PropertyApplierXQFxPrivate& d = *m_pimpl;
+    // The box of the view's models, taken once at the first camera set: no set changes it.
+    BoundingBox box;
+    bool boxTaken = false;
+    // One plane for every clipping set: the view keeps a copy of each plane it is given.
+    Plane plane;
     for (size_t i = 0; i < d.setCount(); ++i)
     {
         PropertySet* set = d.set(i);
         if (!set) continue;
         if (CameraPropertyHandler::isValidPropertySet(*set))
         {
-            const BoundingBox box = view->boundingBox();
+            if (!boxTaken) box = view->boundingBox();
+            boxTaken = true;
             CameraPropertyHandler(set).applyToCamera(view->camera(), &box);
         }
         else if (ViewClippingPlanePropertyHandler::isValidPropertySet(*set))
         {
-            // A set that gives no plane adds none: a default plane would clip the view for nothing stored.
-            Plane plane;
+            // A set that gives no plane adds none (and leaves the plane as it was): a default plane would clip the
+            // view for nothing stored.
             if (ViewClippingPlanePropertyHandler(set).applyToClippingPlane(&plane)) view->clipping()->addPlane(plane);
         }
         else if (BackgroundPropertyHandler::isValidPropertySet(*set))

@@ -8,6 +8,8 @@
 #include "LibCore/zrfLogger.h"
 
 #include <cmath>
+#include <cstring>
+#include <cwctype>
 #include <limits>
 #include <utility>
 
@@ -24,9 +26,9 @@ template <class T, class Convert, class Usable>
 bool readPropertyHandlerValue(PropertyHandlerReader& reader, const PropertyHandlerKey& key, T* value,
                               Convert convert, Usable usable)
 {
-    const Variant stored = reader.value(key);
-    if (!stored.isValid()) return false;
-    T read = convert(stored);
+    const Variant* stored = reader.stored(key);
+    if (!stored) return false;
+    T read = convert(*stored);
     if (!usable(read))
     {
         reader.refuse(key);
@@ -82,22 +84,26 @@ Variant propertyHandlerArray(std::vector<zrf::Variant>&& elements)
 bool PropertyHandlerContext::decodeResultId(const PropertySet* propertySet, const PropertyHandlerKey& key,
                                             int* resultId)
 {
-    if (!propertySet) return false;
-    const Variant value = propertySet->value(key.keyword);
-    if (value.type() != Variant::INT) return false;
-    *resultId = value.getInt();
+    const Variant* value = propertySet ? PropertySetPrivate::find(*propertySet, key.keyword) : nullptr;
+    if (!value || value->type() != Variant::INT) return false;
+    *resultId = value->getInt();
     return true;
 }
 
 Variant PropertyHandlerReader::value(const PropertyHandlerKey& key, Variant::Type alternative)
 {
+    const Variant* found = stored(key, alternative);
+    return found ? *found : Variant();
+}
+
+const Variant* PropertyHandlerReader::stored(const PropertyHandlerKey& key, Variant::Type alternative)
+{
     m_refused = false;
-    if (!m_propertySet) return Variant();
-    Variant stored = m_propertySet->value(key.keyword);
-    if (!stored.isValid()) return stored;
-    if (stored.type() == key.type || (alternative != Variant::INVALID && stored.type() == alternative)) return stored;
+    const Variant* found = m_propertySet ? PropertySetPrivate::find(*m_propertySet, key.keyword) : nullptr;
+    if (!found || !found->isValid()) return nullptr;
+    if (found->type() == key.type || (alternative != Variant::INVALID && found->type() == alternative)) return found;
     refuseType(key);
-    return Variant();
+    return nullptr;
 }
 
 void PropertyHandlerReader::refuse(const PropertyHandlerKey& key)
@@ -110,6 +116,35 @@ void PropertyHandlerReader::refuseType(const PropertyHandlerKey& key)
 {
     m_refused = true;
     ORV_UG_PROPERTY_HANDLER_WARNING(zrf::String("Wrong value type for %1.").arg(zrf::String(key.text)));
+}
+
+bool PropertyHandlerReader::textEquals(const Variant& value, const char* ascii, bool lowerCased)
+{
+    const zrf::Variant& text = VariantPrivate::toZrf(value);
+    if (text.type() != zrf::Variant::STRING) return false;
+    const wchar_t* characters = text.stringData();
+    const size_t length = text.stringLength();
+    if (std::strlen(ascii) != length) return false;
+    for (size_t i = 0; i < length; ++i)
+    {
+        const wchar_t c = lowerCased ? static_cast<wchar_t>(std::towlower(static_cast<wint_t>(characters[i]))) : characters[i];
+        if (c != static_cast<wchar_t>(static_cast<unsigned char>(ascii[i]))) return false;
+    }
+    return true;
+}
+
+int PropertyHandlerReader::readChoice(const PropertyHandlerKey& key, std::initializer_list<const char*> texts,
+                                      bool lowerCased)
+{
+    const Variant* text = stored(key);
+    if (!text) return CHOICE_ABSENT;
+    int index = 0;
+    for (const char* choice : texts)
+    {
+        if (textEquals(*text, choice, lowerCased)) return index;
+        ++index;
+    }
+    return CHOICE_UNKNOWN;
 }
 
 bool PropertyHandlerReader::isFinite(double value)

@@ -28,6 +28,7 @@
 #include "LibUnstructXQFx/Properties/XQFxPropDef.h"
 
 #include <array>
+#include <initializer_list>
 #include <cstddef>
 #include <utility>
 #include <vector>
@@ -141,7 +142,9 @@ public:
 
     static const KeyTable& keys() { return KeyTable::instance(); }
 
-    static Str propertySetClassType()
+    // Made once per process and handed out in place: every set of a case is tested against each class it may
+    // be, and a copy at each test would cost an allocation per set and class.
+    static const Str& propertySetClassType()
     {
         static const Str classType(HandlerPrivate::classTypeString());
         return classType;
@@ -190,6 +193,9 @@ public:
 
     // The value when it has the key's type (or the alternative type, when not INVALID); else invalid.
     Variant value(const PropertyHandlerKey& key, Variant::Type alternative = Variant::INVALID);
+    // The value under the key, read in place where the set stores it (valid while the set is unchanged), when it
+    // has the key's type (or the alternative type); null when absent, and (warned) when of another type.
+    const Variant* stored(const PropertyHandlerKey& key, Variant::Type alternative = Variant::INVALID);
 
     bool readBool(const PropertyHandlerKey& key, bool* value);
     bool readInt(const PropertyHandlerKey& key, int* value);
@@ -252,6 +258,17 @@ public:
         if ((hasFirst || hasSecond) && !firstRefused && !secondRefused) ORV_UG_PROPERTY_HANDLER_WARNING(message);
         return false;
     }
+
+    // Whether a text value, read where the set stores it, equals the ASCII text; lowerCased compares it lowered
+    // a character at a time as Str::toLower lowers it. False for a value that is no text.
+    static bool textEquals(const Variant& value, const char* ascii, bool lowerCased);
+
+    // A text that names one of a list of choices, read where the set stores it and compared with each (see
+    // textEquals): its index among texts; CHOICE_ABSENT when the key is absent (or, warned, of another type),
+    // CHOICE_UNKNOWN when the text is none of them.
+    static constexpr int CHOICE_ABSENT = -2;
+    static constexpr int CHOICE_UNKNOWN = -1;
+    int readChoice(const PropertyHandlerKey& key, std::initializer_list<const char*> texts, bool lowerCased);
 
     // The checks behind the reads, for callers that check array elements themselves.
     static bool isFinite(double value);

@@ -38,15 +38,13 @@ public:
         }
     }
 
-    // Exact comparison: "off", "all_items", "visible_items"; another text warns and gives off.
-    static ScalarSettings::AutoRangeMode autoRangeModeStringToEnum(const Str& text)
+    // The choice of the auto range mode's texts "off", "all_items", "visible_items" (exact comparison): another
+    // text warns and gives off.
+    static ScalarSettings::AutoRangeMode autoRangeModeOfChoice(int choice)
     {
-        static const Str ALL_ITEMS_TEXT("all_items");
-        static const Str VISIBLE_ITEMS_TEXT("visible_items");
-        static const Str OFF_TEXT("off");
-        if (text == ALL_ITEMS_TEXT) return ScalarSettings::ALL_ITEMS;
-        if (text == VISIBLE_ITEMS_TEXT) return ScalarSettings::VISIBLE_ITEMS;
-        if (!(text == OFF_TEXT)) ORV_UG_PROPERTY_HANDLER_WARNING("Unknown value for AUTO_RANGE_MODE.");
+        if (choice == 1) return ScalarSettings::ALL_ITEMS;
+        if (choice == 2) return ScalarSettings::VISIBLE_ITEMS;
+        if (choice != 0) ORV_UG_PROPERTY_HANDLER_WARNING("Unknown value for AUTO_RANGE_MODE.");
         return ScalarSettings::OFF;
     }
 };
@@ -77,19 +75,19 @@ void ScalarSettingsPropertyHandler::applyToScalarSettings(ScalarSettings* settin
     bool nodeAverage = false;
     if (reader.readBool(keys[NODE_AVERAGE], &nodeAverage)) settings->setNodeAveragedValues(nodeAverage);
 
-    Str autoRangeMode;
-    if (reader.readString(keys[AUTO_RANGE_MODE], &autoRangeMode))
+    // The texts are compared where the set stores them.
+    const int autoRangeMode = reader.readChoice(keys[AUTO_RANGE_MODE], {"off", "all_items", "visible_items"}, false);
+    if (autoRangeMode != PropertyHandlerReader::CHOICE_ABSENT)
     {
-        settings->setAutoRangeMode(ScalarSettingsPropertyHandlerPrivate::autoRangeModeStringToEnum(autoRangeMode));
+        settings->setAutoRangeMode(ScalarSettingsPropertyHandlerPrivate::autoRangeModeOfChoice(autoRangeMode));
     }
 
     // Older writers stored the level count as an int; a negative count would become the largest count. How many
     // levels the model can hold is decided by the display model's work budget, where their segments are made.
-    const Variant levels = reader.value(keys[NUM_CONTOUR_LEVELS], Variant::INT);
-    if (levels.isValid())
+    if (const Variant* levels = reader.stored(keys[NUM_CONTOUR_LEVELS], Variant::INT))
     {
-        const long long count = levels.type() == Variant::INT ? static_cast<long long>(levels.getInt())
-                                                              : static_cast<long long>(levels.getUInt());
+        const long long count = levels->type() == Variant::INT ? static_cast<long long>(levels->getInt())
+                                                               : static_cast<long long>(levels->getUInt());
         if (count < 0) reader.refuse(keys[NUM_CONTOUR_LEVELS]);
         else settings->contourLines()->setLevelCount(static_cast<size_t>(count));
     }
@@ -97,16 +95,11 @@ void ScalarSettingsPropertyHandler::applyToScalarSettings(ScalarSettings* settin
     unsigned int lineWidth = 0;
     if (reader.readUInt(keys[CONTOUR_LINES_WIDTH], &lineWidth)) settings->contourLines()->setLineWidth(lineWidth);
 
-    Str colorMode;
-    if (reader.readString(keys[CONTOUR_LINES_COLOR_MODE], &colorMode))
-    {
-        static const Str SINGLE_TEXT("single");
-        static const Str COLOR_BY_SCALAR_TEXT("color_by_scalar");
-        const Str lower = colorMode.toLower();
-        if (lower == SINGLE_TEXT) settings->contourLines()->setColorMode(ContourLines::SINGLE);
-        else if (lower == COLOR_BY_SCALAR_TEXT) settings->contourLines()->setColorMode(ContourLines::COLOR_BY_SCALAR);
-        else ORV_UG_PROPERTY_HANDLER_WARNING("Unknown value for CONTOUR_LINES_COLOR_MODE.");
-    }
+    const int colorMode = reader.readChoice(keys[CONTOUR_LINES_COLOR_MODE], {"single", "color_by_scalar"}, true);
+    if (colorMode == 0) settings->contourLines()->setColorMode(ContourLines::SINGLE);
+    else if (colorMode == 1) settings->contourLines()->setColorMode(ContourLines::COLOR_BY_SCALAR);
+    else if (colorMode == PropertyHandlerReader::CHOICE_UNKNOWN)
+        ORV_UG_PROPERTY_HANDLER_WARNING("Unknown value for CONTOUR_LINES_COLOR_MODE.");
 
     Color3f singleColor;
     if (reader.readColor(keys[CONTOUR_LINES_SINGLE_COLOR], &singleColor))

@@ -47,22 +47,23 @@ StateSelectionPropertyHandler::StateSelectionPropertyHandler(PropertySet* propSe
 namespace {
 
 // Texts of ModeShapeAnimation::AnimationType and InterpolationType, by value.
-const std::array<Str, 3>& stateSelectionHandlerAnimationTexts()
+// The texts as values, so that a stored text is compared where the set stores it.
+const std::array<Variant, 3>& stateSelectionHandlerAnimationTexts()
 {
-    static const std::array<Str, 3> texts = {Str("quarter"), Str("half"), Str("full")};
+    static const std::array<Variant, 3> texts = {Variant(Str("quarter")), Variant(Str("half")), Variant(Str("full"))};
     return texts;
 }
 
-const std::array<Str, 2>& stateSelectionHandlerInterpolationTexts()
+const std::array<Variant, 2>& stateSelectionHandlerInterpolationTexts()
 {
-    static const std::array<Str, 2> texts = {Str("linear"), Str("sine")};
+    static const std::array<Variant, 2> texts = {Variant(Str("linear")), Variant(Str("sine"))};
     return texts;
 }
 
 // The index of the text equal to text (exact comparison, letter case included); the last index, with
 // warning logged, when none is.
 template <size_t Count>
-int stateSelectionHandlerTextIndex(const std::array<Str, Count>& texts, const Str& text, const char* warning)
+int stateSelectionHandlerTextIndex(const std::array<Variant, Count>& texts, const Variant& text, const char* warning)
 {
     for (size_t i = 0; i < Count; ++i)
     {
@@ -90,16 +91,15 @@ void StateSelectionPropertyHandler::applyToModelSpec(ModelSpec* modelSpec) const
     {
         animation.setFrameCount(static_cast<size_t>(frameCount));
     }
-    Str text;
-    if (reader.readString(keys[MODE_SHAPE_ANIMATION_TYPE], &text))
+    if (const Variant* text = reader.stored(keys[MODE_SHAPE_ANIMATION_TYPE]))
     {
         animation.setAnimationMode(static_cast<ModeShapeAnimation::AnimationType>(stateSelectionHandlerTextIndex(
-            stateSelectionHandlerAnimationTexts(), text, "Unknown value for MODE_SHAPE_ANIMATION_TYPE.")));
+            stateSelectionHandlerAnimationTexts(), *text, "Unknown value for MODE_SHAPE_ANIMATION_TYPE.")));
     }
-    if (reader.readString(keys[MODE_SHAPE_INTERPOLATION_TYPE], &text))
+    if (const Variant* text = reader.stored(keys[MODE_SHAPE_INTERPOLATION_TYPE]))
     {
         animation.setInterpolationMode(static_cast<ModeShapeAnimation::InterpolationType>(
-            stateSelectionHandlerTextIndex(stateSelectionHandlerInterpolationTexts(), text,
+            stateSelectionHandlerTextIndex(stateSelectionHandlerInterpolationTexts(), *text,
                                            "Unknown value for MODE_SHAPE_INTERPOLATION_TYPE.")));
     }
     bool interpolateScalars = false;
@@ -121,10 +121,10 @@ void StateSelectionPropertyHandler::buildProperties(const ModelSpec& modelSpec)
     const size_t animationIndex = animationMode == ModeShapeAnimation::QUARTER ? 0
                                   : animationMode == ModeShapeAnimation::HALF  ? 1
                                                                                : 2;
-    setPropertyValue(MODE_SHAPE_ANIMATION_TYPE, Variant(stateSelectionHandlerAnimationTexts()[animationIndex]));
+    setPropertyValue(MODE_SHAPE_ANIMATION_TYPE, stateSelectionHandlerAnimationTexts()[animationIndex]);
     const size_t interpolationIndex = animation.interpolationMode() == ModeShapeAnimation::LINEAR ? 0 : 1;
     setPropertyValue(MODE_SHAPE_INTERPOLATION_TYPE,
-                     Variant(stateSelectionHandlerInterpolationTexts()[interpolationIndex]));
+                     stateSelectionHandlerInterpolationTexts()[interpolationIndex]);
     setPropertyValue(MODE_SHAPE_INTERPOLATE_SCALARS, Variant(animation.interpolateScalars()));
 }
 

@@ -78,30 +78,25 @@ void VectorSettingsPropertyHandler::applyToVectorSettings(VectorSettings* settin
     const VectorSettingsPropertyHandlerPrivate::KeyTable& keys = m_pimpl->keys();
     PropertyHandlerReader reader(m_pimpl->propertySet());
 
-    Str scaleMode;
+    // The texts are compared where the set stores them, lower-cased.
+    int scaleMode = PropertyHandlerReader::CHOICE_ABSENT;
     double scaleFactor = 0.0;
-    if (reader.readTogether([&] { return reader.readString(keys[SCALE_MODE], &scaleMode); },
-                            [&] { return reader.readDouble(keys[SCALE_FACTOR], &scaleFactor); },
-                            "Both SCALE_MODE and SCALE_FACTOR must be set"))
+    if (reader.readTogether(
+            [&] {
+                scaleMode = reader.readChoice(keys[SCALE_MODE], {"absolute", "relative"}, true);
+                return scaleMode != PropertyHandlerReader::CHOICE_ABSENT;
+            },
+            [&] { return reader.readDouble(keys[SCALE_FACTOR], &scaleFactor); }, "Both SCALE_MODE and SCALE_FACTOR must be set"))
     {
-        static const Str ABSOLUTE_TEXT("absolute");
-        static const Str RELATIVE_TEXT("relative");
-        const Str lower = scaleMode.toLower();
-        if (lower == ABSOLUTE_TEXT) settings->setScaleFactor(VectorSettings::ABSOLUTE, scaleFactor);
-        else if (lower == RELATIVE_TEXT) settings->setScaleFactor(VectorSettings::RELATIVE, scaleFactor);
+        if (scaleMode == 0) settings->setScaleFactor(VectorSettings::ABSOLUTE, scaleFactor);
+        else if (scaleMode == 1) settings->setScaleFactor(VectorSettings::RELATIVE, scaleFactor);
         else ORV_UG_PROPERTY_HANDLER_WARNING("Unknown value for SCALE_MODE.");
     }
 
-    Str colorMode;
-    if (reader.readString(keys[COLOR_MODE], &colorMode))
-    {
-        static const Str SINGLE_TEXT("single");
-        static const Str COLOR_BY_FRINGES_TEXT("color_by_fringes");
-        const Str lower = colorMode.toLower();
-        if (lower == SINGLE_TEXT) settings->setColorMode(VectorSettings::SINGLE);
-        else if (lower == COLOR_BY_FRINGES_TEXT) settings->setColorMode(VectorSettings::COLOR_BY_FRINGES);
-        else ORV_UG_PROPERTY_HANDLER_WARNING("Unknown value for COLOR_MODE.");
-    }
+    const int colorMode = reader.readChoice(keys[COLOR_MODE], {"single", "color_by_fringes"}, true);
+    if (colorMode == 0) settings->setColorMode(VectorSettings::SINGLE);
+    else if (colorMode == 1) settings->setColorMode(VectorSettings::COLOR_BY_FRINGES);
+    else if (colorMode == PropertyHandlerReader::CHOICE_UNKNOWN) ORV_UG_PROPERTY_HANDLER_WARNING("Unknown value for COLOR_MODE.");
 
     Color3f singleColor;
     if (reader.readColor(keys[SINGLE_COLOR], &singleColor)) settings->setSingleVectorColor(singleColor);
@@ -133,16 +128,10 @@ void VectorSettingsPropertyHandler::applyToVectorSettings(VectorSettings* settin
     if (reader.readBool(keys[LOCAL_COORDINATES], &flag)) settings->setResultInLocalCoordinates(flag);
     if (reader.readBool(keys[SHOW_ON_REFERENCED_NODES_ONLY], &flag)) settings->setShowInteriorVectors(!flag);
 
-    Str drawMode;
-    if (reader.readString(keys[DRAW_MODE], &drawMode))
-    {
-        static const Str NORMAL_TEXT("normal");
-        static const Str SIMPLE_TEXT("simple");
-        const Str lower = drawMode.toLower();
-        if (lower == NORMAL_TEXT) settings->setDrawMode(VectorSettings::NORMAL);
-        else if (lower == SIMPLE_TEXT) settings->setDrawMode(VectorSettings::SIMPLE);
-        else ORV_UG_PROPERTY_HANDLER_WARNING("Unknown value for DRAW_MODE.");
-    }
+    const int drawMode = reader.readChoice(keys[DRAW_MODE], {"normal", "simple"}, true);
+    if (drawMode == 0) settings->setDrawMode(VectorSettings::NORMAL);
+    else if (drawMode == 1) settings->setDrawMode(VectorSettings::SIMPLE);
+    else if (drawMode == PropertyHandlerReader::CHOICE_UNKNOWN) ORV_UG_PROPERTY_HANDLER_WARNING("Unknown value for DRAW_MODE.");
 
     unsigned int count = 0;
     if (reader.readUInt(keys[DRAW_SKIPBY], &count)) settings->setDrawSkipBy(count);

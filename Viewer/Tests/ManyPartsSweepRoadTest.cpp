@@ -255,23 +255,27 @@ size_t manyPartsCapacity(const char* classType)
 
 // What the program's code is known to cost beyond a file's twin, which this sweep found (each a fault to mend): the
 // file's step may pass its twin's by the figure in that measure, and no further. The part settings of every part
-// (a thousand sets beside the twin's one): applied some 75 to 135 blocks a set at the open (75,000 to 134,000
-// blocks more, as the twin's open varies with what the window does while it waits), some 2 a set at each frame of
-// Play (8,300) and some 10 a set again at a click on the case (up to 9,800) and at the reopen (up to 17,800, as
-// the reopen's frames are drawn while the window waits); written at the export some 170 blocks a set (170,000
-// more: each part, drawn flat by its set, has its surface split at its creases in both frames, where the twin's
-// smooth parts are written as they are drawn).
+// (a thousand sets beside the twin's one) are applied once, read where the sets store them: at the open each part's
+// settings are made (some 12 blocks a set) and each part, drawn flat by its set, has its surface split at its
+// creases (some 11 more), and the file's per-part fringes name results the file lacks, so that the open shows a
+// box saying it was read with errors (up to 31,000 blocks more in all); the reopen applies the exported sets once
+// more, as any open does (up to 11,000). A click on the case shown applies no set again; the model's full update
+// that every click runs builds each flat part again (some 8 blocks a part more than a smooth one: up to 7,800).
+// No set is applied at a frame of Play (the flat parts' frames cost within the noise of their twin's smooth
+// ones). The export
+// writes some 170 blocks a set (170,000 more: each flat part's surface is extracted and split at its creases for
+// its nodes, its elements and each result it writes, in both frames, where the twin's smooth parts are written
+// as they are drawn).
 struct ManyPartsKnown
 {
     const char* group;
     approad::RoadKnownCost cost;
 };
 const ManyPartsKnown MANY_PARTS_KNOWN[] = {
-    {"parts", {"open", approad::RoadMeasure::BLOCKS, 170000}},
-    {"parts", {"play", approad::RoadMeasure::BLOCKS, 12000}},
+    {"parts", {"open", approad::RoadMeasure::BLOCKS, 39000}},
     {"parts", {"case again", approad::RoadMeasure::BLOCKS, 8000}},
     {"parts", {"export", approad::RoadMeasure::BLOCKS, 210000}},
-    {"parts", {"reopen", approad::RoadMeasure::BLOCKS, 20000}},
+    {"parts", {"reopen", approad::RoadMeasure::BLOCKS, 14000}},
 };
 
 std::vector<approad::RoadKnownCost> manyPartsKnown(const std::string& name)

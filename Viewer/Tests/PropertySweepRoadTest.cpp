@@ -746,21 +746,20 @@ struct SweepKnown
 // document built and read whole: arrays_4's export 810,000 blocks, 38 MiB held at its peak and 76 MiB allocated
 // more, its reopen 690,000 blocks, 48 MiB and 100 MiB more, and 190,000 entries of its data visited more. A trace
 // group takes each seed point's trace parameters as it is set up (arrays_6's open: a block a seed, 46,000).
-// Repeated sets (four
-// classes to a file, 936 to 10,000 sets each, as the allowance lets them be read): a set costs some 30 blocks at
-// the open where it is applied (repeats_1: 500,000 blocks), and the view's sets (background, image, camera; viewer settings) are applied again at a click on the
-// case (240,000 blocks; 8,500); each set takes a few lookups where it is applied (entries of the file's data
-// visited more at the open). Of 1,248 stored cutting planes (repeats_4) the account takes 170, each cut once at
-// the open and kept after, with its render parts and effects; the pick, Play and the click on the case cut and build
-// no plane again, and still cost 15,000, 91,000 and 26,000 blocks more than the twin: the planes are transparent, and
-// the front depth peeler makes a pass effect for each transparent part at every frame it draws
-// (zrf::DepthPeelerFront::updateFromModels), a pick builds each plane's ray filter from the other clipping planes, and
-// the click applies the view's sets again (above). The export writes each plane's pieces of each state as entries of
-// their own, each deflated by a compressor of its own (470 MiB allocated more);
-// 10,000 view clipping planes and visible sets are exported and read again (export 1.15 million blocks, 26 MiB
-// held; reopen 1.4 million blocks, 95 MiB allocated); the sets exported are read again at the reopen, an entry of
-// the file's data each (repeats_4: 181,000 more than the twin; repeats_6: 386,000, and 171,000 written at the
-// export). The figures are a quarter above the most a road showed.
+// Repeated sets (four classes to a file, 936 to 10,000 sets each, as the allowance lets them be read) are applied
+// once, reading their values where the sets store them, and a click on the case shown applies none again; what a
+// set still costs where it is applied is its handler and what it makes: under a block a set for the view's sets
+// (repeats_1: 9,500 blocks), a handler and a plane for each of 10,000 view clipping planes and visible sets
+// (repeats_6: 40,000 blocks); each set takes a few lookups where it is applied (entries of the file's data visited
+// more at the open). Of 1,248 stored cutting planes (repeats_4) the account takes 170, each cut once at the open
+// and kept after, with its render parts and effects, and the transparency passes keep each unchanged part's copy:
+// the pick, Play and the click on the case cut, build and copy no plane again (the click's full update still costs
+// some 8,000 blocks more than the twin's). The export writes each plane's pieces of each state as entries of their
+// own, each deflated by a compressor of its own (470 MiB allocated more); 10,000 view clipping planes draw at every
+// frame (20 MiB allocated more in Play) and are exported and read again with the visible sets (export 1.13 million
+// blocks, 26 MiB held; reopen 870,000 blocks, 13 MiB held, 68 MiB allocated); the sets exported are read again at
+// the reopen, an entry of the file's data each (repeats_4: 181,000 more than the twin; repeats_6: 386,000, and
+// 171,000 written at the export). The figures are a quarter above the most a road showed.
 const SweepKnown SWEEP_KNOWN[] = {
     {"arrays_4", {"export", approad::RoadMeasure::PEAK, int64_t(48) << 20}},
     {"arrays_4", {"export", approad::RoadMeasure::BLOCKS, 1010000}},
@@ -770,36 +769,27 @@ const SweepKnown SWEEP_KNOWN[] = {
     {"arrays_4", {"reopen", approad::RoadMeasure::ALLOCATED, int64_t(126) << 20}},
     {"arrays_4", {"reopen", approad::RoadMeasure::WORK, 235000}},
     {"arrays_6", {"open", approad::RoadMeasure::BLOCKS, 57000}},
-    {"repeats_1", {"open", approad::RoadMeasure::BLOCKS, 620000}},
-    {"repeats_1", {"open", approad::RoadMeasure::ALLOCATED, int64_t(20) << 20}},
-    {"repeats_1", {"case again", approad::RoadMeasure::BLOCKS, 305000}},
-    {"repeats_2", {"open", approad::RoadMeasure::BLOCKS, 263000}},
-    {"repeats_3", {"open", approad::RoadMeasure::BLOCKS, 250000}},
-    {"repeats_4", {"open", approad::RoadMeasure::BLOCKS, 270000}},
+    {"repeats_1", {"open", approad::RoadMeasure::BLOCKS, 12000}},
+    {"repeats_4", {"open", approad::RoadMeasure::BLOCKS, 206000}},
     {"repeats_4", {"open", approad::RoadMeasure::ALLOCATED, int64_t(40) << 20}},
-    {"repeats_4", {"pick", approad::RoadMeasure::BLOCKS, 19000}},
-    {"repeats_4", {"play", approad::RoadMeasure::BLOCKS, 115000}},
     {"repeats_4", {"export", approad::RoadMeasure::BLOCKS, 240000}},
     {"repeats_4", {"export", approad::RoadMeasure::ALLOCATED, int64_t(600) << 20}},
-    {"repeats_4", {"case again", approad::RoadMeasure::BLOCKS, 33000}},
+    {"repeats_4", {"case again", approad::RoadMeasure::BLOCKS, 10000}},
     {"repeats_4", {"reopen", approad::RoadMeasure::BLOCKS, 290000}},
     {"repeats_4", {"reopen", approad::RoadMeasure::ALLOCATED, int64_t(128) << 20}},
-    {"repeats_5", {"open", approad::RoadMeasure::BLOCKS, 82000}},
-    {"repeats_5", {"case again", approad::RoadMeasure::BLOCKS, 11000}},
+    {"repeats_6", {"open", approad::RoadMeasure::BLOCKS, 50000}},
     {"repeats_6", {"play", approad::RoadMeasure::ALLOCATED, int64_t(26) << 20}},
     {"repeats_6", {"export", approad::RoadMeasure::PEAK, int64_t(33) << 20}},
     {"repeats_6", {"export", approad::RoadMeasure::BLOCKS, 1440000}},
     {"repeats_6", {"export", approad::RoadMeasure::ALLOCATED, int64_t(87) << 20}},
-    {"repeats_6", {"case again", approad::RoadMeasure::BLOCKS, 146000}},
     {"repeats_6", {"reopen", approad::RoadMeasure::PEAK, int64_t(16) << 20}},
-    {"repeats_6", {"reopen", approad::RoadMeasure::BLOCKS, 1740000}},
-    {"repeats_6", {"reopen", approad::RoadMeasure::ALLOCATED, int64_t(119) << 20}},
+    {"repeats_6", {"reopen", approad::RoadMeasure::BLOCKS, 1090000}},
+    {"repeats_6", {"reopen", approad::RoadMeasure::ALLOCATED, int64_t(85) << 20}},
     {"repeats_4", {"reopen", approad::RoadMeasure::WORK, 230000}},
     {"repeats_6", {"export", approad::RoadMeasure::WORK, 215000}},
     {"repeats_6", {"reopen", approad::RoadMeasure::WORK, 485000}},
     {"repeats", {"open", approad::RoadMeasure::WORK, 120000}},
     {"repeats_multiplied_overlay_plot_id", {"open", approad::RoadMeasure::BLOCKS, 20000}},
-    {"repeats_multiplied_result_id", {"open", approad::RoadMeasure::BLOCKS, 32000}},
 };
 
 std::vector<approad::RoadKnownCost> sweepKnown(const std::string& name)
