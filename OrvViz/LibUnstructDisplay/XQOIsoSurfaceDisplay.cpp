@@ -1,6 +1,8 @@
 #include "LibUnstructDisplay/XQOIsoSurfaceDisplay.h"
 
 #include "LibCore/zrfAssert.h"
+#include "LibCore/zrfLogger.h"
+#include "LibCore/zrfString.h"
 #include "LibRender/zrfDrawableGeo.h"
 #include "LibRender/zrfRenderStatePolygonOffset.h"
 #include "LibRender/zrfRenderState_FF.h"
@@ -89,7 +91,17 @@ bool XQDisplayIsoSurface::UpdateZrfParts(XQFrameSet* pFrameSet, const XQIsoSurfa
     XQColorLegend* pLegend = nullptr;
     if (m_computedParameters.GetMapScalarID().IsValid()) {
         pLegend = XQDerivedDisplay::ResultLegend(pFrameSet, m_computedParameters.GetMapScalarID());
-        ZRF_ASSERT(pLegend);
+        if (!pLegend) {
+            // The legend of the mapped result went away since the surface was computed (its render parts are
+            // built again when only what they are built with changed): nothing is drawn with a legend that is
+            // not there, and the surface waits for its next computation.
+            ZRF_LOG_ERROR(pFrameSet->GetLogger(),
+                          zrf::String("Assertion failed: pLegend (the iso surface %1 maps a scalar result that has no "
+                                      "color legend; it is not drawn)")
+                              .arg(GetID()));
+            m_mainParts->updateBoundingBoxesRecursive();
+            return false;
+        }
     }
     const int id = GetID();
     const int style = attributes.drawStyle;
