@@ -669,54 +669,44 @@ struct DerivedUpdateKind
     bool keepsEffects;
 };
 
+// The first piece of the first object of a kind whose displays hold their pieces in a list, and its surface part.
+template <class Display, Display* (XQFrame::*Get)(int) const>
+const void* DerivedUpdateFirstPiece(XQFrame& frame)
+{
+    Display* display = (frame.*Get)(0);
+    return display && display->GetNumFeatureExtractionResults() > 0 ? display->GetFeatureExtractionResults(0) : nullptr;
+}
+
+template <class Display, Display* (XQFrame::*Get)(int) const>
+zrf::Part* DerivedUpdateFirstSurface(XQFrame& frame)
+{
+    Display* display = (frame.*Get)(0);
+    return display && display->GetNumFeatureExtractionResults() > 0
+               ? display->GetSurfacePart(display->GetFeatureExtractionResults(0))
+               : nullptr;
+}
+
 const DerivedUpdateKind DERIVED_UPDATE_KINDS[] = {
     {"cutting plane", "Cut plane (1) computed", du::SamplePoint(du::PLANE, 0.5),
      [](XQFrame& frame) -> const void* { return frame.GetCutPlane(0); },
-     [](XQFrame& frame) -> const void* {
-         XQDisplayCutPlane* display = frame.GetCutPlane(0);
-         return display && display->GetNumFeatureExtractionResults() > 0 ? display->GetFeatureExtractionResults(0)
-                                                                           : nullptr;
-     },
-     [](XQFrame& frame) -> zrf::Part* {
-         XQDisplayCutPlane* display = frame.GetCutPlane(0);
-         return display && display->GetNumFeatureExtractionResults() > 0
-                    ? display->GetSurfacePart(display->GetFeatureExtractionResults(0))
-                    : nullptr;
-     },
+     DerivedUpdateFirstPiece<XQDisplayCutPlane, &XQFrame::GetCutPlane>,
+     DerivedUpdateFirstSurface<XQDisplayCutPlane, &XQFrame::GetCutPlane>,
      [](XQFrameSet& frameSet, const XQByteColor& colour) {
          frameSet.GetCutPlaneManager()->GetAttributes(0)->surfaceColor = colour;
      },
      true},
     {"isosurface", "Iso surface (1) computed", du::SamplePoint(du::ISO_SURFACE, 0.5),
      [](XQFrame& frame) -> const void* { return frame.GetIsoSurface(0); },
-     [](XQFrame& frame) -> const void* {
-         XQDisplayIsoSurface* display = frame.GetIsoSurface(0);
-         return display && display->GetNumFeatureExtractionResults() > 0 ? display->GetFeatureExtractionResults(0)
-                                                                           : nullptr;
-     },
-     [](XQFrame& frame) -> zrf::Part* {
-         XQDisplayIsoSurface* display = frame.GetIsoSurface(0);
-         return display && display->GetNumFeatureExtractionResults() > 0
-                    ? display->GetSurfacePart(display->GetFeatureExtractionResults(0))
-                    : nullptr;
-     },
+     DerivedUpdateFirstPiece<XQDisplayIsoSurface, &XQFrame::GetIsoSurface>,
+     DerivedUpdateFirstSurface<XQDisplayIsoSurface, &XQFrame::GetIsoSurface>,
      [](XQFrameSet& frameSet, const XQByteColor& colour) {
          frameSet.GetIsoSurfaceManager()->GetAttributes(0)->color = colour;
      },
      false},
     {"isovolume", "Iso volume (1) computed", du::SamplePoint(du::ISO_VOLUME, 0.5),
      [](XQFrame& frame) -> const void* { return frame.GetIsoVolume(0); },
-     [](XQFrame& frame) -> const void* {
-         XQDisplayIsoVolume* display = frame.GetIsoVolume(0);
-         return display && display->GetNumFeatureExtractionResults() > 0 ? display->GetFeatureExtractionResults(0)
-                                                                           : nullptr;
-     },
-     [](XQFrame& frame) -> zrf::Part* {
-         XQDisplayIsoVolume* display = frame.GetIsoVolume(0);
-         return display && display->GetNumFeatureExtractionResults() > 0
-                    ? display->GetSurfacePart(display->GetFeatureExtractionResults(0))
-                    : nullptr;
-     },
+     DerivedUpdateFirstPiece<XQDisplayIsoVolume, &XQFrame::GetIsoVolume>,
+     DerivedUpdateFirstSurface<XQDisplayIsoVolume, &XQFrame::GetIsoVolume>,
      [](XQFrameSet& frameSet, const XQByteColor& colour) {
          frameSet.GetIsoVolumeManager()->GetAttributes(0)->color = colour;
      },
