@@ -54,25 +54,16 @@ namespace {
 // are not empty) that all parse as numbers that are not negative (a field that does not parse reads as -1).
 bool resultSelectionHandlerParseOverride(const zrf::Variant& entry, int* geometryIndex, int* partId, int* resultId)
 {
-    const wchar_t* const text = entry.stringData();
-    const size_t length = entry.stringLength();
     int* const numbers[3] = {geometryIndex, partId, resultId};
-    size_t fields = 0;
-    for (size_t start = 0; start < length;)
-    {
-        if (text[start] == L',')
-        {
-            ++start;
-            continue;
-        }
-        size_t end = start;
-        while (end < length && text[end] != L',') ++end;
-        if (fields == 3) return false;
-        bool ok = false;
-        const int number = zrf::parseIntText(text + start, end - start, &ok);
-        *numbers[fields++] = ok ? number : -1;
-        start = end;
-    }
+    size_t taken = 0;
+    const size_t fields = zrf::forEachTextField(entry.stringData(), entry.stringLength(), L',',
+                                                [&numbers, &taken](const wchar_t* field, size_t count) {
+                                                    if (taken == 3) return false;
+                                                    bool ok = false;
+                                                    const int number = zrf::parseIntText(field, count, &ok);
+                                                    *numbers[taken++] = ok ? number : -1;
+                                                    return true;
+                                                });
     // A negative geometry index would wrap to a huge index that no geometry has and that no later read
     // could parse back.
     return fields == 3 && *geometryIndex >= 0 && *partId >= 0 && *resultId >= 0;

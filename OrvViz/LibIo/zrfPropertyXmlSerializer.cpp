@@ -101,25 +101,14 @@ String threeNumbersText(const T (&values)[3], Text text)
 template <class T, class Parse>
 bool threeNumbersOfText(const String& valueText, T (&values)[3], Parse parse)
 {
-    const wchar_t* const text = valueText.c_str();
-    const size_t length = valueText.size();
     size_t count = 0;
-    for (size_t start = 0; start < length;)
-    {
-        if (text[start] == L' ')
-        {
-            ++start;
-            continue;
-        }
-        size_t end = start;
-        while (end < length && text[end] != L' ') ++end;
+    bool parsed = true;
+    const size_t fields = forEachTextField(valueText.c_str(), valueText.size(), L' ', [&](const wchar_t* field, size_t length) {
         if (count == 3) return false;
-        bool ok = false;
-        values[count++] = parse(text + start, end - start, &ok);
-        if (!ok) return false;
-        start = end;
-    }
-    return count == 3;
+        values[count++] = parse(field, length, &parsed);
+        return parsed;
+    });
+    return parsed && fields == 3;
 }
 
 } // namespace
