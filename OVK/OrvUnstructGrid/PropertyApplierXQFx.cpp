@@ -315,15 +315,19 @@ void PropertyApplierXQFx::applyToModel(UnstructGridModel* model)
         if (kind->refused == 0) continue;
         d.error(location, [&] {
             const XQFrameWork work = derived->derivedWork();
-            return zrf::String("The case asks for %1 %2; %3 of them are left out: a model of %5 parts and %6 "
-                               "elements has no more work units for its cutting planes, isosurfaces, isovolumes and "
-                               "particle traces (%4 units are left).")
+            // Before the model's parts are loaded only their number is known: elements are named when counted.
+            const zrf::String model = work.elements > 0 ? zrf::String("%1 parts and %2 elements")
+                                                              .arg(static_cast<long>(work.parts))
+                                                              .arg(static_cast<long>(work.elements))
+                                                        : zrf::String("%1 parts").arg(static_cast<long>(work.parts));
+            return zrf::String("The case asks for %1 %2; %3 of them are left out: a model of %5 has no more work "
+                               "units for its cutting planes, isosurfaces, isovolumes and particle traces (%4 units "
+                               "are left).")
                 .arg(static_cast<unsigned long>(kind->asked))
                 .arg(zrf::String(kind->name))
                 .arg(static_cast<unsigned long>(kind->refused))
                 .arg(static_cast<long>(derived->derivedUnitsLeft() - derived->derivedUnits(0, nullptr)))
-                .arg(static_cast<long>(work.parts))
-                .arg(static_cast<long>(work.elements));
+                .arg(model);
         });
     }
 }
