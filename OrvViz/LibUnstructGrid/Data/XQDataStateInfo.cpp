@@ -3,6 +3,8 @@
 #include "LibCore/zrfAssert.h"
 #include "LibUnstructGrid/Data/XQDatabaseMetaData.h"
 
+#include <cwchar>
+
 XQDataStateInfo::XQDataStateInfo(const XQDataStateInfo& other)
 {
     CopyFrom(other);
@@ -118,38 +120,6 @@ XQString XQDataStateInfo::GetReferenceTypeAsString() const
 
 // ---- The list -----------------------------------------------------------------------------------------------
 
-namespace
-{
-
-// "Step : <n>" into a buffer of at least 24 characters; gives its length.
-int FormatStepName(wchar_t* text, int n)
-{
-    static const wchar_t prefix[] = L"Step : ";
-    int length = 0;
-    for (; prefix[length] != 0; ++length) {
-        text[length] = prefix[length];
-    }
-    wchar_t digits[12];
-    int count = 0;
-    long long value = n;
-    const bool negative = value < 0;
-    value = negative ? -value : value;
-    do {
-        digits[count++] = static_cast<wchar_t>(L'0' + value % 10);
-        value /= 10;
-    } while (value > 0);
-    if (negative) {
-        text[length++] = L'-';
-    }
-    while (count > 0) {
-        text[length++] = digits[--count];
-    }
-    text[length] = 0;
-    return length;
-}
-
-} // namespace
-
 void XQDataStateInfoINPArray::SetCompactStates(std::vector<XQDataCompactState>&& states, std::vector<wchar_t>&& names)
 {
     RemoveAll();
@@ -254,7 +224,7 @@ bool XQDataStateInfoINPArray::ReadName(int i, const std::function<void(const wch
     const XQDataCompactState& state = m_compact[static_cast<size_t>(i)];
     if (state.m_nameStart < 0) {
         wchar_t text[32];
-        const int length = FormatStepName(text, state.m_nameLength);
+        const int length = XQFormatStepName(text, state.m_nameLength);
         reader(text, length);
     } else {
         reader(m_names.data() + state.m_nameStart, state.m_nameLength);
@@ -286,4 +256,9 @@ int XQDataStateInfoINPArray::FindID(int id, const XQIntArray* indexes) const
         }
     }
     return -1;
+}
+
+int XQFormatStepName(wchar_t* text, int n)
+{
+    return std::swprintf(text, 24, L"Step : %d", n);
 }

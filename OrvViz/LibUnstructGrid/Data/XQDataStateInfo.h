@@ -9,6 +9,10 @@
 
 class XQDatabaseMetaData;
 
+/// The name a step without one of its own is shown by, "Step : <n>", written into a buffer of at least 24
+/// characters and ended by a null character; its length.
+int XQFormatStepName(wchar_t* text, int n);
+
 /// Metadata record of one state or state group. Each of the six per-kind result lists is optional: a null
 /// list means that every result of that kind is present in the state, a list (even an empty one) that
 /// exactly the listed results are. Copies copy every member, the lists deeply.

@@ -67,37 +67,6 @@ struct StepLists
     XQFloatArray const* m_values = nullptr;
 };
 
-// "Step : <n>" into a buffer of at least 24 characters, ended by a null character; gives its length.
-int SetStepName(wchar_t* text, int n)
-{
-    static wchar_t const prefix[] = L"Step : ";
-    int length = 0;
-    for (; prefix[length] != 0; ++length)
-    {
-        text[length] = prefix[length];
-    }
-    wchar_t digits[12];
-    int count = 0;
-    long long value = n;
-    bool const negative = value < 0;
-    value = negative ? -value : value;
-    do
-    {
-        digits[count++] = static_cast<wchar_t>(L'0' + value % 10);
-        value /= 10;
-    } while (value > 0);
-    if (negative)
-    {
-        text[length++] = L'-';
-    }
-    while (count > 0)
-    {
-        text[length++] = digits[--count];
-    }
-    text[length] = 0;
-    return length;
-}
-
 } // namespace
 
 XQDataXQFInterface::XQDataXQFInterface()
@@ -538,7 +507,7 @@ void XQDataXQFInterface::ReadStateRowName(StateRow const& row,
     else if (m_statesFromSteps)
     {
         wchar_t text[32];
-        reader(text, SetStepName(text, row.m_stepNumber));
+        reader(text, XQFormatStepName(text, row.m_stepNumber));
     }
     else
     {
@@ -786,7 +755,7 @@ bool XQDataXQFInterface::GetStateInfo(XQDataStateInfoINPArray* infos)
         {
             return m_statesFromSteps;
         }
-        int const length = SetStepName(generated, row.m_stepNumber);
+        int const length = XQFormatStepName(generated, row.m_stepNumber);
         return row.m_nameLength == length &&
                std::wmemcmp(m_stateNames.data() + row.m_nameStart, generated, static_cast<size_t>(length)) == 0;
     };
