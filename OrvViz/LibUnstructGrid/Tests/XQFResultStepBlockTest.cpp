@@ -1,5 +1,7 @@
+#include "LibUnstructGrid/Base/XQCompress.h"
 #include "LibUnstructGrid/Base/XQError.h"
 #include "LibUnstructGrid/Base/XQResultIDArray.h"
+#include "LibUnstructGrid/Base/XQUbyteArray.h"
 #include "LibUnstructGrid/Data/XQDataFEMModel.h"
 #include "LibUnstructGrid/Data/XQDataScalarResult.h"
 #include "LibUnstructGrid/Data/XQDatabase.h"
@@ -27,6 +29,7 @@
 
 #include <cfloat>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -337,7 +340,7 @@ TEST(XQFResultStepBlockTest, ManyStepsOpenAtTheCostOfTheirCompactForm)
     // of steps, its block ID in one array of IDs), the reader's state row and its index entry, and the
     // metadata's compact record and slot (and here the list of state IDs asked for): no object and no
     // allocation of its own. What the file costs apart from its states is taken out by opening the same file
-    // with fewer steps.
+    // with fewer steps. A compressed step section is inflated once on the way.
     int64_t const compactBytes = static_cast<int64_t>(
         sizeof(XQFResultStepInfo) + sizeof(XQFResultStepInfo*) + sizeof(int) + sizeof(XQDataXQFInterface::StateRow) +
         sizeof(std::pair<int, int>) + sizeof(XQDataCompactState) + sizeof(XQDataStateInfo*) + sizeof(int));
@@ -366,6 +369,16 @@ TEST(XQFResultStepBlockTest, ManyStepsOpenAtTheCostOfTheirCompactForm)
                 database->GetMetaData()->GetAllStateIDs(&states);
                 ASSERT_EQ(states.GetNumItems(), numSteps) << format;
                 costs[k] = heap.Taken();
+                // The step section is inflated once: the parse reads the records that back the step count, and
+                // the reader's read of the block takes them from there.
+                if (format == XqfTestFiles::COMPRESSED)
+                {
+                    int64_t const sectionBytes = static_cast<int64_t>(numSteps) * (96 + 4);
+                    auto const* reader = static_cast<XQDataXQFInterface const*>(database->GetDataInterface());
+                    int64_t const inflated = reader->GetParser()->GetInflatedBytes();
+                    EXPECT_GE(inflated, sectionBytes) << numSteps << " steps";
+                    EXPECT_LE(inflated, sectionBytes) << numSteps << " steps: the section inflated more than once";
+                }
                 // The states are there whole when asked for, named by their steps.
                 XQDataStateInfoINPArray const& infos = database->GetMetaData()->m_stateInfos;
                 XQDataStateInfo const* last = infos.GetByID(numSteps);
@@ -387,6 +400,96 @@ TEST(XQFResultStepBlockTest, ManyStepsOpenAtTheCostOfTheirCompactForm)
             << format << ": peak bytes, " << peak / moreStates << " per state";
         EXPECT_LE(allocations, 16) << format << ": allocations for " << moreStates << " more states";
     }
+}
+
+namespace
+{
+
+// A compressed data section of the raw bytes: their size, then their bzip2 stream.
+std::string CompressedSection(std::string const& raw)
+{
+    XQUbyteArray source;
+    source.Alloc(static_cast<int>(raw.size()), -1, true);
+    std::memcpy(source.GetData(), raw.data(), raw.size());
+    XQUbyteArray packed;
+    EXPECT_TRUE(XQCompress(source, &packed));
+    return Words({static_cast<int>(raw.size())}) +
+           std::string(reinterpret_cast<char const*>(packed.GetData()), static_cast<size_t>(packed.GetNumItems()));
+}
+
+} // namespace
+
+TEST(XQFResultStepBlockTest, CompressedStepsAreReadOnceAtTheParse)
+{
+    // 300 steps, every tenth named, numbered from 2 in steps of 2, with times, state numbers and 0 to 2 IDs:
+    // the section takes more than its stored bytes, so the parse inflates it to learn that it holds its steps,
+    // and keeps what it read for the block's read. A read after FreeBlock takes the steps from the file again.
+    int const numSteps = 300;
+    auto section = [&](int badStep) {
+        std::string raw;
+        for (int i = 0; i < numSteps; ++i)
+        {
+            std::vector<int> ids(static_cast<size_t>(i % 3), 0);
+            for (size_t k = 0; k < ids.size(); ++k)
+            {
+                ids[k] = 1000 * i + static_cast<int>(k);
+            }
+            raw += Words({2 * i + 2}) + C80(i % 10 == 0 ? " named " + std::to_string(i) : "") + Float(0.5f * i) +
+                   Words({i == badStep ? 1000000 : static_cast<int>(ids.size()), 7 * i});
+            for (int id : ids)
+            {
+                raw += Words({id});
+            }
+        }
+        return CompressedSection(raw);
+    };
+    std::string const header = C80("S") + Words({numSteps, -1, -1, 1});
+    std::string const good = section(-1);
+    int rawSize = 0;
+    std::memcpy(&rawSize, good.data(), 4);
+    ASSERT_GT(static_cast<int64_t>(numSteps) * 96, static_cast<int64_t>(good.size()));
+
+    auto parser = ParseBinary(BinaryBlock(XQF_LUMARQSCALAR, 1, header, good), true);
+    ASSERT_NE(parser, nullptr);
+    EXPECT_EQ(parser->GetInflatedBytes(), rawSize);
+    auto* scalar = Find<XQFLumarqScalarBlock>(*parser, XQF_LUMARQSCALAR, 1);
+    ASSERT_NE(scalar, nullptr);
+    EXPECT_FALSE(scalar->IsRead());
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        ASSERT_TRUE(scalar->ReadBlock()) << pass;
+        // The first read inflates nothing more; the one after FreeBlock inflates the section again.
+        EXPECT_EQ(parser->GetInflatedBytes(), (pass + 1) * static_cast<int64_t>(rawSize)) << pass;
+        ASSERT_EQ(scalar->GetNumSteps(), numSteps);
+        for (int i : {0, 1, 2, 10, 299})
+        {
+            XQFResultStepInfo const* step = scalar->GetStep(i);
+            EXPECT_EQ(step->m_stepNumber, 2 * i + 2) << i;
+            EXPECT_EQ(std::wstring(~step->m_name), i % 10 == 0 ? L"named " + std::to_wstring(i) : L"") << i;
+            EXPECT_EQ(step->m_time, 0.5f * i) << i;
+            EXPECT_EQ(step->m_stateNumber, 7 * i) << i;
+            std::vector<int> expected;
+            for (int k = 0; k < i % 3; ++k)
+            {
+                expected.push_back(1000 * i + k);
+            }
+            EXPECT_EQ(IDs(step->m_resultBlockIDs), expected) << i;
+        }
+        EXPECT_EQ(scalar->GetResultBlockID(2 * 299 + 1, 1), 1000 * 299 + 1);
+        EXPECT_EQ(scalar->GetNumResultBlocks(3), 1);
+        scalar->FreeBlock();
+        EXPECT_EQ(scalar->GetNumResultBlocks(3), 0);
+    }
+
+    // A step that lists more IDs than the section holds: the section holds the steps, so the file parses,
+    // and the block's read refuses the step.
+    parser = ParseBinary(BinaryBlock(XQF_LUMARQSCALAR, 1, header, section(150)), true);
+    ASSERT_NE(parser, nullptr);
+    scalar = Find<XQFLumarqScalarBlock>(*parser, XQF_LUMARQSCALAR, 1);
+    ASSERT_NE(scalar, nullptr);
+    zrf::LogCaptureScope scope(XqfLogger(), 4);
+    EXPECT_FALSE(scalar->ReadBlock());
+    EXPECT_TRUE(HasMessageStartingWith(scope, "Illegal number of block IDs in step."));
 }
 
 TEST(XQFResultStepBlockTest, DamagedStepCountsAreBoundByTheSection)

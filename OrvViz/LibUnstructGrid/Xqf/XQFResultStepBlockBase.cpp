@@ -64,6 +64,7 @@ void XQFResultStepBlockBase::DeleteSteps()
     m_stepPool.reset();
     m_stepPoolSize = 0;
     std::vector<int>().swap(m_idPool);
+    m_readAtParse = false;
     m_fileOrder.clear();
 }
 
@@ -74,6 +75,7 @@ void XQFResultStepBlockBase::FreeResultBlockIDs()
         m_steps[i]->m_resultBlockIDs.Free();
     }
     std::vector<int>().swap(m_idPool);
+    m_readAtParse = false;
 }
 
 XQFResultStepInfo* XQFResultStepBlockBase::GetStep(int index)
@@ -226,8 +228,17 @@ bool XQFResultStepBlockBase::ParseBinary()
     int dataSize = 0;
     int numSteps = 0;
     m_stateNumberFlag = false;
-    if (!ReadBinaryHeader(&dataSize, &numSteps) ||
-        !XQFCheckStepCount(*this, numSteps, dataSize, m_stateNumberFlag ? 96 : 92, true))
+    if (!ReadBinaryHeader(&dataSize, &numSteps))
+    {
+        return false;
+    }
+    // A compressed section backs its count only when it inflates to the records: they are read on the way
+    // and kept for the block's read, which then inflates nothing.
+    int const recordBytes = m_stateNumberFlag ? 96 : 92;
+    std::vector<KeptStep> kept;
+    std::vector<std::pair<int, XQString>> keptNames;
+    auto readRecords = [&] { return ReadRecordsAtParse(dataSize, numSteps, &kept, &keptNames); };
+    if (!XQFCheckStepCount(*this, numSteps, dataSize, recordBytes, true, readRecords))
     {
         return false;
     }
@@ -242,7 +253,79 @@ bool XQFResultStepBlockBase::ParseBinary()
         step->m_stepNumber = i + 1;
         m_steps[i] = step;
     }
+    if (!kept.empty())
+    {
+        for (int i = 0; i < numSteps; ++i)
+        {
+            KeptStep const& record = kept[static_cast<size_t>(i)];
+            XQFResultStepInfo* step = m_steps[i];
+            step->m_stepNumber = record.m_stepNumber;
+            step->m_time = record.m_time;
+            step->m_stateNumber = record.m_stateNumber;
+        }
+        for (auto& named : keptNames)
+        {
+            m_steps[named.first]->m_name = std::move(named.second);
+        }
+        ShareIDPool([&](int i) { return kept[static_cast<size_t>(i)].m_numIDs; });
+        m_readAtParse = true;
+    }
     return SkipDataSection(dataSize);
+}
+
+zrf::TriState XQFResultStepBlockBase::ReadRecordsAtParse(int dataSize, int numSteps, std::vector<KeptStep>* kept,
+                                                         std::vector<std::pair<int, XQString>>* names)
+{
+    XQFParser* parser = GetParser();
+    fpos_t start;
+    int rawSize = 0;
+    if (numSteps <= 0 || !parser->GetCurrentFilePos(&start) || !parser->ReadOneInt(&rawSize) ||
+        parser->GotoFilePos(start) != 0)
+    {
+        return zrf::TS_UNDEFINED;
+    }
+    // A section stored as it is (-1), or one that declares fewer bytes than the records take, is decided by
+    // its sizes alone, without inflating.
+    int64_t const needed = static_cast<int64_t>(numSteps) * (m_stateNumberFlag ? 96 : 92);
+    if (rawSize < 0 || rawSize > XQF_MAX_SECTION_SIZE || needed > rawSize)
+    {
+        return zrf::TS_UNDEFINED;
+    }
+    int64_t const inflatedBefore = parser->GetInflatedBytes();
+    RecordsRead got = RecordsRead::Short;
+    if (parser->StartReadDataBlock(dataSize, nullptr, XQF_SECTION_SIZE_OPEN))
+    {
+        parser->StreamSection();
+        // The records grow the list as the stream gives them: none is taken for a step the section does not
+        // hold.
+        got = ReadBinaryRecords(numSteps, true, [kept, names](int i, XQFResultStepSubHeader& sub) {
+            kept->push_back(KeptStep{sub.m_stepNumber, sub.m_stepTime, sub.m_stateNumber, sub.m_numResultBlocks});
+            if (!sub.m_stepName.m_text.IsEmpty())
+            {
+                names->emplace_back(i, std::move(sub.m_stepName.m_text));
+            }
+        });
+        parser->FinishReadDataBlock();
+    }
+    bool const moved = parser->GotoFilePos(start) == 0;
+    if (got == RecordsRead::Ok && moved)
+    {
+        return zrf::TS_TRUE;
+    }
+    std::vector<KeptStep>().swap(*kept);
+    names->clear();
+    std::vector<int>().swap(m_idPool);
+    if (!moved)
+    {
+        return zrf::TS_FALSE;
+    }
+    // The records are not kept (the block's read reports what is wrong with them). The count stands when the
+    // stream got as far as the records take; a stream that ended before does not back it.
+    if (parser->GetInflatedBytes() - inflatedBefore >= needed)
+    {
+        return zrf::TS_TRUE;
+    }
+    return got == RecordsRead::Ended ? zrf::TS_FALSE : zrf::TS_UNDEFINED;
 }
 
 bool XQFResultStepBlockBase::ParseText()
@@ -340,6 +423,13 @@ bool XQFResultStepBlockBase::ReadBlock()
     {
         return Error(GetNoStepsMessage(), ZRF_CODE_LOCATION);
     }
+    if (m_readAtParse)
+    {
+        // The parse read the records to check the step count: they are here already.
+        m_readAtParse = false;
+        SetRead(true);
+        return true;
+    }
     FreeResultBlockIDs();
     bool const ok = parser->IsAsciiFile() ? ReadText() : ReadBinary();
     if (!ok)
@@ -405,6 +495,105 @@ bool XQFResultStepBlockBase::ReadText()
     }
 }
 
+template <class Take>
+XQFResultStepBlockBase::RecordsRead XQFResultStepBlockBase::ReadBinaryRecords(int numSteps, bool quiet, Take const& take)
+{
+    XQFParser* parser = GetParser();
+    int const recordBytes = m_stateNumberFlag ? 96 : 92;
+    bool const swap = parser->IsSwapped();
+    for (int i = 0; i < numSteps; ++i)
+    {
+        XQFResultStepSubHeader sub;
+        // The record is decoded in place, its name converted only when it has one. A record that the section
+        // does not hold is read field by field, which reports the field where it ends.
+        bool const held = parser->GetRemainingReadBytes() >= recordBytes;
+        if (!held && quiet)
+        {
+            return RecordsRead::Short;
+        }
+        unsigned char const* record = held ? parser->ReadView(recordBytes) : nullptr;
+        if (held && !record)
+        {
+            // The stream is damaged, or goes on past the section's declared size.
+            return RecordsRead::Ended;
+        }
+        if (record)
+        {
+            sub.m_stepNumber = swap ? XQFLoadInt<true>(record) : XQFLoadInt<false>(record);
+            sub.m_stepTime = swap ? XQFLoadFloat<true>(record + 84) : XQFLoadFloat<false>(record + 84);
+            sub.m_numResultBlocks = swap ? XQFLoadInt<true>(record + 88) : XQFLoadInt<false>(record + 88);
+            sub.m_stateNumber =
+                !m_stateNumberFlag ? -1 : (swap ? XQFLoadInt<true>(record + 92) : XQFLoadInt<false>(record + 92));
+            char const* name = reinterpret_cast<char const*>(record + 4);
+            bool blank = true;
+            for (int k = 0; blank && k < XQF_C80_SIZE && name[k] != '\0'; ++k)
+            {
+                blank = name[k] == ' ' || name[k] == '\t' || name[k] == '\n' || name[k] == '\r';
+            }
+            if (!blank)
+            {
+                char text[XQF_C80_SIZE + 1];
+                std::memcpy(text, name, XQF_C80_SIZE);
+                text[XQF_C80_SIZE] = '\0';
+                sub.m_stepName.m_text = XQString(text);
+            }
+        }
+        else
+        {
+            XQFRecordReader reader(*parser);
+            if (!m_stateNumberFlag)
+            {
+                reader.Omit({&sub.m_stateNumber});
+                sub.m_stateNumber = -1;
+            }
+            XQFResultStepSubHeader::Fields(sub, reader);
+            if (!reader.IsOk())
+            {
+                return RecordsRead::Short;
+            }
+        }
+        int const count = sub.m_numResultBlocks;
+        if (count < 0 || static_cast<int64_t>(count) * 4 > parser->GetRemainingReadBytes())
+        {
+            return RecordsRead::BadIDCount;
+        }
+        // A step without a name keeps no text: a block may have a million of them.
+        XQString& stepName = sub.m_stepName.m_text;
+        stepName = stepName.IsBlank() ? XQString() : stepName.AsTrimmed();
+        sub.m_stateNumber = sub.m_stateNumber < 0 ? sub.m_stepNumber : sub.m_stateNumber;
+        take(i, sub);
+        if (count > 0)
+        {
+            unsigned char const* view = parser->ReadView(static_cast<int64_t>(count) * 4);
+            if (!view)
+            {
+                return RecordsRead::Ended;
+            }
+            // Geometric growth: the section holds the IDs (checked above).
+            size_t const start = m_idPool.size();
+            m_idPool.resize(start + static_cast<size_t>(count));
+            DecodeIDs(view, count, swap, m_idPool.data() + start);
+        }
+    }
+    // Each step's list views its part of the pool, which no longer moves: held at the size it is.
+    m_idPool.shrink_to_fit();
+    return RecordsRead::Ok;
+}
+
+void XQFResultStepBlockBase::ShareIDPool(std::function<int(int i)> const& count)
+{
+    size_t start = 0;
+    for (int i = 0; i < m_steps.GetSize(); ++i)
+    {
+        int const n = count(i);
+        if (n > 0)
+        {
+            m_steps[i]->m_resultBlockIDs.SetSharedDataPtr(m_idPool.data() + start, n);
+        }
+        start += static_cast<size_t>(n);
+    }
+}
+
 bool XQFResultStepBlockBase::ReadBinary()
 {
     XQFParser* parser = GetParser();
@@ -412,102 +601,26 @@ bool XQFResultStepBlockBase::ReadBinary()
     return XQFReadSectionBlock(*this, XQF_SECTION_SIZE_OPEN, [&] {
         // The records are taken one after the other: a section of a million steps is not held whole.
         parser->StreamSection();
-        bool ok = true;
-        int const recordBytes = m_stateNumberFlag ? 96 : 92;
-        bool const swap = parser->IsSwapped();
         std::vector<int> counts(static_cast<size_t>(m_steps.GetSize()), 0);
-        for (int i = 0; ok && i < m_steps.GetSize(); ++i)
+        RecordsRead const got =
+            ReadBinaryRecords(m_steps.GetSize(), false, [&](int i, XQFResultStepSubHeader& sub) {
+                XQFResultStepInfo* step = m_steps[i];
+                step->m_stepNumber = sub.m_stepNumber;
+                step->m_name = std::move(sub.m_stepName.m_text);
+                step->m_time = sub.m_stepTime;
+                step->m_stateNumber = sub.m_stateNumber;
+                counts[static_cast<size_t>(i)] = sub.m_numResultBlocks;
+            });
+        if (got == RecordsRead::BadIDCount)
         {
-            XQFResultStepInfo* step = m_steps[i];
-            XQFResultStepSubHeader sub;
-            // The record is decoded in place, its name converted only when it has one. A record that the section
-            // does not hold is read field by field, which reports the field where it ends.
-            bool const held = parser->GetRemainingReadBytes() >= recordBytes;
-            unsigned char const* record = held ? parser->ReadView(recordBytes) : nullptr;
-            if (held && !record)
-            {
-                // The stream is damaged, or goes on past the section's declared size.
-                ok = false;
-                break;
-            }
-            if (record)
-            {
-                sub.m_stepNumber = swap ? XQFLoadInt<true>(record) : XQFLoadInt<false>(record);
-                sub.m_stepTime = swap ? XQFLoadFloat<true>(record + 84) : XQFLoadFloat<false>(record + 84);
-                sub.m_numResultBlocks = swap ? XQFLoadInt<true>(record + 88) : XQFLoadInt<false>(record + 88);
-                sub.m_stateNumber =
-                    !m_stateNumberFlag ? -1 : (swap ? XQFLoadInt<true>(record + 92) : XQFLoadInt<false>(record + 92));
-                char const* name = reinterpret_cast<char const*>(record + 4);
-                bool blank = true;
-                for (int k = 0; blank && k < XQF_C80_SIZE && name[k] != '\0'; ++k)
-                {
-                    blank = name[k] == ' ' || name[k] == '\t' || name[k] == '\n' || name[k] == '\r';
-                }
-                if (!blank)
-                {
-                    char text[XQF_C80_SIZE + 1];
-                    std::memcpy(text, name, XQF_C80_SIZE);
-                    text[XQF_C80_SIZE] = '\0';
-                    sub.m_stepName.m_text = XQString(text);
-                }
-            }
-            else
-            {
-                XQFRecordReader reader(*parser);
-                if (!m_stateNumberFlag)
-                {
-                    reader.Omit({&sub.m_stateNumber});
-                    sub.m_stateNumber = -1;
-                }
-                XQFResultStepSubHeader::Fields(sub, reader);
-                ok = reader.IsOk();
-                if (!ok)
-                {
-                    break;
-                }
-            }
-            int const count = sub.m_numResultBlocks;
-            if (count < 0 || static_cast<int64_t>(count) * 4 > parser->GetRemainingReadBytes())
-            {
-                ok = Error("Illegal number of block IDs in step.", ZRF_CODE_LOCATION);
-                break;
-            }
-            step->m_stepNumber = sub.m_stepNumber;
-            // A step without a name keeps no text: a block may have a million of them.
-            XQString const& name = sub.m_stepName.m_text;
-            step->m_name = name.IsBlank() ? XQString() : name.AsTrimmed();
-            step->m_time = sub.m_stepTime;
-            step->m_stateNumber = sub.m_stateNumber < 0 ? sub.m_stepNumber : sub.m_stateNumber;
-            counts[static_cast<size_t>(i)] = count;
-            if (count > 0)
-            {
-                unsigned char const* view = parser->ReadView(static_cast<int64_t>(count) * 4);
-                ok = view != nullptr;
-                if (ok)
-                {
-                    // Geometric growth: the section holds the IDs (checked above).
-                    size_t const start = m_idPool.size();
-                    m_idPool.resize(start + static_cast<size_t>(count));
-                    DecodeIDs(view, count, parser->IsSwapped(), m_idPool.data() + start);
-                }
-            }
+            return Error("Illegal number of block IDs in step.", ZRF_CODE_LOCATION);
         }
-        if (ok)
+        if (got != RecordsRead::Ok)
         {
-            // Each step's list views its part of the pool, which no longer moves: held at the size it is.
-            m_idPool.shrink_to_fit();
-            size_t start = 0;
-            for (int i = 0; i < m_steps.GetSize(); ++i)
-            {
-                int const count = counts[static_cast<size_t>(i)];
-                if (count > 0)
-                {
-                    m_steps[i]->m_resultBlockIDs.SetSharedDataPtr(m_idPool.data() + start, count);
-                }
-                start += static_cast<size_t>(count);
-            }
+            return false;
         }
-        return ok;
+        ShareIDPool([&](int i) { return counts[static_cast<size_t>(i)]; });
+        return true;
     });
 }
 

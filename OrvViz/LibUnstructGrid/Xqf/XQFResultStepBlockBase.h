@@ -5,7 +5,9 @@
 #include "LibUnstructGrid/Xqf/XQFResultStepInfo.h"
 #include "LibUnstructGrid/Xqf/XQFStepBlockBase.h"
 
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 /// Binary step record head of the scalar, vector, displacement and transformation step blocks (96 bytes;
@@ -225,6 +227,38 @@ private:
     // Drops every step's block IDs and the pool of those of the binary read.
     void FreeResultBlockIDs();
 
+    // How the binary records of a section were read.
+    enum class RecordsRead
+    {
+        Ok,         // every record with its block IDs
+        Short,      // the section's declared size ends before them
+        Ended,      // its stream gives fewer bytes than it declares (or more), or is damaged
+        BadIDCount  // a record lists a negative number of IDs or more than the section has left
+    };
+    // Reads numSteps step records with their block IDs from the open section: take(i, record) gets each record
+    // with its name trimmed (empty when blank) and its state number in force; the IDs go to the end of the ID
+    // pool, which is held at its size once all are read. quiet: a record the section does not hold whole ends
+    // the read without the field reader's messages.
+    template <class Take>
+    RecordsRead ReadBinaryRecords(int numSteps, bool quiet, Take const& take);
+    // Gives each step its part of the ID pool, count(i) IDs for step i in step order.
+    void ShareIDPool(std::function<int(int i)> const& count);
+    // A step record as the parse keeps it until the steps are made (its name, rarely given, apart).
+    struct KeptStep
+    {
+        int m_stepNumber;
+        float m_time;
+        int m_stateNumber;
+        int m_numIDs;
+    };
+    // Parsing pass, at the start of the section of dataSize stored bytes of a compressed file: reads the
+    // numSteps records of the section into kept (and the names given into names, by step index) and their IDs
+    // into the ID pool; the file is left where it was. Whether the section backs the count, as
+    // XQFCheckStepCount asks: TS_TRUE, with the records kept when they all read well; TS_FALSE when its stream
+    // ends before them; TS_UNDEFINED when that is not known (nothing kept).
+    zrf::TriState ReadRecordsAtParse(int dataSize, int numSteps, std::vector<KeptStep>* kept,
+                                     std::vector<std::pair<int, XQString>>* names);
+
     XQOArray<XQFResultStepInfo*, XQFResultStepInfo*> m_steps;
     // The steps made by the binary parse, all in one allocation (a block may list a million steps); m_steps
     // points into it, and deletes only the steps that are not in it.
@@ -233,6 +267,9 @@ private:
     // The block IDs of every step of the binary read, one step after the other: each step's list is a view of
     // its part (not an allocation of its own).
     std::vector<int> m_idPool;
+    // The parse read the records and their IDs (to learn that the section holds them): the first read takes
+    // them as they are.
+    bool m_readAtParse = false;
     bool m_keepDuplicates;
     // Text: the step each "%STEP" run of the block fills, in file order (null for a dropped duplicate).
     std::vector<XQFResultStepInfo*> m_fileOrder;

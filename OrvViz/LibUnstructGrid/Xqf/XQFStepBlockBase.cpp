@@ -95,7 +95,8 @@ bool XQFStepBlockBase::WriteStepTextHeader(XQFStepInfo const& step)
             parser->WriteLineForm(L"%%STEPTIME %g", static_cast<double>(step.m_time)));
 }
 
-bool XQFCheckStepCount(XQFBlock const& block, int numSteps, int dataSize, int recordBytes, bool packed)
+bool XQFCheckStepCount(XQFBlock const& block, int numSteps, int dataSize, int recordBytes, bool packed,
+                       std::function<zrf::TriState()> const& readRecords)
 {
     XQFParser* parser = block.GetParser();
     if (!parser)
@@ -113,7 +114,9 @@ bool XQFCheckStepCount(XQFBlock const& block, int numSteps, int dataSize, int re
         // The section starts with its inflated size (-1: stored as it is). Its records are there when its
         // stream really inflates to them: learnt by inflating it that far, since no ratio of compression
         // tells real records from a stream of zeros.
-        holds = needed <= capacity - 4 || parser->CompressedSectionInflatesTo(static_cast<int>(capacity), needed);
+        zrf::TriState const read = needed <= capacity - 4 || !readRecords ? zrf::TS_UNDEFINED : readRecords();
+        holds = needed <= capacity - 4 || read == zrf::TS_TRUE ||
+                (read == zrf::TS_UNDEFINED && parser->CompressedSectionInflatesTo(static_cast<int>(capacity), needed));
     }
     if (!holds)
     {

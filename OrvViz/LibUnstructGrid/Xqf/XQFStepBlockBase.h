@@ -1,6 +1,9 @@
 #pragma once
 
 #include "LibUnstructGrid/Xqf/XQFBlock.h"
+#include "LibUnstructGrid/Xqf/XQFTriState.h"
+
+#include <functional>
 
 class XQFStepInfo;
 class XQIntArray;
@@ -42,7 +45,16 @@ protected:
 /// bytes. A plain section holds dataSize bytes. A section in the compressed layout (packed) holds what
 /// its prefix declares, and never more than its stored bytes can inflate to. False, with the block's
 /// error, for a negative count or one the section cannot hold.
-bool XQFCheckStepCount(XQFBlock const& block, int numSteps, int dataSize, int recordBytes, bool packed);
+///
+/// A compressed section whose stored bytes alone cannot back the count is inflated to learn whether it
+/// does. readRecords, when given, does that by reading the records themselves, so that the block keeps them
+/// instead of inflating the section again at its read; it leaves the file where it was, the section closed,
+/// and tells whether the section held them: TS_TRUE, TS_FALSE (its stream ended before), or TS_UNDEFINED when
+/// the records could not be read for another reason (a record that lists more IDs than the section holds:
+/// the block's read refuses that). Only then is the section inflated again, as far as the count needs and
+/// keeping nothing, which decides.
+bool XQFCheckStepCount(XQFBlock const& block, int numSteps, int dataSize, int recordBytes, bool packed,
+                       std::function<zrf::TriState()> const& readRecords = {});
 
 /// Verification of a step's list of block IDs: whether each names a block of the given type in the file;
 /// otherwise the block's error "<what> with ID = <id> not found in file. Referenced in step <number>".
