@@ -336,14 +336,14 @@ TEST(XQFResultStepBlockTest, TwentyThousandStepsReadBackAndLoad)
 
 TEST(XQFResultStepBlockTest, ManyStepsOpenAtTheCostOfTheirCompactForm)
 {
-    // The database's open of a file of many steps holds, per state, the step of the result block (in one array
-    // of steps, its block ID in one array of IDs), the reader's state row and its index entry, and the
-    // metadata's compact record and slot (and here the list of state IDs asked for): no object and no
-    // allocation of its own. What the file costs apart from its states is taken out by opening the same file
-    // with fewer steps. A compressed step section is inflated once on the way.
+    // The database's open of a file of many steps holds, per state, the step of the result block (a row of its
+    // number, time, state number and where its IDs start; its block ID in one array of IDs), the reader's state
+    // row and its index entry, and the metadata's compact record and slot (and here the list of state IDs asked
+    // for): no object and no allocation of its own. What the file costs apart from its states is taken out by
+    // opening the same file with fewer steps. A compressed step section is inflated once on the way.
     int64_t const compactBytes = static_cast<int64_t>(
-        sizeof(XQFResultStepInfo) + sizeof(XQFResultStepInfo*) + sizeof(int) + sizeof(XQDataXQFInterface::StateRow) +
-        sizeof(std::pair<int, int>) + sizeof(XQDataCompactState) + sizeof(XQDataStateInfo*) + sizeof(int));
+        4 * sizeof(int) + sizeof(int) + sizeof(XQDataXQFInterface::StateRow) + sizeof(std::pair<int, int>) +
+        sizeof(XQDataCompactState) + sizeof(XQDataStateInfo*) + sizeof(int));
     // On the way, scratch arrays hold a count and a number of each step, and the arrays that collect the
     // steps grow by doubling: an allocation or two of each array for the ten times more steps.
     int64_t const scratchBytes = 4 * static_cast<int64_t>(sizeof(int));
@@ -455,9 +455,17 @@ TEST(XQFResultStepBlockTest, CompressedStepsAreReadOnceAtTheParse)
     auto* scalar = Find<XQFLumarqScalarBlock>(*parser, XQF_LUMARQSCALAR, 1);
     ASSERT_NE(scalar, nullptr);
     EXPECT_FALSE(scalar->IsRead());
+    // A step's record, once made, is the block's for good: freeing the block empties its list, reading it
+    // again fills it.
+    XQFResultStepInfo const* made = nullptr;
     for (int pass = 0; pass < 2; ++pass)
     {
         ASSERT_TRUE(scalar->ReadBlock()) << pass;
+        if (made)
+        {
+            EXPECT_EQ(scalar->GetStep(1), made);
+            EXPECT_EQ(IDs(made->m_resultBlockIDs), std::vector<int>{1000});
+        }
         // The first read inflates nothing more; the one after FreeBlock inflates the section again.
         EXPECT_EQ(parser->GetInflatedBytes(), (pass + 1) * static_cast<int64_t>(rawSize)) << pass;
         ASSERT_EQ(scalar->GetNumSteps(), numSteps);
@@ -477,9 +485,21 @@ TEST(XQFResultStepBlockTest, CompressedStepsAreReadOnceAtTheParse)
         }
         EXPECT_EQ(scalar->GetResultBlockID(2 * 299 + 1, 1), 1000 * 299 + 1);
         EXPECT_EQ(scalar->GetNumResultBlocks(3), 1);
+        made = scalar->GetStep(1);
         scalar->FreeBlock();
         EXPECT_EQ(scalar->GetNumResultBlocks(3), 0);
+        EXPECT_EQ(made->m_resultBlockIDs.GetNumItems(), 0);
     }
+    // A step added to the block goes in order among the steps of the file.
+    auto* added = new XQFResultStepInfo;
+    added->m_stepNumber = 5;
+    ASSERT_TRUE(scalar->AddStep(added));
+    ASSERT_EQ(scalar->GetNumSteps(), numSteps + 1);
+    EXPECT_EQ(scalar->GetStep(1), made);
+    EXPECT_EQ(scalar->GetStep(2), added);
+    EXPECT_EQ(scalar->GetStep(3)->m_stepNumber, 6);
+    EXPECT_EQ(std::wstring(~scalar->GetStep(11)->m_name), L"named 10");
+    EXPECT_EQ(scalar->GetLastStepNumber(), 600);
 
     // A step that lists more IDs than the section holds: the section holds the steps, so the file parses,
     // and the block's read refuses the step.

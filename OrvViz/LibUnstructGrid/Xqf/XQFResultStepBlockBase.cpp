@@ -55,14 +55,12 @@ void XQFResultStepBlockBase::DeleteSteps()
 {
     for (int i = 0; i < m_steps.GetSize(); ++i)
     {
-        if (m_steps[i] && !InStepPool(m_steps[i]))
-        {
-            delete m_steps[i];
-        }
+        delete m_steps[i];
     }
     m_steps.RemoveAll();
-    m_stepPool.reset();
-    m_stepPoolSize = 0;
+    std::vector<StepRow>().swap(m_rows);
+    std::vector<std::pair<int, XQString>>().swap(m_rowNames);
+    m_made.clear();
     std::vector<int>().swap(m_idPool);
     m_readAtParse = false;
     m_fileOrder.clear();
@@ -74,18 +72,159 @@ void XQFResultStepBlockBase::FreeResultBlockIDs()
     {
         m_steps[i]->m_resultBlockIDs.Free();
     }
+    for (auto& made : m_made)
+    {
+        made.second->m_resultBlockIDs.Free();
+    }
     std::vector<int>().swap(m_idPool);
     m_readAtParse = false;
 }
 
+int XQFResultStepBlockBase::GetNumSteps() const
+{
+    return IsCompact() ? static_cast<int>(m_rows.size()) : m_steps.GetSize();
+}
+
+int XQFResultStepBlockBase::GetStepNumberAt(int index) const
+{
+    if (index < 0 || index >= GetNumSteps())
+    {
+        return -1;
+    }
+    return IsCompact() ? m_rows[static_cast<size_t>(index)].m_stepNumber : m_steps[index]->m_stepNumber;
+}
+
+bool XQFResultStepBlockBase::GetStepFields(int index, XQFStepFields* fields) const
+{
+    if (!fields || index < 0 || index >= GetNumSteps())
+    {
+        return false;
+    }
+    if (!IsCompact())
+    {
+        return XQFStepBlockBase::GetStepFields(index, fields);
+    }
+    StepRow const& row = m_rows[static_cast<size_t>(index)];
+    fields->m_stepNumber = row.m_stepNumber;
+    fields->m_time = row.m_time;
+    fields->m_stateNumber = row.m_stateNumber;
+    fields->m_name = RowName(index);
+    return true;
+}
+
+XQString const* XQFResultStepBlockBase::RowName(int index) const
+{
+    auto const found = std::lower_bound(m_rowNames.begin(), m_rowNames.end(), index,
+                                        [](std::pair<int, XQString> const& named, int i) { return named.first < i; });
+    return found != m_rowNames.end() && found->first == index ? &found->second : nullptr;
+}
+
+int XQFResultStepBlockBase::GetStepIDs(int index, int const** ids) const
+{
+    *ids = nullptr;
+    if (index < 0 || index >= GetNumSteps())
+    {
+        return 0;
+    }
+    if (!IsCompact())
+    {
+        XQIntArray const& list = m_steps[index]->m_resultBlockIDs;
+        *ids = list.GetData();
+        return list.GetNumItems();
+    }
+    // A row's IDs run up to the next row's; none while the IDs are not loaded.
+    if (m_idPool.empty())
+    {
+        return 0;
+    }
+    size_t const start = static_cast<size_t>(m_rows[static_cast<size_t>(index)].m_idStart);
+    size_t const end = static_cast<size_t>(index) + 1 < m_rows.size()
+                           ? static_cast<size_t>(m_rows[static_cast<size_t>(index) + 1].m_idStart)
+                           : m_idPool.size();
+    *ids = m_idPool.data() + start;
+    return static_cast<int>(end - start);
+}
+
+void XQFResultStepBlockBase::FillFromRow(int index, XQFResultStepInfo* step) const
+{
+    StepRow const& row = m_rows[static_cast<size_t>(index)];
+    step->m_stepNumber = row.m_stepNumber;
+    XQString const* name = RowName(index);
+    step->m_name = name ? *name : XQString();
+    step->m_time = row.m_time;
+    step->m_stateNumber = row.m_stateNumber;
+    int const* ids = nullptr;
+    int const count = GetStepIDs(index, &ids);
+    if (count > 0)
+    {
+        // A view of the pool, which the record does not own.
+        step->m_resultBlockIDs.SetSharedDataPtr(const_cast<int*>(ids), count);
+    }
+    else
+    {
+        step->m_resultBlockIDs.Free();
+    }
+}
+
+XQFResultStepInfo* XQFResultStepBlockBase::MakeStep(int index) const
+{
+    auto found = m_made.find(index);
+    if (found == m_made.end())
+    {
+        auto step = std::make_unique<XQFResultStepInfo>();
+        FillFromRow(index, step.get());
+        found = m_made.emplace(index, std::move(step)).first;
+    }
+    return found->second.get();
+}
+
+void XQFResultStepBlockBase::MakeAllSteps()
+{
+    if (!IsCompact())
+    {
+        return;
+    }
+    int const n = static_cast<int>(m_rows.size());
+    // Room first (the list is empty while there are rows): where memory runs out, the block keeps its rows.
+    if (!m_steps.SetSize(n))
+    {
+        m_steps.RemoveAll();
+        return;
+    }
+    for (int i = 0; i < n; ++i)
+    {
+        auto found = m_made.find(i);
+        if (found != m_made.end())
+        {
+            m_steps[i] = found->second.release();
+        }
+        else
+        {
+            m_steps[i] = new XQFResultStepInfo;
+            FillFromRow(i, m_steps[i]);
+        }
+    }
+    m_made.clear();
+    std::vector<StepRow>().swap(m_rows);
+    std::vector<std::pair<int, XQString>>().swap(m_rowNames);
+}
+
 XQFResultStepInfo* XQFResultStepBlockBase::GetStep(int index)
 {
-    return (index >= 0 && index < m_steps.GetSize()) ? m_steps[index] : nullptr;
+    if (index < 0 || index >= GetNumSteps())
+    {
+        return nullptr;
+    }
+    return IsCompact() ? MakeStep(index) : m_steps[index];
 }
 
 XQFResultStepInfo const* XQFResultStepBlockBase::GetStep(int index) const
 {
-    return (index >= 0 && index < m_steps.GetSize()) ? m_steps[index] : nullptr;
+    if (index < 0 || index >= GetNumSteps())
+    {
+        return nullptr;
+    }
+    return IsCompact() ? MakeStep(index) : m_steps[index];
 }
 
 bool XQFResultStepBlockBase::AddStep(XQFResultStepInfo* step)
@@ -102,6 +241,12 @@ bool XQFResultStepBlockBase::AddStep(XQFResultStepInfo* step)
             return false;
         }
     }
+    // A block whose steps are held as rows makes them all first: the list changes.
+    MakeAllSteps();
+    if (IsCompact())
+    {
+        return false;
+    }
     // Room grows by half again when full: a writer may add a million steps one at a time.
     if (m_steps.GetSize() == m_steps.GetNumAllocated())
     {
@@ -112,11 +257,12 @@ bool XQFResultStepBlockBase::AddStep(XQFResultStepInfo* step)
 
 void XQFResultStepBlockBase::CollectStepNumbers() const
 {
-    int const n = m_steps.GetSize();
+    int const n = GetNumSteps();
     m_stepNumbers.resize(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
     {
-        m_stepNumbers[static_cast<size_t>(i)] = m_steps[i]->m_stepNumber;
+        m_stepNumbers[static_cast<size_t>(i)] =
+            IsCompact() ? m_rows[static_cast<size_t>(i)].m_stepNumber : m_steps[i]->m_stepNumber;
     }
 }
 
@@ -128,18 +274,16 @@ int XQFResultStepBlockBase::GetResultIndex(int stateIndex) const
 
 int XQFResultStepBlockBase::GetNumResultBlocks(int stateIndex) const
 {
-    XQFResultStepInfo const* step = GetStep(GetResultIndex(stateIndex));
-    return step ? step->m_resultBlockIDs.GetNumItems() : -1;
+    int const index = GetResultIndex(stateIndex);
+    int const* ids = nullptr;
+    return index >= 0 ? GetStepIDs(index, &ids) : -1;
 }
 
 int XQFResultStepBlockBase::GetResultBlockID(int stateIndex, int i) const
 {
-    XQFResultStepInfo const* step = GetStep(GetResultIndex(stateIndex));
-    if (!step || i < 0 || i >= step->m_resultBlockIDs.GetNumItems())
-    {
-        return -1;
-    }
-    return step->m_resultBlockIDs[i];
+    int const* ids = nullptr;
+    int const count = GetStepIDs(GetResultIndex(stateIndex), &ids);
+    return i >= 0 && i < count ? ids[i] : -1;
 }
 
 bool XQFResultStepBlockBase::IsResultMappingPresent(int mapping, int stateIndex) const
@@ -150,7 +294,7 @@ bool XQFResultStepBlockBase::IsResultMappingPresent(int mapping, int stateIndex)
         return false;
     }
     int first = 0;
-    int last = m_steps.GetSize() - 1;
+    int last = GetNumSteps() - 1;
     if (stateIndex != -1)
     {
         first = last = GetResultIndex(stateIndex);
@@ -161,8 +305,9 @@ bool XQFResultStepBlockBase::IsResultMappingPresent(int mapping, int stateIndex)
     }
     for (int i = first; i <= last; ++i)
     {
-        XQIntArray const& ids = m_steps[i]->m_resultBlockIDs;
-        for (int k = 0; k < ids.GetNumItems(); ++k)
+        int const* ids = nullptr;
+        int const count = GetStepIDs(i, &ids);
+        for (int k = 0; k < count; ++k)
         {
             // Looked up in the database array of result blocks, where the parser files every *RESULTS block.
             XQFResultBlock const* block =
@@ -185,7 +330,7 @@ XQString XQFResultStepBlockBase::GetBlockInfo()
         int const shown = GetNumSteps() < 3 ? GetNumSteps() : 3;
         for (int i = 0; i < shown; ++i)
         {
-            XQFResultStepInfo const* step = m_steps[i];
+            XQFResultStepInfo const* step = GetStep(i);
             info += XQString::MakeFormWide(GetInfoStepFormat(), i + 1, step->m_stateNumber, step->m_stepNumber,
                                            ~step->m_name);
             for (int k = 0; k < step->m_resultBlockIDs.GetNumItems(); ++k)
@@ -203,11 +348,17 @@ bool XQFResultStepBlockBase::VerifyBlock()
     {
         return Error("Block not parsed.", ZRF_CODE_LOCATION);
     }
-    for (int i = 0; IsRead() && i < m_steps.GetSize(); ++i)
+    for (int i = 0; IsRead() && i < GetNumSteps(); ++i)
     {
-        XQFResultStepInfo const* step = m_steps[i];
-        if (!XQFVerifyStepReferences(*this, step->m_resultBlockIDs, GetReferencedType(), GetReferencedText(),
-                                     step->m_stepNumber))
+        // A view of the step's IDs: no record is made for the check.
+        int const* ids = nullptr;
+        int const count = GetStepIDs(i, &ids);
+        XQIntArray view;
+        if (count > 0)
+        {
+            view.SetSharedDataPtr(const_cast<int*>(ids), count);
+        }
+        if (!XQFVerifyStepReferences(*this, view, GetReferencedType(), GetReferencedText(), GetStepNumberAt(i)))
         {
             return false;
         }
@@ -235,46 +386,41 @@ bool XQFResultStepBlockBase::ParseBinary()
     // A compressed section backs its count only when it inflates to the records: they are read on the way
     // and kept for the block's read, which then inflates nothing.
     int const recordBytes = m_stateNumberFlag ? 96 : 92;
-    std::vector<KeptStep> kept;
-    std::vector<std::pair<int, XQString>> keptNames;
-    auto readRecords = [&] { return ReadRecordsAtParse(dataSize, numSteps, &kept, &keptNames); };
+    auto readRecords = [&] { return ReadRecordsAtParse(dataSize, numSteps); };
     if (!XQFCheckStepCount(*this, numSteps, dataSize, recordBytes, true, readRecords))
     {
         return false;
     }
-    // One allocation for all the steps (the count is bound by the section above), made before the list holds
-    // any: where memory runs out, the block is left without steps.
-    m_stepPool.reset(numSteps > 0 ? new XQFResultStepInfo[static_cast<size_t>(numSteps)] : nullptr);
-    m_stepPoolSize = numSteps;
-    m_steps.SetSize(numSteps);
-    for (int i = 0; i < numSteps; ++i)
+    if (m_rows.empty() && numSteps > 0)
     {
-        XQFResultStepInfo* step = &m_stepPool[static_cast<size_t>(i)];
-        step->m_stepNumber = i + 1;
-        m_steps[i] = step;
-    }
-    if (!kept.empty())
-    {
+        // The steps are held as rows (their records are made when asked for), numbered 1, 2, ... until the
+        // block is read: one allocation, the count being bound by the section above.
+        m_rows.resize(static_cast<size_t>(numSteps), StepRow{0, FLT_MAX, -1, 0});
         for (int i = 0; i < numSteps; ++i)
         {
-            KeptStep const& record = kept[static_cast<size_t>(i)];
-            XQFResultStepInfo* step = m_steps[i];
-            step->m_stepNumber = record.m_stepNumber;
-            step->m_time = record.m_time;
-            step->m_stateNumber = record.m_stateNumber;
+            m_rows[static_cast<size_t>(i)].m_stepNumber = i + 1;
         }
-        for (auto& named : keptNames)
-        {
-            m_steps[named.first]->m_name = std::move(named.second);
-        }
-        ShareIDPool([&](int i) { return kept[static_cast<size_t>(i)].m_numIDs; });
-        m_readAtParse = true;
     }
+    m_readAtParse = m_readAtParse && !m_rows.empty();
     return SkipDataSection(dataSize);
 }
 
-zrf::TriState XQFResultStepBlockBase::ReadRecordsAtParse(int dataSize, int numSteps, std::vector<KeptStep>* kept,
-                                                         std::vector<std::pair<int, XQString>>* names)
+void XQFResultStepBlockBase::TakeRow(XQFResultStepSubHeader& sub)
+{
+    // Rows grow by half again as the stream gives them: none is taken for a step the section does not hold.
+    if (m_rows.size() == m_rows.capacity())
+    {
+        m_rows.reserve(std::max<size_t>(64, m_rows.size() + m_rows.size() / 2));
+    }
+    int const index = static_cast<int>(m_rows.size());
+    m_rows.push_back(StepRow{sub.m_stepNumber, sub.m_stepTime, sub.m_stateNumber, static_cast<int>(m_idPool.size())});
+    if (!sub.m_stepName.m_text.IsEmpty())
+    {
+        m_rowNames.emplace_back(index, std::move(sub.m_stepName.m_text));
+    }
+}
+
+zrf::TriState XQFResultStepBlockBase::ReadRecordsAtParse(int dataSize, int numSteps)
 {
     XQFParser* parser = GetParser();
     fpos_t start;
@@ -296,24 +442,20 @@ zrf::TriState XQFResultStepBlockBase::ReadRecordsAtParse(int dataSize, int numSt
     if (parser->StartReadDataBlock(dataSize, nullptr, XQF_SECTION_SIZE_OPEN))
     {
         parser->StreamSection();
-        // The records grow the list as the stream gives them: none is taken for a step the section does not
-        // hold.
-        got = ReadBinaryRecords(numSteps, true, [kept, names](int i, XQFResultStepSubHeader& sub) {
-            kept->push_back(KeptStep{sub.m_stepNumber, sub.m_stepTime, sub.m_stateNumber, sub.m_numResultBlocks});
-            if (!sub.m_stepName.m_text.IsEmpty())
-            {
-                names->emplace_back(i, std::move(sub.m_stepName.m_text));
-            }
-        });
+        got = ReadBinaryRecords(numSteps, true, [this](int, XQFResultStepSubHeader& sub) { TakeRow(sub); });
         parser->FinishReadDataBlock();
     }
     bool const moved = parser->GotoFilePos(start) == 0;
     if (got == RecordsRead::Ok && moved)
     {
+        // Held at the size they are.
+        m_rows.shrink_to_fit();
+        m_rowNames.shrink_to_fit();
+        m_readAtParse = true;
         return zrf::TS_TRUE;
     }
-    std::vector<KeptStep>().swap(*kept);
-    names->clear();
+    std::vector<StepRow>().swap(m_rows);
+    std::vector<std::pair<int, XQString>>().swap(m_rowNames);
     std::vector<int>().swap(m_idPool);
     if (!moved)
     {
@@ -419,7 +561,7 @@ bool XQFResultStepBlockBase::ReadBlock()
     {
         return false;
     }
-    if (m_steps.GetSize() == 0)
+    if (GetNumSteps() == 0)
     {
         return Error(GetNoStepsMessage(), ZRF_CODE_LOCATION);
     }
@@ -601,16 +743,30 @@ bool XQFResultStepBlockBase::ReadBinary()
     return XQFReadSectionBlock(*this, XQF_SECTION_SIZE_OPEN, [&] {
         // The records are taken one after the other: a section of a million steps is not held whole.
         parser->StreamSection();
-        std::vector<int> counts(static_cast<size_t>(m_steps.GetSize()), 0);
-        RecordsRead const got =
-            ReadBinaryRecords(m_steps.GetSize(), false, [&](int i, XQFResultStepSubHeader& sub) {
-                XQFResultStepInfo* step = m_steps[i];
-                step->m_stepNumber = sub.m_stepNumber;
-                step->m_name = std::move(sub.m_stepName.m_text);
-                step->m_time = sub.m_stepTime;
-                step->m_stateNumber = sub.m_stateNumber;
-                counts[static_cast<size_t>(i)] = sub.m_numResultBlocks;
-            });
+        bool const compact = IsCompact();
+        std::vector<int> counts(compact ? 0 : static_cast<size_t>(m_steps.GetSize()), 0);
+        if (compact)
+        {
+            m_rowNames.clear();
+        }
+        RecordsRead const got = ReadBinaryRecords(GetNumSteps(), false, [&](int i, XQFResultStepSubHeader& sub) {
+            if (compact)
+            {
+                m_rows[static_cast<size_t>(i)] = StepRow{sub.m_stepNumber, sub.m_stepTime, sub.m_stateNumber,
+                                                         static_cast<int>(m_idPool.size())};
+                if (!sub.m_stepName.m_text.IsEmpty())
+                {
+                    m_rowNames.emplace_back(i, std::move(sub.m_stepName.m_text));
+                }
+                return;
+            }
+            XQFResultStepInfo* step = m_steps[i];
+            step->m_stepNumber = sub.m_stepNumber;
+            step->m_name = std::move(sub.m_stepName.m_text);
+            step->m_time = sub.m_stepTime;
+            step->m_stateNumber = sub.m_stateNumber;
+            counts[static_cast<size_t>(i)] = sub.m_numResultBlocks;
+        });
         if (got == RecordsRead::BadIDCount)
         {
             return Error("Illegal number of block IDs in step.", ZRF_CODE_LOCATION);
@@ -619,6 +775,15 @@ bool XQFResultStepBlockBase::ReadBinary()
         {
             return false;
         }
+        if (compact)
+        {
+            // The records made already show what was read.
+            for (auto& made : m_made)
+            {
+                FillFromRow(made.first, made.second.get());
+            }
+            return true;
+        }
         ShareIDPool([&](int i) { return counts[static_cast<size_t>(i)]; });
         return true;
     });
@@ -626,6 +791,12 @@ bool XQFResultStepBlockBase::ReadBinary()
 
 bool XQFResultStepBlockBase::WriteBlock()
 {
+    // The writers take step records: a block that holds rows makes them.
+    MakeAllSteps();
+    if (IsCompact())
+    {
+        return false;
+    }
     return XQFWriteBlockForms(*this, m_steps.GetSize() > 0, "No steps in block", [this] { return WriteText(); },
                               [this] { return WriteBinary(); });
 }

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -100,17 +101,26 @@ public:
     /// Empties every step's ID list; the steps with numbers, names and times stay.
     void FreeBlock() override;
 
-    int GetNumSteps() const override { return m_steps.GetSize(); }
+    int GetNumSteps() const override;
     XQFStepInfo* GetStepInfo(int index) override { return GetStep(index); }
     XQFStepInfo const* GetStepInfo(int index) const override { return GetStep(index); }
+    /// Answered from the rows of a binary block without making its records.
+    int GetStepNumberAt(int index) const override;
+    /// Answered from the rows of a binary block without making its records.
+    bool GetStepFields(int index, XQFStepFields* fields) const override;
 
-    /// The step record at an index, or null outside the steps.
+    /// The step record at an index, or null outside the steps. A block parsed from the binary form holds its
+    /// steps as compact rows: a step's record is made the first time it is asked for, and kept (owned by the
+    /// block, valid until the block is parsed again or its steps change).
     XQFResultStepInfo* GetStep(int index);
-    /// The step record at an index, or null outside the steps.
+    /// The step record at an index, or null outside the steps (made as above).
     XQFResultStepInfo const* GetStep(int index) const;
+    /// The block IDs of the step at an index: their count, *ids pointing at them (valid until the block is
+    /// freed or read again); 0 outside the steps or while the block is not read. Makes no record.
+    int GetStepIDs(int index, int const** ids) const;
     /// Inserts a step record before the first step with a greater number and takes ownership. A number
     /// held already logs "Step already defined"; blocks that do not keep duplicates then refuse the
-    /// record (false; the caller keeps it).
+    /// record (false; the caller keeps it). Steps held as rows are all made first.
     bool AddStep(XQFResultStepInfo* step);
 
     /// The result ID, or the block ID when the result ID is negative.
@@ -219,11 +229,6 @@ private:
     // The step numbers in stored order (scratch for the step lookup).
     void CollectStepNumbers() const;
 
-    // Whether a step is one of the pool's.
-    bool InStepPool(XQFResultStepInfo const* step) const
-    {
-        return m_stepPool && step >= m_stepPool.get() && step < m_stepPool.get() + m_stepPoolSize;
-    }
     // Drops every step's block IDs and the pool of those of the binary read.
     void FreeResultBlockIDs();
 
@@ -241,29 +246,46 @@ private:
     // the read without the field reader's messages.
     template <class Take>
     RecordsRead ReadBinaryRecords(int numSteps, bool quiet, Take const& take);
-    // Gives each step its part of the ID pool, count(i) IDs for step i in step order.
+    // Gives each step record its part of the ID pool, count(i) IDs for step i in step order.
     void ShareIDPool(std::function<int(int i)> const& count);
-    // A step record as the parse keeps it until the steps are made (its name, rarely given, apart).
-    struct KeptStep
+    // Appends a row for a record as the parse reads it (its IDs are the pool's from its current end on).
+    void TakeRow(XQFResultStepSubHeader& sub);
+    // Parsing pass, at the start of the section of dataSize stored bytes of a compressed file: reads the
+    // numSteps records of the section into the rows and their IDs into the ID pool; the file is left where it
+    // was. Whether the section backs the count, as XQFCheckStepCount asks: TS_TRUE, with the rows kept (and
+    // m_readAtParse set) when the records all read well; TS_FALSE when its stream ends before them;
+    // TS_UNDEFINED when that is not known (nothing kept).
+    zrf::TriState ReadRecordsAtParse(int dataSize, int numSteps);
+
+    // Whether the steps are held as rows.
+    bool IsCompact() const { return !m_rows.empty(); }
+    // The name of row index, or null when it has none.
+    XQString const* RowName(int index) const;
+    // Sets a record to what row index holds, its IDs a view of the pool.
+    void FillFromRow(int index, XQFResultStepInfo* step) const;
+    // The record of row index, made when it was not.
+    XQFResultStepInfo* MakeStep(int index) const;
+    // Turns the rows into records in the list (which then owns them); the rows stay where memory runs out.
+    void MakeAllSteps();
+
+    // The step records, owned: those of the text form and those added (or made of all the rows).
+    XQOArray<XQFResultStepInfo*, XQFResultStepInfo*> m_steps;
+    // A step of the binary form as the block holds it (a block may list a million steps): its record without
+    // the name, and where its block IDs start in the pool; they run up to the next row's start (the last
+    // row's to the pool's end).
+    struct StepRow
     {
         int m_stepNumber;
         float m_time;
         int m_stateNumber;
-        int m_numIDs;
+        int m_idStart;
     };
-    // Parsing pass, at the start of the section of dataSize stored bytes of a compressed file: reads the
-    // numSteps records of the section into kept (and the names given into names, by step index) and their IDs
-    // into the ID pool; the file is left where it was. Whether the section backs the count, as
-    // XQFCheckStepCount asks: TS_TRUE, with the records kept when they all read well; TS_FALSE when its stream
-    // ends before them; TS_UNDEFINED when that is not known (nothing kept).
-    zrf::TriState ReadRecordsAtParse(int dataSize, int numSteps, std::vector<KeptStep>* kept,
-                                     std::vector<std::pair<int, XQString>>* names);
-
-    XQOArray<XQFResultStepInfo*, XQFResultStepInfo*> m_steps;
-    // The steps made by the binary parse, all in one allocation (a block may list a million steps); m_steps
-    // points into it, and deletes only the steps that are not in it.
-    std::unique_ptr<XQFResultStepInfo[]> m_stepPool;
-    int m_stepPoolSize = 0;
+    // The steps of the binary parse, in file order (empty in the other forms, m_steps then holding them).
+    std::vector<StepRow> m_rows;
+    // The names the rows have, by row index in ascending order: most steps have none.
+    std::vector<std::pair<int, XQString>> m_rowNames;
+    // The records made of rows when asked for, by row index.
+    mutable std::unordered_map<int, std::unique_ptr<XQFResultStepInfo>> m_made;
     // The block IDs of every step of the binary read, one step after the other: each step's list is a view of
     // its part (not an allocation of its own).
     std::vector<int> m_idPool;

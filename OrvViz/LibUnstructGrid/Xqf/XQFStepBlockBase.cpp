@@ -21,20 +21,40 @@ XQFStepBlockBase::XQFStepBlockBase(XQFParser* parser, int id)
 
 XQFStepBlockBase::~XQFStepBlockBase() = default;
 
+int XQFStepBlockBase::GetStepNumberAt(int index) const
+{
+    XQFStepInfo const* step = index >= 0 && index < GetNumSteps() ? GetStepInfo(index) : nullptr;
+    return step ? step->m_stepNumber : -1;
+}
+
+bool XQFStepBlockBase::GetStepFields(int index, XQFStepFields* fields) const
+{
+    XQFStepInfo const* step = fields && index >= 0 && index < GetNumSteps() ? GetStepInfo(index) : nullptr;
+    if (!step)
+    {
+        return false;
+    }
+    fields->m_stepNumber = step->m_stepNumber;
+    fields->m_time = step->m_time;
+    fields->m_stateNumber = step->m_stateNumber;
+    fields->m_name = &step->m_name;
+    return true;
+}
+
 int XQFStepBlockBase::GetStepIndexByStepNumber(int n) const
 {
     int const count = GetNumSteps();
-    if (count == 0 || GetStepInfo(count - 1)->m_stepNumber < n)
+    if (count == 0 || GetStepNumberAt(count - 1) < n)
     {
         return -1;
     }
-    if (n >= 1 && n <= count && GetStepInfo(n - 1)->m_stepNumber == n)
+    if (n >= 1 && n <= count && GetStepNumberAt(n - 1) == n)
     {
         return n - 1;
     }
     for (int i = 0; i < count; ++i)
     {
-        if (GetStepInfo(i)->m_stepNumber == n)
+        if (GetStepNumberAt(i) == n)
         {
             return i;
         }
@@ -53,13 +73,13 @@ int XQFStepBlockBase::GetStepInsertionIndex(int n) const
     int const count = GetNumSteps();
     // Steps are held in ascending order (as GetStepIndexByStepNumber takes them): a number not below the
     // last one's, the usual case when steps are added one by one, goes to the end.
-    if (count == 0 || GetStepInfo(count - 1)->m_stepNumber <= n)
+    if (count == 0 || GetStepNumberAt(count - 1) <= n)
     {
         return count;
     }
     for (int i = 0; i < count; ++i)
     {
-        if (GetStepInfo(i)->m_stepNumber > n)
+        if (GetStepNumberAt(i) > n)
         {
             return i;
         }
@@ -70,7 +90,7 @@ int XQFStepBlockBase::GetStepInsertionIndex(int n) const
 int XQFStepBlockBase::GetLastStepNumber() const
 {
     int const count = GetNumSteps();
-    return count > 0 ? GetStepInfo(count - 1)->m_stepNumber : -1;
+    return count > 0 ? GetStepNumberAt(count - 1) : -1;
 }
 
 void XQFStepBlockBase::GetStepNumbers(XQIntArray* numbers) const
@@ -82,7 +102,7 @@ void XQFStepBlockBase::GetStepNumbers(XQIntArray* numbers) const
     int const count = GetNumSteps();
     for (int i = 0; i < count; ++i)
     {
-        numbers->AddGrow(GetStepInfo(i)->m_stepNumber);
+        numbers->AddGrow(GetStepNumberAt(i));
     }
 }
 

@@ -3,10 +3,23 @@
 #include "LibUnstructGrid/Xqf/XQFBlock.h"
 #include "LibUnstructGrid/Xqf/XQFTriState.h"
 
+#include <cfloat>
 #include <functional>
 
 class XQFStepInfo;
 class XQIntArray;
+class XQString;
+
+/// The fields of a step record apart from its lists, as a step block answers them (XQFStepBlockBase::GetStepFields).
+struct XQFStepFields
+{
+    int m_stepNumber = -1;
+    /// FLT_MAX when not given.
+    float m_time = FLT_MAX;
+    int m_stateNumber = -1;
+    /// The step's name (owned by the block, valid while its steps stay as they are); null for none.
+    XQString const* m_name = nullptr;
+};
 
 /// Base of the blocks that hold a list of steps (geometry and result steps). Each derived block keeps its
 /// own array of step records, whose leading part is an XQFStepInfo, and hands them out by index.
@@ -23,6 +36,12 @@ public:
     virtual XQFStepInfo* GetStepInfo(int index) = 0;
     /// Step record at an index, or null.
     virtual XQFStepInfo const* GetStepInfo(int index) const = 0;
+    /// The number of the step at an index; -1 outside the steps. Blocks that hold their steps compactly answer
+    /// without making a record.
+    virtual int GetStepNumberAt(int index) const;
+    /// The fields of the step at an index (number, time, state number, name); false outside the steps. As
+    /// GetStepNumberAt, without making a record where the block holds its steps compactly.
+    virtual bool GetStepFields(int index, XQFStepFields* fields) const;
 
     /// Index of the step with number n, or -1 (constant time for steps numbered 1, 2, 3 ...).
     int GetStepIndexByStepNumber(int n) const;

@@ -346,12 +346,10 @@ bool XQDataXQFInterface::ComputeStepInfo(XQError* error)
     }
     for (XQFStepBlockBase const* block : stepBlocks)
     {
+        // Asked for by index: a block that holds its steps compactly makes no record for them.
         for (int i = 0; i < block->GetNumSteps(); ++i)
         {
-            if (XQFStepInfo const* step = block->GetStepInfo(i))
-            {
-                addNumber(step->m_stepNumber);
-            }
+            addNumber(block->GetStepNumberAt(i));
         }
     }
     for (StepLists const& block : listBlocks)
@@ -381,12 +379,12 @@ bool XQDataXQFInterface::ComputeStepInfo(XQError* error)
         XQString const* name = nullptr;
         if (source)
         {
-            XQFStepInfo const* step = source->GetStepByStepNumber(n);
-            if (step)
+            XQFStepFields step;
+            if (source->GetStepFields(source->GetStepIndexByStepNumber(n), &step))
             {
-                name = &step->m_name;
-                row.m_referenceValue = step->m_time;
-                row.m_stateID = step->m_stateNumber >= 0 ? step->m_stateNumber : step->m_stepNumber;
+                name = step.m_name;
+                row.m_referenceValue = step.m_time;
+                row.m_stateID = step.m_stateNumber >= 0 ? step.m_stateNumber : step.m_stepNumber;
             }
             else
             {

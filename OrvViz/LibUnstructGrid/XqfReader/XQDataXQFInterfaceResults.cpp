@@ -335,8 +335,15 @@ std::vector<int> const& XQDataXQFInterface::KeepStepBlockIDs(XQFBlock const* blo
 std::vector<int> const& XQDataXQFInterface::GetStepBlockIDs(XQFResultStepBlockBase const* block, int stateIndex)
 {
     int const step = block ? block->GetResultIndex(stateIndex) : -1;
-    XQFResultStepInfo const* info = block ? block->GetStep(step) : nullptr;
-    return KeepStepBlockIDs(block, step, info ? &info->m_resultBlockIDs : nullptr);
+    // A view of the step's IDs: a block that holds its steps compactly makes no record for it.
+    int const* ids = nullptr;
+    int const count = block ? block->GetStepIDs(step, &ids) : 0;
+    XQIntArray view;
+    if (count > 0)
+    {
+        view.SetSharedDataPtr(const_cast<int*>(ids), count);
+    }
+    return KeepStepBlockIDs(block, step, &view);
 }
 
 std::vector<int> const& XQDataXQFInterface::GetStepBlockIDs(XQFLumarqVisibilityBlock const* block, int stateIndex)
