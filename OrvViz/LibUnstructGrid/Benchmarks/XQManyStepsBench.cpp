@@ -1,7 +1,8 @@
 // Opening a bzip2-compressed block file of one hexahedron whose scalar lists many steps (10,000 to 1,000,000),
 // as the results database opens it: the reader's Open (block headers, the step block and the state table) and
 // its metadata. Beside it, in the same run, the baseline of parsing the same file's block headers alone, which
-// inflates the step section once to check that it holds its records: what any open of the file costs.
+// inflates the step section once, reading its records to check that it holds them: what any open of the file
+// costs. The open reads the records no second time: it costs the baseline and its state table.
 
 #include "LibCore/zrfLogManager.h"
 #include "LibUnstructGrid/Base/XQStringArray.h"
