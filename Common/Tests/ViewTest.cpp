@@ -243,6 +243,18 @@ TEST(ViewTest, AnUpdateOfTheCaseKeepsTheNavigationCubeAndWhatItBuilt)
         // A cube made again builds its geometry and compiles its programs at its draw: thousands of blocks.
         EXPECT_LT(drawn, steady + 1000) << "a draw of what is shown: " << steady;
     }
+    // The kept cube draws as it did, and it is in the picture: without it the picture is another.
+    const orv::PtrRef<orv::Image> before = scene.render();
+    view->updateFromCase();
+    const orv::PtrRef<orv::Image> after = scene.render();
+    const auto pixels = [](const orv::Image& image) {
+        return std::vector<unsigned char>(image.rawPointer(), image.rawPointer() + image.byteCount());
+    };
+    EXPECT_EQ(pixels(*after), pixels(*before));
+    view->showNavigationCube(false);
+    view->updateFromCase();
+    EXPECT_NE(pixels(*scene.render()), pixels(*after));
+    view->showNavigationCube(true);
 
     // Another face image set: the cube is made again to show it, and kept from then on.
     const std::vector<unsigned char> red = {255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255};
@@ -266,6 +278,7 @@ TEST(ViewTest, AnUpdateOfTheCaseKeepsTheNavigationCubeAndWhatItBuilt)
     view->showNavigationCube(true);
     view->updateFromCase();
     EXPECT_NE(view->navigationCube(), nullptr);
+    EXPECT_TRUE(overlayHolds(view, view->navigationCube()));
 }
 
 TEST(ViewTest, StateInfoTextWithOneAndWithTwelveFrames)
