@@ -479,6 +479,9 @@ void View::createOverlayItemsFromModel()
     // case, the end of Play): a text that stays takes its measure from the box before, and is measured once.
     const orv::PtrRef<orv::vis::OverlayTextBox> previousTitle = m_title;
     const orv::PtrRef<orv::vis::OverlayTextBox> previousStateInfo = m_stateInfo;
+    // The navigation cube is kept across updates with the faces it shows: a new one builds its geometry and
+    // compiles its shader programs again at its first draw, at every state shown.
+    const orv::PtrRef<orv::vis::OverlayNavigationCube> previousCube = m_navigationCube;
     releaseOverlayItems();
     orv::vis::Overlay* overlay = m_view->overlay();
     const orv::vis::Background background = m_view->background();
@@ -497,16 +500,26 @@ void View::createOverlayItemsFromModel()
         }
         if (m_navigationCubeVisible)
         {
-            m_navigationCube = new orv::vis::OverlayNavigationCube(m_view->camera(), m_viewManager->normalFont());
+            bool sameFaces = previousCube.notNull();
+            for (int face = 0; face < 6; ++face) sameFaces = sameFaces && m_navigationCubeFaces[face] == sm_navCubeImages[face];
+            if (sameFaces)
+            {
+                m_navigationCube = previousCube;
+                m_navigationCube->setFont(m_viewManager->normalFont());
+            }
+            else
+            {
+                m_navigationCube = new orv::vis::OverlayNavigationCube(m_view->camera(), m_viewManager->normalFont());
+                for (int face = 0; face < 6; ++face)
+                {
+                    m_navigationCubeFaces[face] = sm_navCubeImages[face];
+                    if (sm_navCubeImages[face].notNull())
+                        m_navigationCube->setFaceTexture(static_cast<orv::vis::OverlayNavigationCube::NavCubeFace>(face),
+                                                         *sm_navCubeImages[face]);
+                }
+            }
             const unsigned int side = viewNavigationCubeSize(devicePixelRatio());
             m_navigationCube->setSize(side, side);
-            m_navigationCube->setTextColor(orv::Color3f(0, 0, 0));
-            for (int face = 0; face < 6; ++face)
-            {
-                if (sm_navCubeImages[face].notNull())
-                    m_navigationCube->setFaceTexture(static_cast<orv::vis::OverlayNavigationCube::NavCubeFace>(face),
-                                                     *sm_navCubeImages[face]);
-            }
             m_navigationCube->setTextColor(overlayColor(background, orv::vis::OverlayItem::BOTTOM_LEFT));
             // Without a stored camera the case is first seen from +Z, which is then its home.
             const CameraSettings& camera = info->defaultCameraSettings();

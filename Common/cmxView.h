@@ -186,6 +186,9 @@ private:
     orv::PtrRef<orv::vis::OverlayTextBox> m_stateInfo;
     orv::PtrRef<orv::vis::OverlayTextBox> m_infoBox;
     orv::PtrRef<orv::vis::OverlayNavigationCube> m_navigationCube;
+    // The face images the navigation cube was made with: while they are the ones to show, an update of the
+    // overlay keeps the cube (its geometry and shader programs) rather than making it again.
+    orv::PtrRef<orv::Image> m_navigationCubeFaces[6];
     orv::PtrRef<orv::vis::OverlayImage> m_logoImage;
     std::vector<orv::PtrRef<orv::plt::OverlayPlot>> m_overlayPlots;
     // The first lines of the assigned model's state names and their reference values by state id, each read

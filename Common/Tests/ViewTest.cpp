@@ -80,10 +80,23 @@ bool overlayHolds(cmx::View* view, const orv::vis::OverlayItem* item)
 // The bytes this thread allocates while counting is on.
 thread_local bool viewCounting = false;
 thread_local size_t viewAllocatedBytes = 0;
+thread_local size_t viewAllocatedBlocks = 0;
 
 void viewCountBytes(const volatile void*, size_t bytes)
 {
-    if (viewCounting) viewAllocatedBytes += bytes;
+    if (!viewCounting) return;
+    viewAllocatedBytes += bytes;
+    ++viewAllocatedBlocks;
+}
+
+// The blocks this thread allocates in the call.
+size_t viewCountedBlocks(const std::function<void()>& call)
+{
+    viewAllocatedBlocks = 0;
+    viewCounting = true;
+    call();
+    viewCounting = false;
+    return viewAllocatedBlocks;
 }
 
 // A text of 2,048 lines of 4,095 characters by default (8 Mi characters, as a 21 KB container can hold).
@@ -189,6 +202,83 @@ TEST(ViewTest, OverlayItemsFollowTheGradientAndTheSwitchesOnlyOnUpdateFromCase)
     EXPECT_EQ(view->infoBox(), nullptr);
     EXPECT_FALSE(overlayHolds(view, infoBox.get()));
     EXPECT_TRUE(overlayHolds(view, view->titleTextBox()));
+}
+
+// The overlay is made again at every update of the case (each state shown, each step of a Play that could not be
+// built): the navigation cube is kept with what it built for its first draw (its geometry, its shader programs),
+// its home, colour and size taken anew, and made again only for other face images.
+TEST(ViewTest, AnUpdateOfTheCaseKeepsTheNavigationCubeAndWhatItBuilt)
+{
+    ASSERT_TRUE(zrftest::installAllocationHook(&viewCountBytes)) << "allocations are not counted";
+    cmxtest::CaseViewScene shown;
+    ASSERT_TRUE(shown.valid());
+    ViewScene& scene = shown.scene;
+    cmx::View* view = shown.view();
+    view->updateFromCase();
+    scene.render();
+    // A draw of what is shown, with nothing made again: the measure the draws after an update are held to.
+    const size_t steady = viewCountedBlocks([&] { scene.render(); });
+    const orv::PtrRef<orv::vis::OverlayNavigationCube> cube = view->navigationCube();
+    ASSERT_TRUE(cube.notNull());
+
+    EXPECT_EQ(cube->textColor().r(), 0.0f);
+    EXPECT_EQ(cube->width(), 100u);
+    view->setBackgroundColor(orv::Color3f(0.1f, 0.1f, 0.1f), false);
+    scene.manager()->setDevicePixelRatio(2.0);
+    // The update that takes the changes in: the cube is kept with its colour and size taken anew.
+    view->updateFromCase();
+    scene.render();
+    EXPECT_EQ(view->navigationCube(), cube.get());
+    EXPECT_EQ(cube->textColor().r(), 1.0f);
+    EXPECT_EQ(cube->width(), 200u);
+    for (int update = 0; update < 3; ++update)
+    {
+        SCOPED_TRACE(update);
+        const size_t drawn = viewCountedBlocks([&] {
+            view->updateFromCase();
+            scene.render();
+        });
+        EXPECT_EQ(view->navigationCube(), cube.get());
+        EXPECT_TRUE(overlayHolds(view, cube.get()));
+        // A cube made again builds its geometry and compiles its programs at its draw: thousands of blocks.
+        EXPECT_LT(drawn, steady + 1000) << "a draw of what is shown: " << steady;
+    }
+    // The kept cube draws as it did, and it is in the picture: without it the picture is another.
+    const orv::PtrRef<orv::Image> before = scene.render();
+    view->updateFromCase();
+    const orv::PtrRef<orv::Image> after = scene.render();
+    const auto pixels = [](const orv::Image& image) {
+        return std::vector<unsigned char>(image.rawPointer(), image.rawPointer() + image.byteCount());
+    };
+    EXPECT_EQ(pixels(*after), pixels(*before));
+    view->showNavigationCube(false);
+    view->updateFromCase();
+    EXPECT_NE(pixels(*scene.render()), pixels(*after));
+    view->showNavigationCube(true);
+
+    // Another face image set: the cube is made again to show it, and kept from then on.
+    const std::vector<unsigned char> red = {255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255};
+    orv::PtrRef<orv::Image> face = new orv::Image;
+    face->setFromRgba(red.data(), 2, 2);
+    cmx::View::setNavigationCubeTexture(face.get(), orv::vis::OverlayNavigationCube::POS_Z);
+    view->updateFromCase();
+    const orv::PtrRef<orv::vis::OverlayNavigationCube> faced = view->navigationCube();
+    EXPECT_NE(faced.get(), cube.get());
+    EXPECT_FALSE(overlayHolds(view, cube.get()));
+    view->updateFromCase();
+    EXPECT_EQ(view->navigationCube(), faced.get());
+    cmx::View::setNavigationCubeTexture(nullptr, orv::vis::OverlayNavigationCube::POS_Z);
+    view->updateFromCase();
+    EXPECT_NE(view->navigationCube(), faced.get());
+
+    // A cube switched off leaves the overlay; switched on again it is a new one.
+    view->showNavigationCube(false);
+    view->updateFromCase();
+    EXPECT_EQ(view->navigationCube(), nullptr);
+    view->showNavigationCube(true);
+    view->updateFromCase();
+    EXPECT_NE(view->navigationCube(), nullptr);
+    EXPECT_TRUE(overlayHolds(view, view->navigationCube()));
 }
 
 TEST(ViewTest, StateInfoTextWithOneAndWithTwelveFrames)

@@ -107,14 +107,7 @@ struct ContainerRoadKnown
 // 50 MiB more. Every name at once at the cut of what is shown (14 names of 256 KiB): the open keeps 17.5 MiB more
 // (the names as the case layer keeps them, in wide characters), allocates 36 MiB and 16,600 blocks more, the
 // export 34 MiB and the reopen 50 MiB more. The figures are twice the most three roads showed.
-// A model whose elements entry holds -1, 0 or the least int in every word (Elements0001-0001.dat, among every data
-// entry at that value) allocates some 16,500 blocks more than its twin in Play since the derived objects keep what
-// they computed while what they are computed over is unchanged: the twin's are computed once, the file's are not
-// kept (the cause is not found yet). The figure is a quarter above what the road showed.
 const ContainerRoadKnown CONTAINER_ROAD_KNOWN[] = {
-    {"-entries-minus_1", {"play", approad::RoadMeasure::BLOCKS, 21000}},
-    {"-entries-zero", {"play", approad::RoadMeasure::BLOCKS, 21000}},
-    {"-entries-int_min", {"play", approad::RoadMeasure::BLOCKS, 21000}},
     {"-names-at-cut", {"open", approad::RoadMeasure::PEAK, int64_t(35) << 20}},
     {"-names-at-cut", {"open", approad::RoadMeasure::HELD, int64_t(35) << 20}},
     {"-names-at-cut", {"open", approad::RoadMeasure::ALLOCATED, int64_t(71) << 20}},
