@@ -11,6 +11,7 @@ namespace zrf {
 class Camera;
 class ClipPlaneSet;
 class ClippingUniformSetController;
+class Plane;
 class RenderStateClipPlanes_FF;
 class UniformSet;
 } // namespace zrf
@@ -26,9 +27,10 @@ public:
     MarkupClippingData();
     ~MarkupClippingData() override;
 
-    // Copies the planes into the shared set, the uniform controller and the fixed-function state: the first
-    // twelve of more (logged once for each count).
-    void configureFromViewClipping(const zrf::ClipPlaneSet& planes);
+    // Copies the planes, and the extra plane after them when given (a drop shadow's), into the shared set, the
+    // uniform controller and the fixed-function state: the first twelve of more (logged once for each count). The
+    // planes beyond twelve are counted, never copied, and the shared set keeps its storage.
+    void configureFromViewClipping(const zrf::ClipPlaneSet& planes, const zrf::Plane* extraPlane = nullptr);
     // Brings the clip uniforms to the eye space of the camera.
     void applyCameraTransformationToUniforms(const zrf::Camera& camera);
 

@@ -483,9 +483,10 @@ bool MarkupModel::internal_detectAndConfigureViewClippingInModel(const View& vie
 void MarkupModel::internal_applyViewClippingPlanesBeforeRendering(const zrf::ClipPlaneSet* clipPlanes, const zrf::Plane* shadowPlane)
 {
     if (!m_pimpl->m_viewClippingActive) return;
-    zrf::ClipPlaneSet planes = clipPlanes ? *clipPlanes : zrf::ClipPlaneSet();
-    if (shadowPlane && !planes.mustBeBehindAllPlanesToClip()) planes.addPlane(*shadowPlane);
-    m_pimpl->m_clippingData->configureFromViewClipping(planes);
+    // Before every frame: the view's planes are read where they are, not copied.
+    const zrf::ClipPlaneSet noPlanes;
+    const zrf::ClipPlaneSet& planes = clipPlanes ? *clipPlanes : noPlanes;
+    m_pimpl->m_clippingData->configureFromViewClipping(planes, shadowPlane && !planes.mustBeBehindAllPlanesToClip() ? shadowPlane : nullptr);
 }
 
 void MarkupModel::internal_applyCameraTransformationToClippingPlanes(const zrf::Camera& camera)

@@ -40,6 +40,8 @@
 #include "LibViewing/zrfSingleQuadRenderingGenerator.h"
 #include "LibRender/zrfCameraLimits.h"
 
+#include <cmath>
+
 namespace orv {
 namespace vis {
 
@@ -514,25 +516,57 @@ void ViewPrivate::applyViewClippingPlanesToAllModels()
         return;
     }
 
-    zrf::ref<zrf::ClipPlaneSet> planeSet = new zrf::ClipPlaneSet;
-    for (size_t i = 0; i < planeCount; ++i)
+    if (!appliedClipPlaneSetMatchesClipping())
     {
-        const Plane& plane = m_clipping->plane(i);
-        planeSet->addPlane(zrf::Plane(plane.A(), plane.B(), plane.C(), plane.D()));
+        zrf::ref<zrf::ClipPlaneSet> planeSet = new zrf::ClipPlaneSet;
+        for (size_t i = 0; i < planeCount; ++i)
+        {
+            const Plane& plane = m_clipping->plane(i);
+            planeSet->addPlane(zrf::Plane(plane.A(), plane.B(), plane.C(), plane.D()));
+        }
+        if (planeCount > 0) planeSet->setMustBeBehindAllPlanesToClip(m_clipping->mustBeBehindAllPlanesToClip());
+        m_appliedClipPlaneSet = planeSet;
     }
-    if (planeCount > 0) planeSet->setMustBeBehindAllPlanesToClip(m_clipping->mustBeBehindAllPlanesToClip());
 
-    zrf::ref<zrf::Plane> shadowPlane;
+    const zrf::Plane* shadowPlane = nullptr;
     if (m_dropShadow.notNull())
     {
         const zrf::Plane plane = m_dropShadow->currentShadowClippingPlane();
-        if (plane.isValid()) shadowPlane = new zrf::Plane(plane);
+        if (plane.isValid())
+        {
+            if (m_appliedShadowPlane.isNull())
+                m_appliedShadowPlane = new zrf::Plane(plane);
+            else
+                *m_appliedShadowPlane = plane;
+            shadowPlane = m_appliedShadowPlane.p();
+        }
     }
 
     for (zrf::ref<Model>& model : m_models)
     {
-        if (model.notNull()) model->internal_applyViewClippingPlanesBeforeRendering(planeSet.p(), shadowPlane.p());
+        if (model.notNull()) model->internal_applyViewClippingPlanesBeforeRendering(m_appliedClipPlaneSet.p(), shadowPlane);
     }
+}
+
+bool ViewPrivate::appliedClipPlaneSetMatchesClipping() const
+{
+    const size_t planeCount = m_clipping->planeCount();
+    if (m_appliedClipPlaneSet.isNull() || m_appliedClipPlaneSet->planeCount() != planeCount) return false;
+    const bool mustBeBehindAll = planeCount > 0 && m_clipping->mustBeBehindAllPlanesToClip();
+    if (m_appliedClipPlaneSet->mustBeBehindAllPlanesToClip() != mustBeBehindAll) return false;
+    // A coefficient that is not a number equals itself here, so that such a plane is not made again every frame.
+    const auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+    for (size_t i = 0; i < planeCount; ++i)
+    {
+        const Plane& plane = m_clipping->plane(i);
+        const zrf::Plane& applied = m_appliedClipPlaneSet->plane(i);
+        if (!same(applied.A(), plane.A()) || !same(applied.B(), plane.B()) || !same(applied.C(), plane.C()) ||
+            !same(applied.D(), plane.D()))
+        {
+            return false;
+        }
+    }
+    return true;
 }
 
 void ViewPrivate::applyCameraTransformationToClippingPlanesInAllModels(const zrf::Camera& camera)

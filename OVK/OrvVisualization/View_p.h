@@ -17,6 +17,7 @@
 
 namespace zrf {
 class Camera;
+class ClipPlaneSet;
 class DropShadow;
 class ModelBasicList;
 class OpenGLContext;
@@ -86,6 +87,8 @@ public:
     void setupCameraAutoClip();
     bool evaluateAndConfigureViewRelatedClippingInAllModels();
     void applyViewClippingPlanesToAllModels();
+    // Whether the plane set the models were last handed holds the view's planes and flag as they are now.
+    bool appliedClipPlaneSetMatchesClipping() const;
     void applyCameraTransformationToClippingPlanesInAllModels(const zrf::Camera& camera);
     bool preRenderUpdateOfModels();
 
@@ -176,6 +179,10 @@ private:
     zrf::BoundingBox m_autoClipFittedBox;
     zrf::Matrix4<double> m_autoClipFittedViewMatrix;
     zrf::Matrix4<double> m_autoClipFittedProjectionMatrix;
+    // The planes the models are handed at every frame: made again only when the view's planes, their flag or the
+    // shadow's plane changed, so that a frame with thousands of unchanged planes copies and allocates none.
+    zrf::ref<zrf::ClipPlaneSet> m_appliedClipPlaneSet;
+    zrf::ref<zrf::Plane> m_appliedShadowPlane;
 };
 
 } // namespace vis

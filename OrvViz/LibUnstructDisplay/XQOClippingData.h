@@ -2,11 +2,14 @@
 
 #include "LibCore/zrfRef.h"
 
+#include <cstddef>
+
 namespace zrf {
 class Camera;
 class CameraDependentObject;
 class ClipPlaneSet;
 class ClippingUniformSetController;
+class Plane;
 class RenderStateClipPlanes_FF;
 class UniformSet;
 } // namespace zrf
@@ -40,8 +43,10 @@ public:
     /// Uniforms and fixed-function state take the stored planes.
     void updateWithNoViewClipping();
     /// Uniforms and fixed-function state take the view planes after the stored ones (APPEND, keeping the
-    /// stored flag) or alone (REPLACE, with the flag of the view planes).
-    void updateWithViewClipping(UpdateOperation operation, const zrf::ClipPlaneSet& viewPlanes);
+    /// stored flag) or alone (REPLACE, with the flag of the view planes), and the extra plane (a drop shadow's)
+    /// after the view planes when given. The view planes are read where they are, never copied.
+    void updateWithViewClipping(UpdateOperation operation, const zrf::ClipPlaneSet& viewPlanes,
+                                const zrf::Plane* extraPlane = nullptr);
     /// Brings the uniform planes to eye coordinates.
     void applyCameraTransformationToUniforms(const zrf::Camera& camera);
 
@@ -52,11 +57,14 @@ public:
 
 private:
     // Adds the planes to both targets up to the limit; the count of planes offered overall.
-    void addPlanes(const zrf::ClipPlaneSet& planes, unsigned int* offered);
-    void warnWhenTooMany(unsigned int offered) const;
+    void addPlanes(const zrf::ClipPlaneSet& planes, size_t* offered);
+    void addPlane(const zrf::Plane& plane, size_t* offered);
+    // Warns of planes beyond the limit once for each count offered, not at every frame.
+    void warnWhenTooMany(size_t offered);
 
     zrf::ref<zrf::ClipPlaneSet> m_storedPlanes;
     zrf::ref<zrf::ClippingUniformSetController> m_controller;
     zrf::ref<zrf::RenderStateClipPlanes_FF> m_renderStateClipPlanesFF;
     zrf::ref<zrf::CameraDependentObject> m_cameraDependentUpdater;
+    size_t m_warnedOfferedCount = 0;
 };

@@ -430,14 +430,11 @@ uint64_t XQDisplayCutPlane::EffectsInputs(XQFrameSet* frameSet, const XQCutPlane
     const XQColorLegend* legend = m_computedParameters.GetMapScalarID().IsValid()
                                       ? frameSet->GetColorLegend(XQ_LEGEND_TYPE_RESULT, m_computedParameters.GetMapScalarID())
                                       : nullptr;
-    digest.Add(legend);
+    XQDerivedDisplay::AddLegendToEffectsDigest(&digest, legend);
     if (legend) {
         digest.Add(legend->GetUndefinedColor().r);
         digest.Add(legend->GetUndefinedColor().g);
         digest.Add(legend->GetUndefinedColor().b);
-        digest.Add(legend->GetTextureImageVersion());
-        digest.Add(legend->GetLegendTextureBindings());
-        digest.Add(legend->GetLegendTextureMappingFF());
     }
     digest.Add(m_clippingUniforms.p());
     digest.Add(m_lastDrawStyle);
@@ -464,10 +461,7 @@ uint64_t XQDisplayCutPlane::EffectsInputs(XQFrameSet* frameSet, const XQCutPlane
             digest.Add(color.b);
         }
     }
-    for (const auto& [result, part] : m_lineParts) {
-        digest.Add(result);
-        digest.Add(part.p());
-    }
+    XQDerivedDisplay::AddPartsToEffectsDigest(&digest, m_lineParts);
     return digest.Value();
 }
 

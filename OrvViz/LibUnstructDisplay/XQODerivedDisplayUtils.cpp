@@ -13,6 +13,7 @@
 #include "LibRender/zrfUniformSet.h"
 #include "LibUnstructDisplay/XQColorLegend.h"
 #include "LibUnstructDisplay/XQOCutPlane.h"
+#include "LibUnstructDisplay/XQODigest.h"
 #include "LibUnstructDisplay/XQOFrameSet.h"
 #include "LibUnstructDisplay/XQOPartResults.h"
 #include "LibUnstructDisplay/XQOWorkBudget.h"
@@ -181,6 +182,24 @@ void SetSurfaceVisualHints(const ResultPartMap& surfaceParts, bool highlight, fl
     for (const auto& [result, part] : surfaceParts) {
         part->setVisualHintFlag(HINT_HIGHLIGHT, highlight);
         part->setVisualHintFlag(HINT_TRANSPARENT, IsTransparent(opacity));
+    }
+}
+
+void AddLegendToEffectsDigest(XQDigest* digest, const XQColorLegend* legend)
+{
+    digest->Add(legend);
+    if (legend) {
+        digest->Add(legend->GetTextureImageVersion());
+        digest->Add(legend->GetLegendTextureBindings());
+        digest->Add(legend->GetLegendTextureMappingFF());
+    }
+}
+
+void AddPartsToEffectsDigest(XQDigest* digest, const ResultPartMap& parts)
+{
+    for (const auto& [result, part] : parts) {
+        digest->Add(result);
+        digest->Add(part.p());
     }
 }
 

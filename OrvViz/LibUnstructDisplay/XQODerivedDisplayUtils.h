@@ -14,6 +14,7 @@
 #include <vector>
 
 class XQColorLegend;
+class XQDigest;
 struct XQContourSegmentLimit;
 class XQFeatureExtractionResult;
 class XQFrameSet;
@@ -117,6 +118,13 @@ void SetLinePartEffects(const ResultPartMap& lineParts, zrf::Effect* fringeLine,
 
 /// Sets the highlight and transparency visual hints of the surface parts.
 void SetSurfaceVisualHints(const ResultPartMap& surfaceParts, bool highlight, float opacity);
+
+/// Adds to a digest of what a derived object's effects are made of what the fringe effects take of the legend:
+/// which legend (null without one) and its texture.
+void AddLegendToEffectsDigest(XQDigest* digest, const XQColorLegend* legend);
+
+/// Adds to a digest of what a derived object's effects are made of the parts they are set on, by result.
+void AddPartsToEffectsDigest(XQDigest* digest, const ResultPartMap& parts);
 
 /// True when every element equals the identity exactly (a NaN counts as different).
 bool IsIdentity(const zrf::Mat4d& matrix);

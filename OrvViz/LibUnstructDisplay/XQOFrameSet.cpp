@@ -1525,18 +1525,16 @@ void XQFrameSet::ApplyViewClippingPlanes(const zrf::ClipPlaneSet* viewPlanes, co
         m_clippingData.updateWithNoViewClipping();
         return;
     }
+    // Called before every drawing: the view's planes (a view may hold thousands) are read where they are, and
+    // the shadow's plane is taken after them, rather than both copied into a set of their own each time.
     const bool bounded = m_clippingData.isStoredCuttingPlaneClippingBounded();
-    zrf::ClipPlaneSet working;
-    XQClippingData::UpdateOperation operation = XQClippingData::APPEND;
-    if (viewApplies) {
-        working = *viewPlanes;
-        operation = !bounded && !viewPlanes->mustBeBehindAllPlanesToClip() ? XQClippingData::APPEND
-                                                                          : XQClippingData::REPLACE;
-    }
-    if (dropShadowApplies && !bounded && !working.mustBeBehindAllPlanesToClip()) {
-        working.addPlane(*dropShadowClipPlane);
-    }
-    m_clippingData.updateWithViewClipping(operation, working);
+    const zrf::ClipPlaneSet noViewPlanes;
+    const zrf::ClipPlaneSet& planes = viewApplies ? *viewPlanes : noViewPlanes;
+    const XQClippingData::UpdateOperation operation =
+        viewApplies && (bounded || planes.mustBeBehindAllPlanesToClip()) ? XQClippingData::REPLACE
+                                                                         : XQClippingData::APPEND;
+    const bool addDropShadowPlane = dropShadowApplies && !bounded && !planes.mustBeBehindAllPlanesToClip();
+    m_clippingData.updateWithViewClipping(operation, planes, addDropShadowPlane ? dropShadowClipPlane : nullptr);
 }
 
 void XQFrameSet::ApplyCameraTransformationToClippingPlanes(const zrf::Camera& camera)

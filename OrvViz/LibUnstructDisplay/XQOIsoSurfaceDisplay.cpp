@@ -8,6 +8,7 @@
 #include "LibRender/zrfRenderState_FF.h"
 #include "LibUnstructDisplay/XQColorLegend.h"
 #include "LibUnstructDisplay/XQODerivedDisplayUtils.h"
+#include "LibUnstructDisplay/XQODigest.h"
 #include "LibUnstructDisplay/XQOFrameSet.h"
 #include "LibUnstructDisplay/XQOIsoSurface.h"
 #include "LibUnstructDisplay/XQOZrfEffectFactory.h"
@@ -60,6 +61,7 @@ void XQDisplayIsoSurface::ClearAll()
     m_lineParts.clear();
     m_computeInputs = 0;
     m_buildInputs = 0;
+    m_effectsInputs = 0;
 }
 
 zrf::Part* XQDisplayIsoSurface::GetSurfacePart(const XQFeatureExtractionResult* result) const
@@ -144,6 +146,7 @@ bool XQDisplayIsoSurface::UpdateZrfParts(XQFrameSet* pFrameSet, const XQIsoSurfa
     UpdateSourceInfoInZrfParts();
     UpdateVisualHintsInZrfParts(attributes);
     UpdateFFClipingRenderState(pFrameSet);
+    m_effectsInputs = EffectsInputs(pFrameSet, attributes);
     return true;
 }
 
@@ -176,14 +179,22 @@ void XQDisplayIsoSurface::QuickUpdate(XQQuickUpdateTask task, XQFrameSet* pFrame
                                       const XQIsoSurfaceAttributes& attributes)
 {
     if (task == XQ_QUT_EFFECTS) {
+        // Effects made of what the parts' effects were made of would be the same: a quick update that changed
+        // nothing of the surface's (a pick that highlights a part of the model) leaves them.
+        const uint64_t inputs = EffectsInputs(pFrameSet, attributes);
+        if (inputs != 0 && inputs == m_effectsInputs) {
+            return;
+        }
         UpdateZrfEffectsOnGeometry(pFrameSet, attributes);
         UpdateVisualHintsInZrfParts(attributes);
+        m_effectsInputs = inputs;
         return;
     }
     if (task == XQ_QUT_CONTOUR_LINES) {
         if (XQColorLegend* legend = XQDerivedDisplay::ResultLegend(pFrameSet, m_computedParameters.GetMapScalarID())) {
             UpdateScalarTextureCoordinates(legend);
             UpdateZrfEffectsOnGeometry(pFrameSet, attributes);
+            m_effectsInputs = EffectsInputs(pFrameSet, attributes);
         }
         if (m_computedParameters.GetContourLinesID().IsValid()) {
             UpdateZrfParts(pFrameSet, attributes);
@@ -191,6 +202,28 @@ void XQDisplayIsoSurface::QuickUpdate(XQQuickUpdateTask task, XQFrameSet* pFrame
         return;
     }
     UpdateZrfParts(pFrameSet, attributes);
+}
+
+uint64_t XQDisplayIsoSurface::EffectsInputs(XQFrameSet* frameSet, const XQIsoSurfaceAttributes& attributes)
+{
+    XQDigest digest;
+    digest.Add(frameSet->GetEffectFactory());
+    digest.Add(attributes.highlight);
+    digest.Add(attributes.opacity);
+    digest.Add(attributes.color.r);
+    digest.Add(attributes.color.g);
+    digest.Add(attributes.color.b);
+    digest.Add(attributes.specularIntensity);
+    digest.Add(attributes.drawStyle);
+    digest.Add(m_computedParameters.GetContourLinesID().IsValid());
+    const XQColorLegend* legend = m_computedParameters.GetMapScalarID().IsValid()
+                                      ? frameSet->GetColorLegend(XQ_LEGEND_TYPE_RESULT, m_computedParameters.GetMapScalarID())
+                                      : nullptr;
+    XQDerivedDisplay::AddLegendToEffectsDigest(&digest, legend);
+    digest.Add(frameSet->IsAnyClippingActive() ? frameSet->GetSharedClippingUniformSet() : nullptr);
+    XQDerivedDisplay::AddPartsToEffectsDigest(&digest, m_surfaceParts);
+    XQDerivedDisplay::AddPartsToEffectsDigest(&digest, m_lineParts);
+    return digest.Value();
 }
 
 bool XQDisplayIsoSurface::UpdateScalarTextureCoordinates(const XQColorLegend* legend)

@@ -59,7 +59,8 @@ public:
     bool UpdateZrfParts(XQFrameSet* pFrameSet, const XQIsoSurfaceAttributes& attributes);
     /// Makes the surface and line effects and sets them on the parts of both maps.
     void UpdateZrfEffectsOnGeometry(XQFrameSet* pFrameSet, const XQIsoSurfaceAttributes& attributes);
-    /// Task 1: effects and hints; task 5: fringe coordinates and effects, rebuilt with contour lines;
+    /// Task 1: effects and hints, kept while what they are made of is unchanged (a pick that highlights a part of
+    /// the model changes nothing of theirs); task 5: fringe coordinates and effects, rebuilt with contour lines;
     /// anything else rebuilds.
     void QuickUpdate(XQQuickUpdateTask task, XQFrameSet* pFrameSet, const XQIsoSurfaceAttributes& attributes);
     /// Recomputes the fringe texture coordinates for the legend; true.
@@ -87,9 +88,13 @@ public:
     zrf::Part* GetLinePart(const XQFeatureExtractionResult* result) const;
 
 private:
+    /// A digest of what UpdateZrfEffectsOnGeometry and UpdateVisualHintsInZrfParts make the effects and hints of.
+    uint64_t EffectsInputs(XQFrameSet* frameSet, const XQIsoSurfaceAttributes& attributes);
+
     XQIsoSurfaceParameters m_computedParameters;
     uint64_t m_computeInputs = 0;
     uint64_t m_buildInputs = 0;
+    uint64_t m_effectsInputs = 0;
     XQOArray<XQFeatureExtractionResult*, XQFeatureExtractionResult*> m_results;
     zrf::ref<zrf::ModelBasicList> m_mainParts;
     zrf::ref<zrf::ModelBasicList> m_meshParts;

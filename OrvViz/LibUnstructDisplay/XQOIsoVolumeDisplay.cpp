@@ -6,6 +6,7 @@
 #include "LibRender/zrfRenderState_FF.h"
 #include "LibUnstructDisplay/XQColorLegend.h"
 #include "LibUnstructDisplay/XQODerivedDisplayUtils.h"
+#include "LibUnstructDisplay/XQODigest.h"
 #include "LibUnstructDisplay/XQOFrameSet.h"
 #include "LibUnstructDisplay/XQOFrameSetPartAttributes.h"
 #include "LibUnstructDisplay/XQOIsoVolume.h"
@@ -59,6 +60,7 @@ void XQDisplayIsoVolume::ClearAll()
     m_lineParts.clear();
     m_computeInputs = 0;
     m_buildInputs = 0;
+    m_effectsInputs = 0;
 }
 
 zrf::Part* XQDisplayIsoVolume::GetSurfacePart(const XQFeatureExtractionResult* result) const
@@ -125,6 +127,7 @@ bool XQDisplayIsoVolume::UpdateZrfParts(XQFrameSet* pFrameSet, const XQIsoVolume
     UpdateSourceInfoInZrfParts();
     UpdateVisualHintsInZrfParts(attributes);
     UpdateFFClipingRenderState(pFrameSet);
+    m_effectsInputs = EffectsInputs(pFrameSet, attributes);
     return true;
 }
 
@@ -164,18 +167,50 @@ void XQDisplayIsoVolume::QuickUpdate(XQQuickUpdateTask task, XQFrameSet* pFrameS
                                       const XQIsoVolumeAttributes& attributes)
 {
     if (task == XQ_QUT_EFFECTS) {
+        // Effects made of what the parts' effects were made of would be the same: a quick update that changed
+        // nothing of the volume's (a pick that highlights a part of the model) leaves them.
+        const uint64_t inputs = EffectsInputs(pFrameSet, attributes);
+        if (inputs != 0 && inputs == m_effectsInputs) {
+            return;
+        }
         UpdateZrfEffectsOnGeometry(pFrameSet, attributes);
         UpdateVisualHintsInZrfParts(attributes);
+        m_effectsInputs = inputs;
         return;
     }
     if (task == XQ_QUT_CONTOUR_LINES) {
         if (XQColorLegend* legend = XQDerivedDisplay::ResultLegend(pFrameSet, m_computedParameters.GetMapScalarID())) {
             UpdateScalarTextureCoordinates(legend);
             UpdateZrfEffectsOnGeometry(pFrameSet, attributes);
+            m_effectsInputs = EffectsInputs(pFrameSet, attributes);
         }
         return;
     }
     UpdateZrfParts(pFrameSet, attributes);
+}
+
+uint64_t XQDisplayIsoVolume::EffectsInputs(XQFrameSet* frameSet, const XQIsoVolumeAttributes& attributes)
+{
+    if (attributes.UseTextureMapping()) {
+        return 0;
+    }
+    XQDigest digest;
+    digest.Add(frameSet->GetEffectFactory());
+    digest.Add(attributes.highlight);
+    digest.Add(attributes.opacity);
+    digest.Add(attributes.color.r);
+    digest.Add(attributes.color.g);
+    digest.Add(attributes.color.b);
+    digest.Add(attributes.specularIntensity);
+    digest.Add(attributes.drawStyle);
+    const XQColorLegend* legend = m_computedParameters.GetMapScalarID().IsValid()
+                                      ? frameSet->GetColorLegend(XQ_LEGEND_TYPE_RESULT, m_computedParameters.GetMapScalarID())
+                                      : nullptr;
+    XQDerivedDisplay::AddLegendToEffectsDigest(&digest, legend);
+    digest.Add(frameSet->IsAnyClippingActive() ? frameSet->GetSharedClippingUniformSet() : nullptr);
+    XQDerivedDisplay::AddPartsToEffectsDigest(&digest, m_surfaceParts);
+    XQDerivedDisplay::AddPartsToEffectsDigest(&digest, m_lineParts);
+    return digest.Value();
 }
 
 bool XQDisplayIsoVolume::UpdateScalarTextureCoordinates(const XQColorLegend* legend)

@@ -60,7 +60,8 @@ public:
     bool UpdateZrfParts(XQFrameSet* pFrameSet, const XQIsoVolumeAttributes& attributes);
     /// Makes the volume and line effects and sets them on the parts of both maps.
     void UpdateZrfEffectsOnGeometry(XQFrameSet* pFrameSet, const XQIsoVolumeAttributes& attributes);
-    /// Task 1: effects and hints; task 5: fringe (or image) coordinates and effects, never a rebuild;
+    /// Task 1: effects and hints, kept while what they are made of is unchanged (a pick that highlights a part of
+    /// the model changes nothing of theirs); task 5: fringe (or image) coordinates and effects, never a rebuild;
     /// anything else rebuilds.
     void QuickUpdate(XQQuickUpdateTask task, XQFrameSet* pFrameSet, const XQIsoVolumeAttributes& attributes);
     /// Recomputes the fringe texture coordinates for the legend; results without mapped scalar values get
@@ -92,10 +93,15 @@ private:
     // Image coordinates on the part's drawable from the texture of the last build, when it has none yet
     // and has normals.
     void SetImageTextureCoordinates(zrf::Part* part) const;
+    /// A digest of what UpdateZrfEffectsOnGeometry and UpdateVisualHintsInZrfParts make the effects and hints of;
+    /// 0 for a volume drawn with a texture image, whose pixels are not in the digest: its effects are always made
+    /// again.
+    uint64_t EffectsInputs(XQFrameSet* frameSet, const XQIsoVolumeAttributes& attributes);
 
     XQIsoVolumeParameters m_computedParameters;
     uint64_t m_computeInputs = 0;
     uint64_t m_buildInputs = 0;
+    uint64_t m_effectsInputs = 0;
     std::unique_ptr<XQTextureAttributes> m_imageTexture; // of the last build; null when not textured
     XQOArray<XQFeatureExtractionResult*, XQFeatureExtractionResult*> m_results;
     zrf::ref<zrf::ModelBasicList> m_mainParts;

@@ -755,8 +755,9 @@ struct SweepKnown
 // and kept after, with its render parts and effects, and the transparency passes keep each unchanged part's copy:
 // the pick, Play and the click on the case cut, build and copy no plane again (the click's full update still costs
 // some 8,000 blocks more than the twin's). The export writes each plane's pieces of each state as entries of their
-// own, each deflated by a compressor of its own (470 MiB allocated more); 10,000 view clipping planes draw at every
-// frame (20 MiB allocated more in Play) and are exported and read again with the visible sets (export 1.13 million
+// own, each deflated by a compressor of its own (470 MiB allocated more); 10,000 view clipping planes are handed to
+// the drawing as made at their last change, so that a frame costs nothing for them (Play allocates what its twin
+// does), and are exported and read again with the visible sets (export 1.13 million
 // blocks, 26 MiB held; reopen 870,000 blocks, 13 MiB held, 68 MiB allocated); the sets exported are read again at
 // the reopen, an entry of the file's data each (repeats_4: 181,000 more than the twin; repeats_6: 386,000, and
 // 171,000 written at the export). The figures are a quarter above the most a road showed.
@@ -778,7 +779,6 @@ const SweepKnown SWEEP_KNOWN[] = {
     {"repeats_4", {"reopen", approad::RoadMeasure::BLOCKS, 290000}},
     {"repeats_4", {"reopen", approad::RoadMeasure::ALLOCATED, int64_t(128) << 20}},
     {"repeats_6", {"open", approad::RoadMeasure::BLOCKS, 50000}},
-    {"repeats_6", {"play", approad::RoadMeasure::ALLOCATED, int64_t(26) << 20}},
     {"repeats_6", {"export", approad::RoadMeasure::PEAK, int64_t(33) << 20}},
     {"repeats_6", {"export", approad::RoadMeasure::BLOCKS, 1440000}},
     {"repeats_6", {"export", approad::RoadMeasure::ALLOCATED, int64_t(87) << 20}},

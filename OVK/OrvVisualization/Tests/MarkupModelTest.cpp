@@ -13,6 +13,7 @@
 #include "OrvVisualization/View.h"
 #include "OrvVisualization/VisualizationComponent.h"
 
+#include "Support/AllocationCount.h"
 #include "Support/TestViewer.h"
 
 #include "OrvCore/Constants.h"
@@ -34,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -362,10 +364,12 @@ TEST_F(MarkupModelTest, ViewClippingCutsPartsUnlessIgnored)
 }
 
 // A view may hold more planes than the shaders clip with: the frame draws with the first twelve, the labels'
-// anchors tested against the same twelve.
+// anchors tested against the same twelve. The planes are handed on every frame, and a frame with thousands of
+// them allocates what a frame with the twelve does: the planes beyond are counted, never copied.
 TEST_F(MarkupModelTest, ViewClippingOfMoreThanTwelvePlanesDrawsWithTheFirstTwelve)
 {
     const zrf::Assert::ScopedFailedAction throwing(zrf::Assert::THROW_EXCEPTION);
+    ORV_REQUIRE_ALLOCATION_COUNT();
     addLabelledSquare();
     // The first keeps x < 0, eleven keep everything in sight, the rest would clip it all.
     orv::Plane plane;
@@ -376,7 +380,19 @@ TEST_F(MarkupModelTest, ViewClippingOfMoreThanTwelvePlanesDrawsWithTheFirstTwelv
         plane.setFromPointAndNormal(Vec3d(0, 0, -20 - i), Vec3d(0, 0, 1));
         view->clipping()->addPlane(plane);
     }
-    for (int i = 0; i < 300; ++i)
+    // The least of a few frames: the software driver makes blocks of its own at some frames, never fewer.
+    const auto leastFrameBytes = [this] {
+        size_t least = ~size_t(0);
+        for (int i = 0; i < 3; ++i)
+        {
+            least = std::min(least, orv::vis::test::AllocationCount::bytesDuring([this] { view->renderViewInAttachedViewer(); }));
+            expectKeptLeftOfX0(viewer->readBack());
+        }
+        return least;
+    };
+    frame();
+    const size_t twelvePlanes = leastFrameBytes();
+    for (int i = 0; i < 10000; ++i)
     {
         plane.setFromPointAndNormal(Vec3d(0, 0, 20), Vec3d(0, 0, 1));
         view->clipping()->addPlane(plane);
@@ -384,9 +400,8 @@ TEST_F(MarkupModelTest, ViewClippingOfMoreThanTwelvePlanesDrawsWithTheFirstTwelv
     zrf::TestImage image;
     ASSERT_NO_THROW(image = frame());
     expectKeptLeftOfX0(image);
-    // And again on the next frame, as the view hands the planes on every one.
-    ASSERT_NO_THROW(image = frame());
-    expectKeptLeftOfX0(image);
+    // And again on the next frames, as the view hands the planes on every one.
+    EXPECT_EQ(twelvePlanes, leastFrameBytes());
 }
 
 TEST_F(MarkupModelTest, ClippingSwitchedWithoutAContextReachesThePartsAtTheNextUpdate)

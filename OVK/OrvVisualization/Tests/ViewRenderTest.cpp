@@ -47,6 +47,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -472,13 +473,13 @@ TEST_F(ViewRenderTest, UnchangedFrameAllocatesOnlyWhatTheFrameworkDrawingDoesBes
     EXPECT_EQ(sequenceAllocations + 1, frameAllocations) << sequenceAllocations;
     EXPECT_EQ(updates, p()->m_renderSequenceUpdateCount);
 
-    // With a view plane the frame makes one plane set (the set and its plane list); each of the two
-    // test models copies the planes it receives into a list of its own.
+    // With a view plane the frame hands the models the plane set made when the plane was added, and makes
+    // none of its own; each of the two test models copies the planes it receives into a list of its own.
     view->clipping()->addPlane(orv::Plane(0, 0, 1, 5));
     view->renderViewInAttachedViewer();
     const size_t clippedSequenceAllocations = AllocationCount::during([&] { drawEffectsAndSequence(oglContext); });
     const size_t clippedFrameAllocations = AllocationCount::during([&] { view->renderViewInAttachedViewer(); });
-    EXPECT_EQ(clippedSequenceAllocations + 1 + 2 + 2, clippedFrameAllocations);
+    EXPECT_EQ(clippedSequenceAllocations + 1 + 2, clippedFrameAllocations);
 }
 
 TEST_F(ViewRenderTest, ModelsReceiveTheViewPlanesInOrderOrNullAndAreAskedAgainAfterChanges)
@@ -523,4 +524,74 @@ TEST_F(ViewRenderTest, ModelsReceiveTheViewPlanesInOrderOrNullAndAreAskedAgainAf
     view->renderViewInAttachedViewer();
     EXPECT_EQ(updates + 1, p()->m_renderSequenceUpdateCount);
     EXPECT_FALSE(model->receivedClipping.back().planeSetGiven);
+}
+
+// A view may hold thousands of planes (a case's view clipping sets): a frame with unchanged planes hands the
+// models the set it made when they last changed, copying and allocating nothing for them, and the frame after any
+// change of a plane, of the flag or of the list hands the planes as they are then.
+TEST_F(ViewRenderTest, ManyUnchangedViewPlanesCostAFrameNothingAndEachChangeReachesTheModelsAtTheNextFrame)
+{
+    orv::PtrRef<TestQuadModel> model = addRedOverGreenModel();
+    orv::vis::Clipping* clipping = view->clipping();
+    const size_t planeCount = 10000;
+    for (size_t i = 0; i < planeCount; ++i) clipping->addPlane(orv::Plane(0, 0, 1, 100.0 + static_cast<double>(i)));
+    for (int i = 0; i < 2; ++i) view->renderViewInAttachedViewer();
+
+    ORV_REQUIRE_ALLOCATION_COUNT();
+    zrf::OpenGLContext* oglContext = viewer->internal_zrfOpenGLContext();
+    model->recordClipping = false;
+    const size_t sequenceAllocations = AllocationCount::during([&] { drawEffectsAndSequence(oglContext); });
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        // The model's box for the auto clip, as without planes.
+        EXPECT_EQ(sequenceAllocations + 1, AllocationCount::during([&] { view->renderViewInAttachedViewer(); })) << frame;
+    }
+    model->recordClipping = true;
+
+    const auto nan = std::nan("");
+    struct Change
+    {
+        const char* name;
+        std::function<void(orv::vis::Clipping*)> apply;
+    };
+    const Change changes[] = {
+        {"a plane far down the list moved", [](orv::vis::Clipping* c) { c->setPlane(7000, orv::Plane(0, 1, 0, 3)); }},
+        {"the first plane moved", [](orv::vis::Clipping* c) { c->setPlane(0, orv::Plane(1, 0, 0, -2)); }},
+        {"the flag set", [](orv::vis::Clipping* c) { c->setMustBeBehindAllPlanesToClip(true); }},
+        {"a plane removed", [](orv::vis::Clipping* c) { c->removePlane(3); }},
+        {"a plane added", [](orv::vis::Clipping* c) { c->addPlane(orv::Plane(0, 0, -1, 4)); }},
+        {"a plane not a number", [nan](orv::vis::Clipping* c) { c->setPlane(5, orv::Plane(nan, 0, 1, 0)); }},
+        {"the list replaced by one of the same length",
+         [](orv::vis::Clipping* c) {
+             const size_t count = c->planeCount();
+             c->removeAllPlanes();
+             for (size_t i = 0; i < count; ++i) c->addPlane(orv::Plane(1, 0, 0, static_cast<double>(i)));
+         }},
+    };
+    const auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+    for (const Change& change : changes)
+    {
+        SCOPED_TRACE(change.name);
+        change.apply(clipping);
+        model->receivedClipping.clear();
+        view->renderViewInAttachedViewer();
+        ASSERT_EQ(1u, model->receivedClipping.size());
+        const TestQuadModel::ReceivedClipping& received = model->receivedClipping.back();
+        ASSERT_EQ(clipping->planeCount(), received.planes.size());
+        EXPECT_EQ(clipping->mustBeBehindAllPlanesToClip(), received.mustBeBehindAll);
+        size_t differing = 0;
+        for (size_t i = 0; i < received.planes.size(); ++i)
+        {
+            const orv::Plane& plane = clipping->plane(i);
+            const zrf::Plane& got = received.planes[i];
+            if (!same(plane.A(), got.A()) || !same(plane.B(), got.B()) || !same(plane.C(), got.C()) || !same(plane.D(), got.D()))
+                ++differing;
+        }
+        EXPECT_EQ(0u, differing);
+    }
+
+    // The plane that is not a number is handed as it is, and is no change at the frames after.
+    model->recordClipping = false;
+    view->renderViewInAttachedViewer();
+    EXPECT_EQ(sequenceAllocations + 1, AllocationCount::during([&] { view->renderViewInAttachedViewer(); }));
 }

@@ -665,7 +665,8 @@ struct DerivedUpdateKind
     const void* (*piece)(XQFrame& frame);
     zrf::Part* (*surface)(XQFrame& frame);
     void (*colour)(XQFrameSet& frameSet, const XQByteColor& colour);
-    // The plane's effects are kept by a pick as well; the others' are made again (their computation is kept).
+    // The plane's, the isosurface's and the isovolume's effects are kept by a pick as well; the cut surface's are
+    // made again (its computation is kept).
     bool keepsEffects;
 };
 
@@ -702,7 +703,7 @@ const DerivedUpdateKind DERIVED_UPDATE_KINDS[] = {
      [](XQFrameSet& frameSet, const XQByteColor& colour) {
          frameSet.GetIsoSurfaceManager()->GetAttributes(0)->color = colour;
      },
-     false},
+     true},
     {"isovolume", "Iso volume (1) computed", du::SamplePoint(du::ISO_VOLUME, 0.5),
      [](XQFrame& frame) -> const void* { return frame.GetIsoVolume(0); },
      DerivedUpdateFirstPiece<XQDisplayIsoVolume, &XQFrame::GetIsoVolume>,
@@ -710,7 +711,7 @@ const DerivedUpdateKind DERIVED_UPDATE_KINDS[] = {
      [](XQFrameSet& frameSet, const XQByteColor& colour) {
          frameSet.GetIsoVolumeManager()->GetAttributes(0)->color = colour;
      },
-     false},
+     true},
     // The quad the test adds at z = 1.5 over [2.5, 3.5] x [0.5, 1.5].
     {"cut surface", "cut surface (1) computed", XQVector(3, 1, 1.5),
      [](XQFrame& frame) -> const void* { return frame.GetCutSurface(0); },
@@ -730,7 +731,8 @@ const DerivedUpdateKind DERIVED_UPDATE_KINDS[] = {
 
 // Every derived object is computed once for its state. Drawing again, a pick with the quick update of effects that
 // follows it, and display updates of the whole model that change nothing it is computed over (as a click on the
-// case makes them) keep its computation and its render parts (the plane its effects too); a display update after a
+// case makes them) keep its computation and its render parts (the plane, the isosurface and the isovolume their
+// effects too); a display update after a
 // change of its look builds its render parts again from the same computation and shows the change; new frames
 // compute it once.
 TEST_F(DerivedUpdateGL, AnUnchangedObjectKeepsItsComputationThroughDrawsPicksAndDisplayUpdates)
@@ -827,10 +829,22 @@ TEST_F(DerivedUpdateGL, AnUnchangedObjectKeepsItsComputationThroughDrawsPicksAnd
         }
     }
 
-    // A new colour and a display update without a quick update: the same computation, drawn blue.
+    // A new colour and the quick update of effects: the kinds that keep their effects through a pick see the
+    // change and make them again on the same render parts.
     for (const DerivedUpdateKind& kind : DERIVED_UPDATE_KINDS) {
         kind.colour(*m_frameSet, du::BLUE);
     }
+    m_frameSet->QuickUpdate(XQ_QUT_EFFECTS);
+    for (size_t k = 0; k < kept.size(); ++k) {
+        const DerivedUpdateKind& kind = DERIVED_UPDATE_KINDS[k];
+        SCOPED_TRACE(kind.name);
+        EXPECT_EQ(kept[k].surface.p(), kind.surface(*Frame()));
+        if (kind.keepsEffects) {
+            EXPECT_NE(kept[k].effect.p(), kept[k].surface->effect());
+        }
+    }
+
+    // The same colour and a display update without a quick update: the same computation, drawn blue.
     ASSERT_TRUE(generator->UpdateVizModel(-1, nullptr, false));
     const TestImage blue = Draw();
     for (size_t k = 0; k < kept.size(); ++k) {

@@ -254,4 +254,21 @@ TEST(XQFrameSetRendering, ExcessAndDegenerateClipPlanesAreDroppedWithWarnings)
     EXPECT_EQ(12u, frameSet->GetClippingData().clippingUniformSetController()->planeCount());
     EXPECT_EQ(12u, frameSet->GetSharedRenderStateClipPlanes_FF()->planeCount());
     EXPECT_EQ(1, CountRenderingMessages(capture, "Too many clip planes (13), only the first 12 are used"));
+
+    // Planes are applied before every frame: the cut is told once for each count offered, not at every frame.
+    frameSet->ApplyViewClippingPlanes(nullptr, nullptr);
+    EXPECT_EQ(1, CountRenderingMessages(capture, "Too many clip planes (13), only the first 12 are used"));
+    frameSet->SetViewClippingActive(true, false);
+    zrf::ref<zrf::ClipPlaneSet> view = new zrf::ClipPlaneSet;
+    for (int i = 0; i < 10000; ++i) {
+        view->addPlane(zrf::Plane(0, 0, 1, i));
+    }
+    for (int frame = 0; frame < 3; ++frame) {
+        frameSet->ApplyViewClippingPlanes(view.p(), nullptr);
+    }
+    EXPECT_EQ(1, CountRenderingMessages(capture, "Too many clip planes (10013), only the first 12 are used"));
+    EXPECT_EQ(12u, frameSet->GetClippingData().clippingUniformSetController()->planeCount());
+    EXPECT_EQ(planes->plane(11), frameSet->GetSharedRenderStateClipPlanes_FF()->plane(11));
+    frameSet->ApplyViewClippingPlanes(nullptr, nullptr);
+    EXPECT_EQ(2, CountRenderingMessages(capture, "Too many clip planes (13), only the first 12 are used"));
 }
