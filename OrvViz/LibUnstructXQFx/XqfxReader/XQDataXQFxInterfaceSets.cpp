@@ -73,7 +73,7 @@ private:
     std::unique_ptr<XQSortedIntArray> m_sorted;
 };
 
-// Merges the resolved items of one set group into the set: sorted, without repeats.
+// Merges the resolved items of a set's groups into the set: sorted, without repeats.
 void SetsMergeItems(std::vector<XQDataSetItem>* items, XQDataSet* set)
 {
     if (items->empty())
@@ -144,7 +144,16 @@ bool XQDataXQFxInterface::GetSet(const XQFEMSetSpec& spec, XQDataSet* set, XQPro
     // Shells only: the set block holds no item groups (also when it was read before without the flag).
     int const numGroups = m_readShellsOnly ? 0 : block->GetNumBlocks();
     XQDataFEMGeometryPtrArray const& geometries = spec.GetFEMGeometries();
+    // The items of every group, merged into the set once: a merge per group would copy the set's items again for
+    // each of its groups (a set over the parts of a model of many parts has as many groups as parts). Items
+    // resolved before a failure still reach the set.
     std::vector<XQDataSetItem> resolved;
+    struct SetsMergeAtExit
+    {
+        std::vector<XQDataSetItem>* items;
+        XQDataSet* set;
+        ~SetsMergeAtExit() { SetsMergeItems(items, set); }
+    } const mergeAtExit{&resolved, set};
     // Each element block is read, and its ID view built, once per request: kept until the last group naming it.
     std::unordered_map<int, int> lastGroupOf;
     for (int g = 0; g < numGroups; ++g)
@@ -203,15 +212,20 @@ bool XQDataXQFxInterface::GetSet(const XQFEMSetSpec& spec, XQDataSet* set, XQPro
                                      .arg(dbID));
                 return false;
             }
-            elementRead = &readElementBlocks[elementBlockID];
-            if (!elementRead->read)
+            // Only element IDs are looked up in the block: positions are checked against the part, which the
+            // geometry built from that same block, so that a set of a few elements does not read its parts again.
+            if (asIDs)
             {
-                elementRead->read = std::make_unique<ReaderScopedBlock>(elementBlock);
-            }
-            if (!elementRead->read->Read())
-            {
-                XQFX_READER_FAIL(error, XQError::XQ_ERR_INCONSISTENT_DATA, zrf::String("Cannot read element block. DB ID %1").arg(dbID));
-                return false;
+                elementRead = &readElementBlocks[elementBlockID];
+                if (!elementRead->read)
+                {
+                    elementRead->read = std::make_unique<ReaderScopedBlock>(elementBlock);
+                }
+                if (!elementRead->read->Read())
+                {
+                    XQFX_READER_FAIL(error, XQError::XQ_ERR_INCONSISTENT_DATA, zrf::String("Cannot read element block. DB ID %1").arg(dbID));
+                    return false;
+                }
             }
         }
         int const partID = part ? part->GetID() : -1;
@@ -227,7 +241,6 @@ bool XQDataXQFxInterface::GetSet(const XQFEMSetSpec& spec, XQDataSet* set, XQPro
         }
         XQIntArray const& values = items->m_items;
         int const numValues = values.GetNumItems();
-        resolved.reserve(static_cast<size_t>(numValues));
         if (asIDs)
         {
             if (!elementRead->index)
@@ -245,7 +258,6 @@ bool XQDataXQFxInterface::GetSet(const XQFEMSetSpec& spec, XQDataSet* set, XQPro
                 int const element = index.Find(values[i]);
                 if (element < 0)
                 {
-                    SetsMergeItems(&resolved, set);
                     XQFX_READER_FAIL(error, XQError::XQ_ERR_INCONSISTENT_DATA,
                                      zrf::String("Set block (block ID %1) refers to the element ID %2 that the part (ID %3) does not contain. (DB ID %4)")
                                          .arg(block->GetID())
@@ -264,7 +276,6 @@ bool XQDataXQFxInterface::GetSet(const XQFEMSetSpec& spec, XQDataSet* set, XQPro
             {
                 if (values[i] < 0 || values[i] >= numElements)
                 {
-                    SetsMergeItems(&resolved, set);
                     XQFX_READER_FAIL(error, XQError::XQ_ERR_INCONSISTENT_DATA,
                                      zrf::String("Element index %1 in set block (block ID %2) is out of range (DB ID %3)")
                                          .arg(values[i])
@@ -275,12 +286,12 @@ bool XQDataXQFxInterface::GetSet(const XQFEMSetSpec& spec, XQDataSet* set, XQPro
                 resolved.emplace_back(geometryID, partID, values[i]);
             }
         }
-        SetsMergeItems(&resolved, set);
         if (items && lastGroupOf[elementBlockID] == g)
         {
             readElementBlocks.erase(elementBlockID);
         }
     }
+    SetsMergeItems(&resolved, set);
     set->Sort();
     XQProgress::SafeUpdate(progress, numGroups, numGroups);
     return true;
