@@ -148,12 +148,10 @@ bool XQDataXQFxInterface::GetSet(const XQFEMSetSpec& spec, XQDataSet* set, XQPro
     // each of its groups (a set over the parts of a model of many parts has as many groups as parts). Items
     // resolved before a failure still reach the set.
     std::vector<XQDataSetItem> resolved;
-    struct SetsMergeAtExit
-    {
-        std::vector<XQDataSetItem>* items;
-        XQDataSet* set;
-        ~SetsMergeAtExit() { SetsMergeItems(items, set); }
-    } const mergeAtExit{&resolved, set};
+    auto failKeepingResolved = [&resolved, set]() {
+        SetsMergeItems(&resolved, set);
+        return false;
+    };
     // Each element block is read, and its ID view built, once per request: kept until the last group naming it.
     std::unordered_map<int, int> lastGroupOf;
     for (int g = 0; g < numGroups; ++g)
@@ -200,7 +198,7 @@ bool XQDataXQFxInterface::GetSet(const XQFEMSetSpec& spec, XQDataSet* set, XQPro
             {
                 XQFX_READER_FAIL(error, XQError::XQ_ERR_INCONSISTENT_DATA,
                                  zrf::String("Cannot find FEM geometry from element block (block ID %1) (DB ID %2)").arg(elementBlockID).arg(dbID));
-                return false;
+                return failKeepingResolved();
             }
             elementBlock = ReaderBlockByID<XQFxElementBlock>(m_pDatabase, XQFX_BLOCK_ELEMENTS, elementBlockID);
             if (!elementBlock)
@@ -210,7 +208,7 @@ bool XQDataXQFxInterface::GetSet(const XQFEMSetSpec& spec, XQDataSet* set, XQPro
                                      .arg(block->GetSetID())
                                      .arg(elementBlockID)
                                      .arg(dbID));
-                return false;
+                return failKeepingResolved();
             }
             // Only element IDs are looked up in the block: positions are checked against the part, which the
             // geometry built from that same block, so that a set of a few elements does not read its parts again.
@@ -224,7 +222,7 @@ bool XQDataXQFxInterface::GetSet(const XQFEMSetSpec& spec, XQDataSet* set, XQPro
                 if (!elementRead->read->Read())
                 {
                     XQFX_READER_FAIL(error, XQError::XQ_ERR_INCONSISTENT_DATA, zrf::String("Cannot read element block. DB ID %1").arg(dbID));
-                    return false;
+                    return failKeepingResolved();
                 }
             }
         }
@@ -237,7 +235,7 @@ bool XQDataXQFxInterface::GetSet(const XQFEMSetSpec& spec, XQDataSet* set, XQPro
                                  .arg(block->GetID())
                                  .arg(geometryID)
                                  .arg(dbID));
-            return false;
+            return failKeepingResolved();
         }
         XQIntArray const& values = items->m_items;
         int const numValues = values.GetNumItems();
@@ -249,7 +247,7 @@ bool XQDataXQFxInterface::GetSet(const XQFEMSetSpec& spec, XQDataSet* set, XQPro
                 if (!elementRead->index->Build(elementBlock))
                 {
                     XQFX_READER_FAIL(error, XQError::XQ_ERR_INCONSISTENT_DATA, zrf::String("Cannot get combined element id array"));
-                    return false;
+                    return failKeepingResolved();
                 }
             }
             SetsElementIDIndex const& index = *elementRead->index;
@@ -264,7 +262,7 @@ bool XQDataXQFxInterface::GetSet(const XQFEMSetSpec& spec, XQDataSet* set, XQPro
                                          .arg(values[i])
                                          .arg(partID)
                                          .arg(dbID));
-                    return false;
+                    return failKeepingResolved();
                 }
                 resolved.emplace_back(geometryID, partID, element);
             }
@@ -281,7 +279,7 @@ bool XQDataXQFxInterface::GetSet(const XQFEMSetSpec& spec, XQDataSet* set, XQPro
                                          .arg(values[i])
                                          .arg(block->GetID())
                                          .arg(dbID));
-                    return false;
+                    return failKeepingResolved();
                 }
                 resolved.emplace_back(geometryID, partID, values[i]);
             }
