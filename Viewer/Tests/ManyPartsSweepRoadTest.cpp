@@ -313,7 +313,9 @@ size_t manyPartsCapacity(const char* classType)
 // document and each of its item lists (one per element block it names: 3,000 in all, the twin's set of all parts
 // 1,000) are read from their own entries of the container, at some 30 blocks a document and 48 a list (its XML
 // element, its entry's name and path texts, the archive's lookup and the list itself): 132,000 blocks more. The
-// export writes the 1,010 sets more as it writes any set (10,000 more).
+// export writes the 1,010 sets more as it writes any set (10,000 more), and records with each state the sets it
+// was exported with; the reopen reads that record, an XML element of its own for each of the 1,011 IDs (a few
+// blocks each: 3,000 to 11,000 more from run to run).
 struct ManyPartsKnown
 {
     const char* group;
@@ -326,6 +328,7 @@ const ManyPartsKnown MANY_PARTS_KNOWN[] = {
     {"parts", {"reopen", approad::RoadMeasure::BLOCKS, 14000}},
     {"visible_sets", {"open", approad::RoadMeasure::BLOCKS, 136000}},
     {"visible_sets", {"export", approad::RoadMeasure::BLOCKS, 11000}},
+    {"visible_sets", {"reopen", approad::RoadMeasure::BLOCKS, 8000}},
 };
 
 std::vector<approad::RoadKnownCost> manyPartsKnown(const std::string& name)
