@@ -5,8 +5,9 @@
 // seed) are each repeated in a file of their own as many times as a container's properties hold, each set at
 // values that cut or trace through many of the parts; a container whose model is the displayed surfaces stores
 // cutting planes computed. The classes a part's count touches: a part's settings for every part with the fringes
-// of every part. (A visible-set list is not swept here: the model has no element sets, and a list of sets it lacks
-// is refused, the model shown as without it.)
+// of every part, and a visible-set list naming every element set of the model written with its sets (a set of all
+// parts, one per layer of parts and one per part, all stored in the container), the set of all parts first, so
+// that the twin, which shows that one, shows the same elements.
 // Each file takes the main window's road beside its inert twin (the same sets, all but one of each class under a
 // class no reader knows, all but one entry of a list under a key no reader knows; one plane stored), and every
 // step must stay within the twin's same step and the road's noise (RoadChecks), widened for a file of derived
@@ -32,15 +33,21 @@
 #include "LibCore/zrfVariant.h"
 #include "LibCore/zrfVector3.h"
 #include "LibUnstructDisplay/XQOCutPlane.h"
+#include "LibUnstructDisplay/XQOFrameGenerator.h"
 #include "LibUnstructDisplay/XQOFrameSet.h"
 #include "LibUnstructDisplay/XQOParticleTrace.h"
 #include "LibUnstructDisplay/XQOWorkBudget.h"
+#include "LibUnstructGrid/Base/XQIntArray.h"
 #include "LibUnstructGrid/Base/XQResultID.h"
+#include "LibUnstructGrid/Base/XQString.h"
 #include "LibUnstructGrid/Base/XQVector.h"
+#include "LibUnstructGrid/Data/XQDatabase.h"
+#include "LibUnstructGrid/Data/XQDatabaseMetaData.h"
 #include "LibUnstructGrid/Tests/XqfTestFiles.h"
 #include "LibUnstructXQFx/Properties/XQFxPropClassList.h"
 #include "LibUnstructXQFx/Tests/LargeModelWriters.h"
 #include "LibUnstructXQFx/Tests/XQFxFirstPictureContainer.h"
+#include "LibUnstructXQFx/XqfxReader/XQDataXQFxInterface.h"
 
 #include "OrvCore/PtrRef.h"
 #include "OrvVisualization/OpenGLContextGroup.h"
@@ -79,6 +86,9 @@ struct ManyPartsGroup
     // The cutting planes the container stores computed (its model the displayed surfaces), or none; the twin
     // stores one.
     int stored = 0;
+    // Whether the model holds the element sets (large_models::ThousandPartsFile with them), all stored in the
+    // container, and the case shows them all.
+    bool sets = false;
 };
 
 // A cutting plane, isosurface or isovolume is computed over every part: its piece on each.
@@ -104,6 +114,7 @@ const std::vector<ManyPartsGroup>& manyPartsGroups()
         {"particle_trace_groups", "particle_trace_group", &manyPartsTracePrice, 0},
         {"parts", nullptr, nullptr, 0},
         {"precomputed_cutting_planes", nullptr, &manyPartsSectionPrice, MANY_PARTS_STORED_PLANES},
+        {"visible_sets", nullptr, nullptr, 0, true},
     };
     return groups;
 }
@@ -193,6 +204,17 @@ zrf::ref<zrf::PropertySetCollection> manyPartsContent(const ManyPartsGroup& grou
         return sets;
     }
     if (group.stored > 0) return sets;
+    if (group.sets)
+    {
+        // Every set of the model, the one of all parts first: the twin shows the same elements through it alone.
+        std::vector<zrf::Variant> ids;
+        for (int id = 1; id <= large_models::ELEMENT_SETS; ++id) ids.emplace_back(id);
+        zrf::ref<zrf::PropertySet> selection = new zrf::PropertySet(zrf::String("set_selection"));
+        selection->setValue("show_complement", zrf::Variant(false));
+        manyPartsPut(selection.p(), "visible_set_ids", ids, inert);
+        sets->addPropertySet(selection.p());
+        return sets;
+    }
     std::vector<zrf::Variant> fringes;
     for (int part = 1; part <= large_models::PARTS; ++part)
     {
@@ -209,16 +231,26 @@ zrf::ref<zrf::PropertySetCollection> manyPartsContent(const ManyPartsGroup& grou
 
 // Writes the case with the sets as a container of the thousand-part model; its path, or empty when writing
 // failed. With stored planes, its model is the displayed surfaces and it stores that many cutting planes across
-// the middle layer of parts computed. work, when given, receives the model's account as the frames written stand.
-std::string manyPartsWrite(const zrf::PropertySetCollection* sets, const std::string& name, int stored, XQFrameWork* work)
+// the middle layer of parts computed. With element sets, the model holds them and the container stores them all
+// (the writer loads every set, showing all elements as without them). work, when given, receives the model's
+// account as the frames written stand.
+std::string manyPartsWrite(const zrf::PropertySetCollection* sets, const std::string& name, int stored, bool elementSets,
+                           XQFrameWork* work)
 {
-    return sweepWrite(sets, name, [work, stored](const first_picture::ContainerCase& written) {
+    return sweepWrite(sets, name, [work, stored, elementSets](const first_picture::ContainerCase& written) {
         const std::string path = XqfTestFiles::TempPath("many-parts-sweep", ".xqfx");
         zrf::ref<XQFrameSet> generated;
         first_picture::ContainerFrames frames;
         frames.polygonModel = stored > 0;
-        frames.prepare = [&generated, stored](XQFrameSet* frameSet) {
+        frames.prepare = [&generated, stored, elementSets](XQFrameSet* frameSet) {
             generated = frameSet;
+            if (elementSets)
+            {
+                XQIntArray all;
+                for (int id = 1; id <= large_models::ELEMENT_SETS; ++id) all.AddGrow(id);
+                frameSet->GetGenerator()->SetVisibleSetIDs(all);
+                frameSet->GetGenerator()->m_visibleSetMode = 0;
+            }
             XQCutPlaneManager* planes = frameSet->GetCutPlaneManager();
             for (int i = 0; i < stored; ++i)
             {
@@ -228,11 +260,22 @@ std::string manyPartsWrite(const zrf::PropertySetCollection* sets, const std::st
                 planes->SetMapScalarID(index, XQResultID(large_models::RESULT_ID, -1));
             }
         };
-        if (!first_picture::WriteContainerCasesOf(large_models::ThousandPartsFile(), path, std::string(), {written}, frames))
+        if (!first_picture::WriteContainerCasesOf(large_models::ThousandPartsFile(elementSets), path, std::string(), {written},
+                                                  frames))
             return std::string();
         if (work && generated.notNull()) *work = XQWorkBudget::ModelWork(*generated.p());
         return path;
     });
+}
+
+// The element sets the container at the path holds by its reader's metadata; -1 when it does not open.
+int manyPartsSetsHeld(const std::string& path)
+{
+    zrf::ref<XQDatabase> database(new XQDatabase(new XQDataXQFxInterface));
+    database->SetFilename(XQString(path.c_str()));
+    const int held = database->Open(nullptr, nullptr) && database->GetMetaData() ? database->GetMetaData()->m_setInfos.GetSize() : -1;
+    database->Close();
+    return held;
 }
 
 // The most times the class's set is repeated that a container's properties hold, up to the sweep's count: found
@@ -266,6 +309,13 @@ size_t manyPartsCapacity(const char* classType)
 // writes some 170 blocks a set (170,000 more: each flat part's surface is extracted and split at its creases for
 // its nodes, its elements and each result it writes, in both frames, where the twin's smooth parts are written
 // as they are drawn).
+// The visible-set list of every set (1,011 beside the twin's one) loads every set it names at the open: each set's
+// document and each of its item lists (one per element block it names: 3,000 in all, the twin's set of all parts
+// 1,000) are read from their own entries of the container, at some 30 blocks a document and 48 a list (its XML
+// element, its entry's name and path texts, the archive's lookup and the list itself): 132,000 blocks more. The
+// export writes the 1,010 sets more as it writes any set (10,000 more), and records with each state the sets it
+// was exported with; the reopen reads that record, an XML element of its own for each of the 1,011 IDs (a few
+// blocks each: 3,000 to 11,000 more from run to run).
 struct ManyPartsKnown
 {
     const char* group;
@@ -276,6 +326,9 @@ const ManyPartsKnown MANY_PARTS_KNOWN[] = {
     {"parts", {"case again", approad::RoadMeasure::BLOCKS, 8000}},
     {"parts", {"export", approad::RoadMeasure::BLOCKS, 210000}},
     {"parts", {"reopen", approad::RoadMeasure::BLOCKS, 14000}},
+    {"visible_sets", {"open", approad::RoadMeasure::BLOCKS, 136000}},
+    {"visible_sets", {"export", approad::RoadMeasure::BLOCKS, 11000}},
+    {"visible_sets", {"reopen", approad::RoadMeasure::BLOCKS, 8000}},
 };
 
 std::vector<approad::RoadKnownCost> manyPartsKnown(const std::string& name)
@@ -322,15 +375,19 @@ TEST_P(ManyPartsSweepRoadTest, TakesTheRoadWithinItsTwinAndTheDerivedObjectsTheA
     const size_t count = group.repeated ? manyPartsCapacity(group.repeated) : 1;
     ASSERT_GT(count, 0u) << "no set of the class is held by a container's properties";
     XQFrameWork work;
-    const std::string path =
-        manyPartsWrite(manyPartsContent(group, count, false).p(), "many-parts-" + group.name, group.stored, &work);
+    const std::string path = manyPartsWrite(manyPartsContent(group, count, false).p(), "many-parts-" + group.name,
+                                            group.stored, group.sets, &work);
     ASSERT_FALSE(path.empty());
     if (group.stored == 0)
     {
         ASSERT_TRUE(sweepPropertiesRead(path));
     }
+    if (group.sets)
+    {
+        ASSERT_EQ(large_models::ELEMENT_SETS, manyPartsSetsHeld(path)) << "the container does not hold the model's sets";
+    }
     const std::string twinPath = manyPartsWrite(manyPartsContent(group, count, true).p(), "many-parts-" + group.name + "-twin",
-                                                std::min(group.stored, 1), nullptr);
+                                                std::min(group.stored, 1), group.sets, nullptr);
     ASSERT_FALSE(twinPath.empty());
     ASSERT_EQ(large_models::PARTS, work.parts);
 
@@ -347,8 +404,9 @@ TEST_P(ManyPartsSweepRoadTest, TakesTheRoadWithinItsTwinAndTheDerivedObjectsTheA
     faults << approad::roadFaults(outcome);
     faults << approad::roadTwinCostFaults(outcome, twin, manyPartsKnown(group.name), approad::ROAD_NOISE, objects);
 
-    const std::string held = group.repeated ? std::to_string(count) + " sets"
+    const std::string held = group.repeated     ? std::to_string(count) + " sets"
                              : group.stored > 0 ? std::to_string(group.stored) + " stored planes"
+                             : group.sets       ? std::to_string(large_models::ELEMENT_SETS) + " visible element sets"
                                                 : std::to_string(large_models::PARTS) + " entries";
     std::cout << "[ sweep    ] " << group.name << ": " << held << " on "
               << work.parts << " parts, " << work.elements << " elements, " << work.vertices << " vertices; share "

@@ -7,6 +7,7 @@
 #include "LibUnstructGrid/Xqf/XQFLumarqVectorBlock.h"
 #include "LibUnstructGrid/Xqf/XQFParser.h"
 #include "LibUnstructGrid/Xqf/XQFResultBlock.h"
+#include "LibUnstructGrid/Xqf/XQFSetBlock.h"
 
 namespace large_models {
 
@@ -61,11 +62,44 @@ bool AddStepBlocks(XQFParser& parser, int states, const std::function<std::vecto
     return XqfTestFiles::AddAndWrite(parser, displacement) && ok;
 }
 
+namespace {
+
+// The element set of that ID and name over the element (position 0) of each of the parts (0-based), added and
+// written.
+bool AddPartsSet(XQFParser& parser, int id, const XQString& name, const std::vector<int>& parts)
+{
+    auto* set = new XQFSetBlock(&parser, id);
+    set->SetSetID(id);
+    set->SetName(name);
+    bool ok = true;
+    for (int p : parts) ok = set->AddItem(0, p + 1) && ok;
+    return XqfTestFiles::AddAndWrite(parser, set) && ok;
+}
+
+// The sets of the header: all parts, each layer in z, each part.
+bool AddElementSets(XQFParser& parser)
+{
+    std::vector<int> all;
+    for (int p = 0; p < PARTS; ++p) all.push_back(p);
+    bool ok = AddPartsSet(parser, ALL_PARTS_SET_ID, XQString(L"All"), all);
+    constexpr int layer = PARTS_PER_EDGE * PARTS_PER_EDGE;
+    for (int z = 0; z < PARTS_PER_EDGE; ++z)
+    {
+        const std::vector<int> parts(all.begin() + z * layer, all.begin() + (z + 1) * layer);
+        ok = AddPartsSet(parser, FIRST_LAYER_SET_ID + z, XQString::MakeForm("Layer %d", z + 1), parts) && ok;
+    }
+    for (int p = 0; p < PARTS; ++p)
+        ok = AddPartsSet(parser, FIRST_PART_SET_ID + p, XQString::MakeForm("Part %d", p + 1), {p}) && ok;
+    return ok;
+}
+
+} // namespace
+
 // The thousand-part model with its results for states 1 and 2: part p's results of state s are blocks
 // 1 + 3 (p + 1000 (s - 1)) (scalar), the next (vector) and the next (displacement), over its node block p + 1.
-bool WriteThousandParts(const std::string& path)
+bool WriteThousandParts(const std::string& path, bool elementSets)
 {
-    return XqfTestFiles::WriteFile(path, XqfTestFiles::BINARY, false, [](XQFParser& parser) {
+    return XqfTestFiles::WriteFile(path, XqfTestFiles::BINARY, false, [elementSets](XQFParser& parser) {
         bool ok = XqfTestFiles::AddHexPartsBlocks(parser, PARTS_PER_EDGE, 1);
         constexpr int parts = PARTS;
         auto blockID = [](int part, int state, int kind) { return 1 + kind + 3 * (part + parts * (state - 1)); };
@@ -92,21 +126,24 @@ bool WriteThousandParts(const std::string& path)
                 ok = AddNodeResult(parser, blockID(p, s, 2), p + 1, displacements, 3) && ok;
             }
         }
-        return AddStepBlocks(parser, 2, [&blockID](int state, int kind) {
+        ok = AddStepBlocks(parser, 2, [&blockID](int state, int kind) {
             std::vector<int> ids;
             for (int p = 0; p < parts; ++p) ids.push_back(blockID(p, state, kind));
             return ids;
         }) && ok;
+        if (elementSets) ok = AddElementSets(parser) && ok;
+        return ok;
     });
 }
 
-const std::string& ThousandPartsFile()
+const std::string& ThousandPartsFile(bool elementSets)
 {
-    static std::string path;
+    static std::string paths[2];
+    std::string& path = paths[elementSets ? 1 : 0];
     if (path.empty())
     {
-        path = XqfTestFiles::TempPath("thousand-parts");
-        if (!WriteThousandParts(path)) path = "unwritten";
+        path = XqfTestFiles::TempPath(elementSets ? "thousand-parts-sets" : "thousand-parts");
+        if (!WriteThousandParts(path, elementSets)) path = "unwritten";
     }
     return path;
 }

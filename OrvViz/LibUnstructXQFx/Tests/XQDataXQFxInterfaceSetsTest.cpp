@@ -188,6 +188,49 @@ TEST(XQDataXQFxInterfaceSets, GroupsNamingOneElementBlockAgainResolveEach)
     EXPECT_EQ(setsTestItems(*set), (std::vector<std::tuple<int, int, int>>{{5, 1, 0}, {5, 1, 1}, {5, 2, 0}}));
 }
 
+// A set of many groups (a set over the parts of a model of many parts has a group per part) is merged once: a
+// merge per group copies the set's items again for each. Set 30 lists a different element in each group, set 31
+// the same one; both read as many groups and entries, so that what the first allocates beyond the second is its
+// merging alone.
+TEST(XQDataXQFxInterfaceSets, ManyGroupsAreMergedOnce)
+{
+    ASSERT_TRUE(xqfxtest::LargestAllocation::Available());
+    constexpr int groups = 1500;
+    SetsTestReader reader(setsTestFixtureA([](XQFxDatabase* db, XQFxAccess*) {
+                              for (int setID : {30, 31})
+                              {
+                                  zrf::ref<XQFxSetBlock> block(new XQFxSetBlock(db, setID));
+                                  block->SetSetID(setID);
+                                  block->SetName("Groups");
+                                  for (int g = 0; g < groups; ++g)
+                                  {
+                                      auto* items = new XQFxSetBlockItems;
+                                      items->m_blockID = A_ELEMENTS_SHELLS;
+                                      items->m_blockType = XQFX_BLOCK_ELEMENTS;
+                                      items->m_items.AddGrow(setID == 30 ? g : 0);
+                                      block->AddBlockItems(items);
+                                  }
+                                  if (!block->WriteBlock()) return false;
+                              }
+                              return true;
+                          }),
+                          A_CASE_ID);
+    ASSERT_TRUE(reader.opened());
+    zrf::ref<XQDataFEMGeometry> geometry = setsTestGeometry(5, {{1, A_ELEMENTS_SHELLS, -1, groups}});
+    size_t allocated[2] = {};
+    for (int setID : {30, 31})
+    {
+        zrf::ref<XQDataSet> set(new XQDataSet);
+        xqfxtest::LargestAllocation allocations;
+        ASSERT_TRUE(reader->GetSet(setsTestSpec(setID, {geometry.p()}), set.p(), nullptr, nullptr)) << setID;
+        allocated[setID - 30] = allocations.TotalBytes();
+        ASSERT_EQ(set->GetNumItems(), setID == 30 ? groups : 1);
+        EXPECT_EQ(set->Get(set->GetNumItems() - 1).GetElementIndex(), setID == 30 ? groups - 1 : 0);
+    }
+    // Merged once, the distinct items take a few copies of their 12 bytes each.
+    EXPECT_LT(allocated[0], allocated[1] + size_t(100) * groups) << allocated[0] << " bytes beside " << allocated[1];
+}
+
 TEST(XQDataXQFxInterfaceSets, LaterGeometryGivesGeometryAndPart)
 {
     SetsTestReader reader(setsTestFixtureA(), A_CASE_ID);

@@ -676,3 +676,53 @@ TEST(XQFxZipArchive, ReadsAe1EntriesAndChecksTheirCrc)
     ASSERT_EQ(patched, 2);
     zipTestCheckAesTamper(bytes, "a.dat", data);
 }
+
+// A streamed entry is handed over through a piece of at most its own size (and at most 64 KiB): a container of
+// many small entries (an element set's list of a few items each) is not read through a 64 KiB buffer apiece.
+TEST(XQFxZipArchive, StreamsAnEntryThroughAPieceNoLargerThanIt)
+{
+    ASSERT_TRUE(xqfxtest::LargestAllocation::Available());
+    XQFxZipMemFile* mem = new XQFxZipMemFile;
+    mem->addRef();
+    const std::vector<unsigned char> small = zipTestPattern(12);
+    const std::vector<unsigned char> large = zipTestPattern(300000);
+    {
+        XQFxZipArchive archive;
+        ASSERT_TRUE(archive.Open(mem, XQFxZipArchive::Mode::Create));
+        ASSERT_TRUE(archive.Add("stored", small.data(), small.size(), 0, 0));
+        ASSERT_TRUE(archive.Add("deflated", small.data(), small.size(), 9, 0));
+        ASSERT_TRUE(archive.Add("large", large.data(), large.size(), 9, 0));
+        ASSERT_TRUE(archive.Close());
+    }
+    XQFxZipArchive reader;
+    ASSERT_TRUE(reader.Open(mem, XQFxZipArchive::Mode::ReadOnly));
+    struct Case
+    {
+        char const* name;
+        std::vector<unsigned char> const& bytes;
+        size_t mostAllocated; // all the blocks of the read, the decompressor's state and window included
+    };
+    const Case cases[] = {{"stored", small, 1024}, {"deflated", small, 60000}, {"large", large, 200000}};
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<unsigned char> streamed;
+        streamed.reserve(c.bytes.size());
+        size_t largestPiece = 0;
+        size_t allocated = 0;
+        {
+            xqfxtest::LargestAllocation allocations;
+            ASSERT_TRUE(reader.ExtractStream(reader.Find(c.name), [&](unsigned char const* bytes, size_t count) {
+                streamed.insert(streamed.end(), bytes, bytes + count);
+                largestPiece = std::max(largestPiece, count);
+                return true;
+            })) << reader.ErrorText();
+            allocated = allocations.TotalBytes();
+        }
+        EXPECT_EQ(streamed, c.bytes);
+        EXPECT_LE(largestPiece, size_t(64) << 10);
+        EXPECT_LT(allocated, c.mostAllocated);
+    }
+    reader.Close();
+    mem->release();
+}

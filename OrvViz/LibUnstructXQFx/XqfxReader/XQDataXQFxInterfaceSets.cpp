@@ -73,7 +73,7 @@ private:
     std::unique_ptr<XQSortedIntArray> m_sorted;
 };
 
-// Merges the resolved items of one set group into the set: sorted, without repeats.
+// Merges the resolved items of a set's groups into the set: sorted, without repeats.
 void SetsMergeItems(std::vector<XQDataSetItem>* items, XQDataSet* set)
 {
     if (items->empty())
@@ -144,7 +144,14 @@ bool XQDataXQFxInterface::GetSet(const XQFEMSetSpec& spec, XQDataSet* set, XQPro
     // Shells only: the set block holds no item groups (also when it was read before without the flag).
     int const numGroups = m_readShellsOnly ? 0 : block->GetNumBlocks();
     XQDataFEMGeometryPtrArray const& geometries = spec.GetFEMGeometries();
+    // The items of every group, merged into the set once: a merge per group would copy the set's items again for
+    // each of its groups (a set over the parts of a model of many parts has as many groups as parts). Items
+    // resolved before a failure still reach the set.
     std::vector<XQDataSetItem> resolved;
+    auto failKeepingResolved = [&resolved, set]() {
+        SetsMergeItems(&resolved, set);
+        return false;
+    };
     // Each element block is read, and its ID view built, once per request: kept until the last group naming it.
     std::unordered_map<int, int> lastGroupOf;
     for (int g = 0; g < numGroups; ++g)
@@ -191,7 +198,7 @@ bool XQDataXQFxInterface::GetSet(const XQFEMSetSpec& spec, XQDataSet* set, XQPro
             {
                 XQFX_READER_FAIL(error, XQError::XQ_ERR_INCONSISTENT_DATA,
                                  zrf::String("Cannot find FEM geometry from element block (block ID %1) (DB ID %2)").arg(elementBlockID).arg(dbID));
-                return false;
+                return failKeepingResolved();
             }
             elementBlock = ReaderBlockByID<XQFxElementBlock>(m_pDatabase, XQFX_BLOCK_ELEMENTS, elementBlockID);
             if (!elementBlock)
@@ -201,17 +208,22 @@ bool XQDataXQFxInterface::GetSet(const XQFEMSetSpec& spec, XQDataSet* set, XQPro
                                      .arg(block->GetSetID())
                                      .arg(elementBlockID)
                                      .arg(dbID));
-                return false;
+                return failKeepingResolved();
             }
-            elementRead = &readElementBlocks[elementBlockID];
-            if (!elementRead->read)
+            // Only element IDs are looked up in the block: positions are checked against the part, which the
+            // geometry built from that same block, so that a set of a few elements does not read its parts again.
+            if (asIDs)
             {
-                elementRead->read = std::make_unique<ReaderScopedBlock>(elementBlock);
-            }
-            if (!elementRead->read->Read())
-            {
-                XQFX_READER_FAIL(error, XQError::XQ_ERR_INCONSISTENT_DATA, zrf::String("Cannot read element block. DB ID %1").arg(dbID));
-                return false;
+                elementRead = &readElementBlocks[elementBlockID];
+                if (!elementRead->read)
+                {
+                    elementRead->read = std::make_unique<ReaderScopedBlock>(elementBlock);
+                }
+                if (!elementRead->read->Read())
+                {
+                    XQFX_READER_FAIL(error, XQError::XQ_ERR_INCONSISTENT_DATA, zrf::String("Cannot read element block. DB ID %1").arg(dbID));
+                    return failKeepingResolved();
+                }
             }
         }
         int const partID = part ? part->GetID() : -1;
@@ -223,11 +235,10 @@ bool XQDataXQFxInterface::GetSet(const XQFEMSetSpec& spec, XQDataSet* set, XQPro
                                  .arg(block->GetID())
                                  .arg(geometryID)
                                  .arg(dbID));
-            return false;
+            return failKeepingResolved();
         }
         XQIntArray const& values = items->m_items;
         int const numValues = values.GetNumItems();
-        resolved.reserve(static_cast<size_t>(numValues));
         if (asIDs)
         {
             if (!elementRead->index)
@@ -236,7 +247,7 @@ bool XQDataXQFxInterface::GetSet(const XQFEMSetSpec& spec, XQDataSet* set, XQPro
                 if (!elementRead->index->Build(elementBlock))
                 {
                     XQFX_READER_FAIL(error, XQError::XQ_ERR_INCONSISTENT_DATA, zrf::String("Cannot get combined element id array"));
-                    return false;
+                    return failKeepingResolved();
                 }
             }
             SetsElementIDIndex const& index = *elementRead->index;
@@ -245,14 +256,13 @@ bool XQDataXQFxInterface::GetSet(const XQFEMSetSpec& spec, XQDataSet* set, XQPro
                 int const element = index.Find(values[i]);
                 if (element < 0)
                 {
-                    SetsMergeItems(&resolved, set);
                     XQFX_READER_FAIL(error, XQError::XQ_ERR_INCONSISTENT_DATA,
                                      zrf::String("Set block (block ID %1) refers to the element ID %2 that the part (ID %3) does not contain. (DB ID %4)")
                                          .arg(block->GetID())
                                          .arg(values[i])
                                          .arg(partID)
                                          .arg(dbID));
-                    return false;
+                    return failKeepingResolved();
                 }
                 resolved.emplace_back(geometryID, partID, element);
             }
@@ -264,23 +274,22 @@ bool XQDataXQFxInterface::GetSet(const XQFEMSetSpec& spec, XQDataSet* set, XQPro
             {
                 if (values[i] < 0 || values[i] >= numElements)
                 {
-                    SetsMergeItems(&resolved, set);
                     XQFX_READER_FAIL(error, XQError::XQ_ERR_INCONSISTENT_DATA,
                                      zrf::String("Element index %1 in set block (block ID %2) is out of range (DB ID %3)")
                                          .arg(values[i])
                                          .arg(block->GetID())
                                          .arg(dbID));
-                    return false;
+                    return failKeepingResolved();
                 }
                 resolved.emplace_back(geometryID, partID, values[i]);
             }
         }
-        SetsMergeItems(&resolved, set);
         if (items && lastGroupOf[elementBlockID] == g)
         {
             readElementBlocks.erase(elementBlockID);
         }
     }
+    SetsMergeItems(&resolved, set);
     set->Sort();
     XQProgress::SafeUpdate(progress, numGroups, numGroups);
     return true;

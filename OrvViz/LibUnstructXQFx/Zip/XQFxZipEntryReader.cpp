@@ -125,10 +125,11 @@ public:
     /// Whether the sink asked to stop.
     bool Stopped() const { return m_stopped; }
     // Doubles the buffer (at least kEntryFirstBuffer bytes), never beyond limit; a caller's buffer never grows.
-    // A piece buffer is handed to the sink and emptied instead.
+    // A piece buffer (at most kEntryFirstBuffer bytes, and not beyond limit) is handed to the sink and emptied
+    // instead.
     bool Grow(size_t limit)
     {
-        if (m_sink) return m_capacity == 0 ? AllocatePiece() : Flush();
+        if (m_sink) return m_capacity == 0 ? AllocatePiece(limit) : Flush();
         if (m_fixed) return false;
         size_t next = m_capacity < kEntryFirstBuffer ? kEntryFirstBuffer : m_capacity * 2;
         if (next > limit) next = limit;
@@ -173,10 +174,13 @@ public:
     }
 
 private:
-    bool AllocatePiece()
+    // A piece of at most the limit: a small entry, such as an element set's list of a few items, is not
+    // handed over through a buffer sized for a large one.
+    bool AllocatePiece(size_t limit)
     {
-        m_data = static_cast<unsigned char*>(std::malloc(kEntryFirstBuffer));
-        m_capacity = m_data ? kEntryFirstBuffer : 0;
+        const size_t size = std::max<size_t>(1, std::min(kEntryFirstBuffer, limit));
+        m_data = static_cast<unsigned char*>(std::malloc(size));
+        m_capacity = m_data ? size : 0;
         return m_data != nullptr;
     }
 
