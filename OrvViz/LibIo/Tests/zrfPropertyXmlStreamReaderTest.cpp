@@ -12,7 +12,6 @@
 #include <atomic>
 #include <cfloat>
 #include <cstdint>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -127,6 +126,7 @@ std::vector<StreamCase> streamCases()
         "<String key='blankCdata'><![CDATA[  ]]>after</String>"
         "<String key='spaced'>  spaced\n\tline  </String>"
         "<String key='blank'>   \n  </String>"
+        "<String key='blankEntities'>&#x20;&#9;<!-- c -->kept</String>"
         "<Int key='afterChild'><Child a='1'>9</Child>7</Int>"
         "<String key='split'>a<!-- c -->b</String>"
         "<String key='pi'><?pi x?>text</String>"
@@ -237,6 +237,25 @@ TEST(PropertyXmlStreamReaderTest, DamagedTextIsLoggedAsADocumentLogsIt)
     EXPECT_EQ(0u, sets.count());
 }
 
+TEST(PropertyXmlStreamReaderTest, AReadStoppedAtItsLimitAppendsNothing)
+{
+    // The first set is read whole within the limit, the long text of the second passes it.
+    const std::string text = "<PropertySetCollection><PropertySet classType='A'><Int key='a'>1</Int></PropertySet>"
+                             "<PropertySet classType='B'><String key='s'>" + std::string(10000, 'x') +
+                             "</String></PropertySet></PropertySetCollection>";
+    PropertySetCollection sets;
+    sets.addPropertySet(new PropertySet(String("Before")));
+    uint64_t held = 0;
+    EXPECT_EQ(Reader::READ, readStream(text, nullptr, &sets, UINT64_MAX, &held));
+    EXPECT_EQ(3u, sets.count());
+    EXPECT_GT(held, 40000u);
+    const uint64_t limit = text.size() + 2000;
+    uint64_t passed = 0;
+    EXPECT_EQ(Reader::BEYOND_LIMIT, readStream(text, nullptr, &sets, limit, &passed));
+    EXPECT_GT(passed, limit);
+    EXPECT_EQ(3u, sets.count());
+}
+
 // What the read holds is counted as it is built: a read stops before it passes its limit, leaving the
 // collection as it was, and the count of what it holds covers what the heap holds for it, and not much more.
 TEST(PropertyXmlStreamReaderTest, AMillionEntriesCostTheirValuesAndStopAtTheLimit)
@@ -272,7 +291,6 @@ TEST(PropertyXmlStreamReaderTest, AMillionEntriesCostTheirValuesAndStopAtTheLimi
     EXPECT_LE(kept, static_cast<int64_t>(entries) * perEntry * 11 / 10);
     EXPECT_LE(peak, kept + static_cast<int64_t>(text.size()) * 11 / 10);
     EXPECT_LE(blocks, static_cast<int64_t>(entries) * 11 / 10);
-    std::cout << "held " << held << " kept " << kept << " peak " << peak << " blocks " << blocks << " text " << text.size() << std::endl;
 
     // The same read within what it holds at its peak, and stopped short of it; nothing is appended then.
     const uint64_t enough = held + text.size() + 4096;
