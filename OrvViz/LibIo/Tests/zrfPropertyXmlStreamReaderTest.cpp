@@ -140,7 +140,17 @@ std::vector<StreamCase> streamCases()
         "<PropertySet><Int key='i'>1</Int></PropertySet></PropertySetCollection>"
         "<PropertySetCollection><PropertySet classType='Second'/></PropertySetCollection></XQFxProperties>";
 
+    // Tags of many attributes, each name once, and the same with one repeated far from its first.
+    std::string manyAttributes;
+    for (int i = 0; i < 40; ++i) manyAttributes += " a" + std::to_string(i) + "='" + std::to_string(i) + "'";
+    const std::string manyText = "<PropertySetCollection><PropertySet classType='M'" + manyAttributes + "><Int key='k'" + manyAttributes +
+                                 ">1</Int></PropertySet><PropertySet" + manyAttributes + "/></PropertySetCollection>";
+    const std::string repeatedText = "<PropertySetCollection><PropertySet classType='M'" + manyAttributes +
+                                     "><Int key='k'" + manyAttributes + " a25='x'>1</Int></PropertySet></PropertySetCollection>";
+
     std::vector<StreamCase> cases = {
+        {"tags of many attributes", nullptr, manyText, Reader::READ},
+        {"an attribute repeated among many", nullptr, repeatedText, Reader::DAMAGED},
         {"every kind as the serializer writes it", "XQFxProperties", everyKind, Reader::READ},
         {"every kind, a byte order mark before it", "XQFxProperties", "\xEF\xBB\xBF" + everyKind, Reader::READ},
         {"every kind, a NUL after it", "XQFxProperties", everyKind + std::string(1, '\0'), Reader::READ},
