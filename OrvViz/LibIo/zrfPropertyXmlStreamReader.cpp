@@ -27,10 +27,6 @@ namespace {
 const char* const kCollectionName = "PropertySetCollection";
 const char* const kSetName = "PropertySet";
 
-// TinyXML steps over a whole UTF-8 sequence by its lead byte, also when the text ends inside it: NULs after the
-// text keep such a step within the copy, as a document's parse keeps it (XmlDocument::setFromRawData).
-const size_t kTextPadding = 3;
-
 // The figures of what the read holds: the bytes the heap takes for a block of n bytes (its header and rounding,
 // whole pages for a block it maps), each value's own block of data (a Variant keeps its bytes in a block of their
 // own), a set's value in a node of the set's map beside its key, and a set in a block of its own listed twice
@@ -69,6 +65,14 @@ uint64_t variantDataBytes(const Variant& value)
         case Variant::ARRAY: break;
     }
     return 0;
+}
+
+// The text as a wide text, its bytes let go before the wide text is used: a long text is not held three times.
+String takeWideText(std::string* utf8)
+{
+    String wide = String::fromUtf8(*utf8);
+    std::string().swap(*utf8);
+    return wide;
 }
 
 // What the read holds, counted against its limit.
@@ -242,17 +246,17 @@ public:
         return true;
     }
 
-    bool attributeValue(const std::string& name, const std::string& value) override
+    bool attributeValue(const std::string& name, std::string* value) override
     {
         Frame& frame = m_frames[static_cast<size_t>(m_depth - 1)];
         if (frame.role == VALUE && name == "key")
         {
-            frame.key = value;
+            frame.key.swap(*value);
             frame.hasKey = true;
         }
         else if (frame.role == SET && name == "classType")
         {
-            frame.classType = value;
+            frame.classType.swap(*value);
         }
         return true;
     }
@@ -325,7 +329,7 @@ private:
     bool openSet(Frame* frame)
     {
         if (frame->set.notNull()) return true;
-        const String classType = String::fromUtf8(frame->classType);
+        const String classType = takeWideText(&frame->classType);
         if (!m_account->take(0, kSetBytes + wideTextBytes(classType.size()))) return false;
         frame->set = new PropertySet(classType);
         return true;
@@ -343,7 +347,7 @@ private:
             // The text as a wide text and the value made of it, at most as large, are held for a moment.
             const uint64_t passing = 2 * heapBytes((static_cast<uint64_t>(frame->text.size()) + 1) * sizeof(wchar_t));
             if (!m_account->take(0, 0, passing)) return false;
-            value = PropertyXmlSerializer::variantFromValueText(frame->name.c_str(), String::fromUtf8(frame->text));
+            value = PropertyXmlSerializer::variantFromValueText(frame->name.c_str(), takeWideText(&frame->text));
             if (!value.isValid()) return true;
             if (!m_account->take(0, variantDataBytes(value))) return false;
         }
@@ -355,7 +359,7 @@ private:
             return true;
         }
         if (!frame->hasKey) return true;
-        const String key = String::fromUtf8(frame->key);
+        const String key = takeWideText(&frame->key);
         if (key.isEmpty()) return true;
         if (!m_account->take(0, kSetValueNodeBytes + wideTextBytes(key.size()))) return false;
         m_frames[static_cast<size_t>(depth - 2)].set->setValue(key, std::move(value));
@@ -382,27 +386,22 @@ void logDamaged(const String& reason)
 
 } // namespace
 
-PropertyXmlStreamReader::Result PropertyXmlStreamReader::read(const unsigned char* bytes, size_t numBytes, const char* rootName,
-                                                              uint64_t limit, PropertySetCollection* collection, uint64_t* held)
+PropertyXmlStreamReader::Result PropertyXmlStreamReader::read(std::string text, const char* rootName, uint64_t limit,
+                                                              PropertySetCollection* collection, uint64_t* held)
 {
     if (held) *held = 0;
-    if (!collection) return NO_ROOT;
-    if (!bytes || numBytes == 0) return NO_ROOT;
+    if (!collection || text.empty()) return NO_ROOT;
 
-    // As a document reads its text (white space kept as it stands), from a copy of its own, padded.
+    // As a document reads its text (white space kept as it stands), padded.
     TiXmlBase::SetCondenseWhiteSpace(false);
+    if (text.back() == '\0') text.pop_back();
+    text.append(TEXT_PADDING, '\0');
     ReadAccount account(limit);
-    const char* data = reinterpret_cast<const char*>(bytes);
-    const size_t length = data[numBytes - 1] == '\0' ? numBytes - 1 : numBytes;
-    if (!account.take(heapBytes(static_cast<uint64_t>(length) + kTextPadding), 0))
+    if (!account.take(heapBytes(text.capacity() + 1), 0))
     {
         if (held) *held = account.passed();
         return BEYOND_LIMIT;
     }
-    std::string text;
-    text.reserve(length + kTextPadding);
-    text.assign(data, length);
-    text.append(kTextPadding, '\0');
 
     ArrayEntryCounter counter(&account);
     const XmlWalkEnd counted = XmlNestingCheck::walkDocument(text.c_str(), counter);

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace zrf {
 
@@ -25,15 +26,19 @@ public:
         BEYOND_LIMIT   // what the read holds would pass the limit
     };
 
-    // Reads the text of numBytes bytes, taken as XmlDocument::setFromRawData() takes it (a last NUL is no part of
-    // it; the parser stops at the first one). The collection is the first "PropertySetCollection" child of a root
-    // element named rootName (compared exactly), or the root itself when rootName is null. limit: the bytes the
-    // read may hold at its peak. The sets are appended to collection on READ only (it is not emptied first);
-    // otherwise it is left as it was. held, when given, becomes what the sets hold once read (READ), or the count
-    // that would have passed the limit (BEYOND_LIMIT); 0 otherwise. A damaged text is logged at error level, as a
-    // document logs it.
-    static Result read(const unsigned char* bytes, size_t numBytes, const char* rootName, uint64_t limit,
-                       PropertySetCollection* collection, uint64_t* held = nullptr);
+    // TinyXML steps over a whole UTF-8 sequence by its lead byte, also when the text ends inside it: the read pads
+    // the text with as many NULs, as a document's parse does (XmlDocument::setFromRawData).
+    static constexpr size_t TEXT_PADDING = 3;
+
+    // Reads the text, taken as XmlDocument::setFromRawData() takes its bytes (a last NUL is no part of it; the parser
+    // stops at the first one); a text with room for TEXT_PADDING bytes more is not copied. The collection is the
+    // first "PropertySetCollection" child of a root element named rootName (compared exactly), or the root itself
+    // when rootName is null. limit: the bytes the read may hold at its peak, the text's included. The sets are
+    // appended to collection on READ only (it is not emptied first); otherwise it is left as it was. held, when
+    // given, becomes what the sets hold once read (READ), or the count that would have passed the limit
+    // (BEYOND_LIMIT); 0 otherwise. A damaged text is logged at error level, as a document logs it.
+    static Result read(std::string text, const char* rootName, uint64_t limit, PropertySetCollection* collection,
+                       uint64_t* held = nullptr);
 };
 
 } // namespace zrf

@@ -111,7 +111,8 @@ public:
         return anyNode ? XmlWalkEnd::PARSED : XmlWalkEnd::DAMAGED;
     }
 
-    // The string of a text node the walk parsed and drops: TinyXML hands it out only for reading.
+    // The string of a text node the walk parsed and drops: TinyXML hands it out only for reading (so does it an
+    // attribute's value).
     static std::string* takenText(TiXmlText* text)
     {
         return const_cast<std::string*>(&text->ValueStr());
@@ -215,7 +216,7 @@ public:
                 // TinyXML refuses a tag that repeats an attribute.
                 if (exact && !attributeNames.add(attribute.NameTStr())) return damaged();
                 if (!visitor.attribute(numAttributes, attribute.NameTStr().size()) ||
-                    !visitor.attributeValue(attribute.NameTStr(), attribute.ValueStr()))
+                    !visitor.attributeValue(attribute.NameTStr(), const_cast<std::string*>(&attribute.ValueStr())))
                     return stopped();
                 ++numAttributes;
             }

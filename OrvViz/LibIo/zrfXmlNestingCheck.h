@@ -26,8 +26,9 @@ public:
         (void)name;
         return true;
     }
-    // The name and value of the attribute just reported, as TinyXML keeps them (entities resolved).
-    virtual bool attributeValue(const std::string& name, const std::string& value)
+    // The name and value of the attribute just reported, as TinyXML keeps them (entities resolved). The visitor may
+    // take the value (swap it out): the walk is done with it.
+    virtual bool attributeValue(const std::string& name, std::string* value)
     {
         (void)name;
         (void)value;

@@ -13,6 +13,7 @@
 #include <cfloat>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace zrf;
@@ -50,7 +51,10 @@ Reader::Result readWhole(const std::string& text, const char* rootName, Property
 Reader::Result readStream(const std::string& text, const char* rootName, PropertySetCollection* collection,
                           uint64_t limit = UINT64_MAX, uint64_t* held = nullptr)
 {
-    return Reader::read(reinterpret_cast<const unsigned char*>(text.data()), text.size(), rootName, limit, collection, held);
+    std::string taken;
+    taken.reserve(text.size() + Reader::TEXT_PADDING);
+    taken.assign(text);
+    return Reader::read(std::move(taken), rootName, limit, collection, held);
 }
 
 std::string nestedArrays(int depth)
@@ -231,8 +235,7 @@ TEST(PropertyXmlStreamReaderTest, ReadsWhatTheDocumentReadsOfEveryText)
         EXPECT_EQ(wholeResult, streamResult);
         // The sets are appended to those held, and only by a read that succeeds.
         EXPECT_EQ(collectionText(whole), collectionText(streamed));
-        if (c.expected == Reader::READ) EXPECT_GT(streamed.count(), 1u);
-        if (c.expected != Reader::READ) EXPECT_EQ(1u, streamed.count());
+        EXPECT_EQ(c.expected == Reader::READ, streamed.count() > 1u);
     }
 }
 

@@ -805,7 +805,7 @@ zrf::PropertyXmlStreamReader::Result XQFxAccess::ReadPropertySets(XQString const
     }
 
     // The text takes its bytes, and the sets what they come to hold, counted as they are built against what is
-    // left; a text read again takes only what it did not take before. The text is let go once read.
+    // left; a text read again takes only what it did not take before.
     std::shared_ptr<XQFxZipRawData const> raw = TakeText(name, LOG_ERRORS, true, false);
     if (!raw)
     {
@@ -816,10 +816,14 @@ zrf::PropertyXmlStreamReader::Result XQFxAccess::ReadPropertySets(XQString const
     const uint64_t allowance = GetTextAllowance();
     const uint64_t left = allowance > m_texts->spent ? allowance - m_texts->spent : 0;
     const uint64_t limit = text.setsCharged > UINT64_MAX - left ? UINT64_MAX : text.setsCharged + left;
-    uint64_t held = 0;
-    const Reader::Result result = Reader::read(raw->DataPtr(), raw->NumBytes(), rootName, limit, properties, &held);
+    // The reader walks a padded copy of the text; the inflated bytes are let go before the walk.
+    std::string bytes;
+    bytes.reserve(static_cast<size_t>(raw->NumBytes()) + Reader::TEXT_PADDING);
+    bytes.assign(reinterpret_cast<char const*>(raw->DataPtr()), raw->NumBytes());
     text.raw.reset();
     raw.reset();
+    uint64_t held = 0;
+    const Reader::Result result = Reader::read(std::move(bytes), rootName, limit, properties, &held);
     if (result == Reader::READ && held > text.setsCharged)
     {
         m_texts->spent += held - text.setsCharged;
