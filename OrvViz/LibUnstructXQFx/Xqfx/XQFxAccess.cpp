@@ -815,8 +815,10 @@ zrf::PropertyXmlStreamReader::Result XQFxAccess::ReadPropertySets(XQString const
     TextCache::Text& text = m_texts->texts[key];
     const uint64_t allowance = GetTextAllowance();
     const uint64_t left = allowance > m_texts->spent ? allowance - m_texts->spent : 0;
-    const uint64_t limit = text.setsCharged > UINT64_MAX - left ? UINT64_MAX : text.setsCharged + left;
-    // The reader walks a padded copy of the text; the inflated bytes are let go before the walk.
+    // The reader walks a padded copy of the text, which takes the bytes the inflated text took: those are let go
+    // before the walk.
+    const uint64_t taken = text.setsCharged + raw->NumBytes();
+    const uint64_t limit = taken > UINT64_MAX - left ? UINT64_MAX : taken + left;
     std::string bytes;
     bytes.reserve(static_cast<size_t>(raw->NumBytes()) + Reader::TEXT_PADDING);
     bytes.assign(reinterpret_cast<char const*>(raw->DataPtr()), raw->NumBytes());
@@ -831,7 +833,7 @@ zrf::PropertyXmlStreamReader::Result XQFxAccess::ReadPropertySets(XQString const
     }
     else if (result == Reader::BEYOND_LIMIT)
     {
-        text.parseRefused = held > text.setsCharged ? held - text.setsCharged : 1;
+        text.parseRefused = held > taken ? held - taken : 1;
         FitsTextAllowance(name, text.numBytes, text.parseRefused, TEXT_PARSED_AT_LEAST, LOG_ERRORS);
     }
     else if (result == Reader::DAMAGED)
