@@ -14,7 +14,8 @@
 #include <tinyxml.h>
 
 #include <algorithm>
-#include <cstring>
+#include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <utility>
@@ -31,12 +32,12 @@ const char* const kSetName = "PropertySet";
 // whole pages for a block it maps), each value's own block of data (a Variant keeps its bytes in a block of their
 // own), a set's value in a node of the set's map beside its key, and a set in a block of its own listed twice
 // (the read's list and the collection's, each growing by doubling: three slots a set at their last growth).
-uint64_t heapBytes(uint64_t n)
+constexpr uint64_t heapBytes(uint64_t n)
 {
     if (n == 0) return 0;
-    const uint64_t mapped = uint64_t(128) << 10;
-    if (n >= mapped) return (n + 16 + 4095) & ~uint64_t(4095);
-    return std::max<uint64_t>(32, (n + 8 + 15) & ~uint64_t(15));
+    if (n >= (uint64_t(128) << 10)) return (n + 16 + 4095) & ~uint64_t(4095);
+    const uint64_t chunk = (n + 8 + 15) & ~uint64_t(15);
+    return chunk < 32 ? 32 : chunk;
 }
 
 // The block of a wide text of that many characters (none while it fits the string itself).
@@ -45,8 +46,8 @@ uint64_t wideTextBytes(uint64_t characters)
     return characters <= 3 ? 0 : heapBytes((characters + 1) * sizeof(wchar_t));
 }
 
-const uint64_t kSetValueNodeBytes = heapBytes(sizeof(std::map<String, Variant>::value_type) + 4 * sizeof(void*));
-const uint64_t kSetBytes = heapBytes(sizeof(PropertySet)) + 6 * sizeof(ref<PropertySet>);
+constexpr uint64_t kSetValueNodeBytes = heapBytes(sizeof(std::map<String, Variant>::value_type) + 4 * sizeof(void*));
+constexpr uint64_t kSetBytes = heapBytes(sizeof(PropertySet)) + 6 * sizeof(ref<PropertySet>);
 
 // The bytes a value keeps in its block of data (an array's entries are counted as its room is reserved).
 uint64_t variantDataBytes(const Variant& value)
@@ -85,10 +86,11 @@ public:
     // bytes fit beside what is taken; otherwise remembers the count that passed the limit.
     bool take(uint64_t working, uint64_t held, uint64_t passing = 0)
     {
-        const uint64_t total = m_working + m_held + working + held + passing;
-        if (total < m_working || total > m_limit)
+        uint64_t total = m_working;
+        for (uint64_t more : {m_held, working, held, passing}) total = more > UINT64_MAX - total ? UINT64_MAX : total + more;
+        if (total > m_limit || total == UINT64_MAX)
         {
-            m_passed = std::max(total, m_limit + 1);
+            m_passed = total;
             return false;
         }
         m_working += working;
