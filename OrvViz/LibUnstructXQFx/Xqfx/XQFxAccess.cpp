@@ -161,8 +161,10 @@ struct XQFxAccess::TextCache
         bool parseCharged = false;
         /// What its parse would have taken beyond that when it was refused (0: not refused).
         uint64_t parseRefused = 0;
-        /// What the property sets read from it hold (ReadPropertySets), taken once per open.
+        /// What the property sets read from it hold (ReadPropertySets), taken once per open, and what they would
+        /// have taken beyond that when they were refused (0: not refused).
         uint64_t setsCharged = 0;
+        uint64_t setsRefused = 0;
         zrf::ref<zrf::XmlDocument> document;
         bool parseFailed = false;
     };
@@ -787,9 +789,11 @@ zrf::PropertyXmlStreamReader::Result XQFxAccess::ReadPropertySets(XQString const
             ZRF_LOG_ERROR(m_logger, "Error parsing Xml contents");
             return Reader::DAMAGED;
         }
-        if (known.parseRefused)
+        // Sets refused once are not read again to be refused again (a text refused as a document may still be
+        // read as it is walked).
+        if (known.setsRefused)
         {
-            FitsTextAllowance(name, known.numBytes, known.parseRefused, TEXT_PARSED_AT_LEAST, LOG_ERRORS);
+            FitsTextAllowance(name, known.numBytes, known.setsRefused, TEXT_PARSED_AT_LEAST, LOG_ERRORS);
             return Reader::BEYOND_LIMIT;
         }
         // A document of the text, parsed whole for another reader, is read where it is.
@@ -833,8 +837,8 @@ zrf::PropertyXmlStreamReader::Result XQFxAccess::ReadPropertySets(XQString const
     }
     else if (result == Reader::BEYOND_LIMIT)
     {
-        text.parseRefused = held > taken ? held - taken : 1;
-        FitsTextAllowance(name, text.numBytes, text.parseRefused, TEXT_PARSED_AT_LEAST, LOG_ERRORS);
+        text.setsRefused = held > taken ? held - taken : 1;
+        FitsTextAllowance(name, text.numBytes, text.setsRefused, TEXT_PARSED_AT_LEAST, LOG_ERRORS);
     }
     else if (result == Reader::DAMAGED)
     {
