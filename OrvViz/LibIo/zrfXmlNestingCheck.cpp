@@ -135,8 +135,9 @@ public:
     public:
         void clear()
         {
+            // A set of many names is let go whole: clearing it would cost each later tag its buckets.
+            if (m_count >= kListed) std::unordered_set<std::string>().swap(m_set);
             m_count = 0;
-            m_set.clear();
         }
 
         // False when the name is there already.
