@@ -1022,6 +1022,14 @@ TEST_F(XQFxAccessTest, PropertiesThatWouldHoldMoreThanIsLeftAreRefusedWhole)
     messages = xqfxtest::TakeMessages(capture);
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[1], "Unable to read properties Xml from archive");
+
+    // A text kept as a document for another reader is read where it is, not inflated again.
+    ASSERT_TRUE(access.ReadXmlDocument("Small.xml", XQFxAccess::LOG_ERRORS).notNull());
+    const int inflations = access.GetEntryReads("Small.xml").inflations;
+    ASSERT_TRUE(access.ReadProperties("Small.xml", &sets));
+    ASSERT_EQ(sets.count(), 3u);
+    EXPECT_EQ(sets.propertySet(2)->storedValue("values")->arrayElements().size(), 3u);
+    EXPECT_EQ(access.GetEntryReads("Small.xml").inflations, inflations);
 }
 
 TEST_F(XQFxAccessTest, SharedMainDocumentIsChargedWhatItsParseTook)
