@@ -2,6 +2,7 @@
 list(APPEND LIB_SOURCES
   zrfFile.cpp
   zrfPropertyXmlSerializer.cpp
+  zrfPropertyXmlStreamReader.cpp
   zrfXmlDocumentImpl.cpp
   zrfXmlElementImpl.cpp
   zrfXmlNestingCheck.cpp
@@ -10,5 +11,7 @@ list(APPEND LIB_SOURCES
 )
 list(APPEND LIB_TEST_SOURCES
   Tests/zrfPropertyXmlSerializerTest.cpp
+  Tests/zrfPropertyXmlStreamReaderTest.cpp
+  ${PROJECT_SOURCE_DIR}/OrvViz/LibCore/Tests/Support/zrfAllocationHook.cpp
   Tests/zrfXmlDocumentTest.cpp
 )

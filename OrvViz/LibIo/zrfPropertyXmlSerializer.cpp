@@ -111,6 +111,40 @@ bool threeNumbersOfText(const String& valueText, T (&values)[3], Parse parse)
     return parsed && fields == 3;
 }
 
+// The value of a value element of the kind other than an array with the text; invalid when it does not convert.
+Variant variantOfValueText(ValueElement kind, const String& text)
+{
+    bool ok = false;
+    switch (kind)
+    {
+        case INT_ELEMENT:
+        {
+            const int value = text.toInt(&ok);
+            return ok ? Variant(value) : Variant();
+        }
+        case UINT_ELEMENT:
+        {
+            const unsigned int value = text.toUInt(&ok);
+            return ok ? Variant(value) : Variant();
+        }
+        case DOUBLE_ELEMENT:
+        {
+            const double value = text.toDouble(&ok);
+            return ok ? Variant(value) : Variant();
+        }
+        case FLOAT_ELEMENT:
+        {
+            const float value = text.toFloat(&ok);
+            return ok ? Variant(value) : Variant();
+        }
+        case BOOL_ELEMENT: return Variant(text.toLower() == String("true"));
+        case VEC3D_ELEMENT: return PropertyXmlSerializer::variantFromVec3dValueText(text);
+        case COLOR3F_ELEMENT: return PropertyXmlSerializer::variantFromColor3fValueText(text);
+        case STRING_ELEMENT: return Variant(text);
+        default: return Variant();
+    }
+}
+
 } // namespace
 
 void PropertyXmlSerializer::toXml(const PropertySetCollection& collection, XmlElement* parent)
@@ -241,37 +275,17 @@ Variant PropertyXmlSerializer::variantFromXmlElement(const XmlElement& element)
 
     if (kind == ARRAY_ELEMENT) return arrayVariantFromXmlElement(element);
     if (kind == VALUE_ELEMENT_COUNT) return Variant();
+    return variantOfValueText(kind, element.valueText());
+}
 
-    const String text = element.valueText();
-    bool ok = false;
-    switch (kind)
-    {
-        case INT_ELEMENT:
-        {
-            const int value = text.toInt(&ok);
-            return ok ? Variant(value) : Variant();
-        }
-        case UINT_ELEMENT:
-        {
-            const unsigned int value = text.toUInt(&ok);
-            return ok ? Variant(value) : Variant();
-        }
-        case DOUBLE_ELEMENT:
-        {
-            const double value = text.toDouble(&ok);
-            return ok ? Variant(value) : Variant();
-        }
-        case FLOAT_ELEMENT:
-        {
-            const float value = text.toFloat(&ok);
-            return ok ? Variant(value) : Variant();
-        }
-        case BOOL_ELEMENT: return Variant(text.toLower() == String("true"));
-        case VEC3D_ELEMENT: return variantFromVec3dValueText(text);
-        case COLOR3F_ELEMENT: return variantFromColor3fValueText(text);
-        case STRING_ELEMENT: return Variant(text);
-        default: return Variant();
-    }
+bool PropertyXmlSerializer::isArrayElementName(const char* utf8Name)
+{
+    return valueElementOfName(utf8Name) == ARRAY_ELEMENT;
+}
+
+Variant PropertyXmlSerializer::variantFromValueText(const char* utf8Name, const String& valueText)
+{
+    return variantOfValueText(valueElementOfName(utf8Name), valueText);
 }
 
 Variant PropertyXmlSerializer::arrayVariantFromXmlElement(const XmlElement& xmlArrayVariantElement)

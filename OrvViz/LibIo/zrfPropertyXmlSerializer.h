@@ -41,6 +41,11 @@ public:
     // The value of a value element; invalid when it does not convert.
     static Variant variantFromXmlElement(const XmlElement& element);
     static Variant arrayVariantFromXmlElement(const XmlElement& element);
+    // The same reading steps for an element known by its name (UTF-8, up to its NUL) and its text, as a reader that
+    // walks the text without a document has them: whether the name is "Array" in any letter case, and the value of a
+    // value element other than an array (invalid for another name or a text that does not convert).
+    static bool isArrayElementName(const char* utf8Name);
+    static Variant variantFromValueText(const char* utf8Name, const String& valueText);
     // VEC3D / COLOR3F of exactly three numbers separated by spaces; invalid otherwise.
     static Variant variantFromVec3dValueText(const String& valueText);
     static Variant variantFromColor3fValueText(const String& valueText);

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace zrf {
@@ -78,64 +79,129 @@ public:
         return TIXML_ENCODING_LEGACY;
     }
 
-    static bool walk(const char* p, XmlWalkVisitor& visitor)
+    static XmlWalkEnd walk(const char* p, XmlWalkVisitor& visitor, bool exact)
     {
-        if (!p) return true;
+        if (!p) return XmlWalkEnd::DAMAGED;
 
         TiXmlEncoding encoding = TIXML_ENCODING_UNKNOWN;
         const unsigned char* u = reinterpret_cast<const unsigned char*>(p);
         if (u[0] == 0xEF && u[1] == 0xBB && u[2] == 0xBF) encoding = TIXML_ENCODING_UTF8; // UTF-8 byte order mark
 
+        // TinyXML refuses a text in which it finds no node at all.
+        bool anyNode = false;
         p = SkipWhiteSpace(p, encoding);
         while (p && *p)
         {
-            if (*p != '<') return true; // TinyXML stops at top-level text
+            if (*p != '<') break; // TinyXML stops at top-level text
+            anyNode = true;
             const NodeKind kind = identify(p, encoding);
             if (kind == ELEMENT)
             {
-                bool stopped = false;
-                p = walkElement(p, encoding, visitor, &stopped);
-                if (stopped) return false;
+                XmlWalkEnd end = XmlWalkEnd::PARSED;
+                p = walkElement(p, encoding, visitor, exact, &end);
+                if (end != XmlWalkEnd::PARSED) return end;
             }
             else
             {
+                // Outside the root a node that runs to the end of the text stops the parse without an error.
                 p = skipLeafNode(kind, p, &encoding, true);
             }
             if (p) p = SkipWhiteSpace(p, encoding);
         }
-        return true;
+        return anyNode ? XmlWalkEnd::PARSED : XmlWalkEnd::DAMAGED;
     }
 
-    // Walks the element starting at p and everything inside it. Returns the text after the
-    // element, or null where TinyXML stops; stopped becomes true once the visitor stops the walk.
-    static const char* walkElement(const char* p, TiXmlEncoding encoding, XmlWalkVisitor& visitor, bool* stopped)
+    // The string of a text node the walk parsed and drops: TinyXML hands it out only for reading (so does it an
+    // attribute's value).
+    static std::string* takenText(TiXmlText* text)
+    {
+        return const_cast<std::string*>(&text->ValueStr());
+    }
+
+    // Whether TinyXML keeps the text among an element's children: one that is not all white space.
+    static bool isKeptText(const std::string& value)
+    {
+        for (char c : value)
+        {
+            if (!IsWhiteSpace(c)) return true;
+        }
+        return false;
+    }
+
+    // The attribute names of one start tag, to find one repeated: compared in turn while they are few, looked up
+    // once they are many, so that a tag of many attributes costs no more than their bytes.
+    class TagAttributeNames
+    {
+    public:
+        void clear()
+        {
+            // A set of many names is let go whole: clearing it would cost each later tag its buckets.
+            if (m_count >= kListed) std::unordered_set<std::string>().swap(m_set);
+            m_count = 0;
+        }
+
+        // False when the name is there already.
+        bool add(const std::string& name)
+        {
+            if (m_count < kListed)
+            {
+                for (size_t i = 0; i < m_count; ++i)
+                {
+                    if (m_list[i] == name) return false;
+                }
+                if (m_list.size() <= m_count) m_list.emplace_back();
+                m_list[m_count++] = name;
+                if (m_count == kListed) m_set.insert(m_list.begin(), m_list.end());
+                return true;
+            }
+            ++m_count;
+            return m_set.insert(name).second;
+        }
+
+    private:
+        static constexpr size_t kListed = 16;
+        std::vector<std::string> m_list;
+        size_t m_count = 0;
+        std::unordered_set<std::string> m_set;
+    };
+
+    // Walks the element starting at p and everything inside it. Returns the text after the element, or null
+    // where the walk stops; end tells why it stopped (PARSED when it did not).
+    static const char* walkElement(const char* p, TiXmlEncoding encoding, XmlWalkVisitor& visitor, bool exact, XmlWalkEnd* end)
     {
         std::vector<std::string> openNames; // end tags expected, innermost last
         std::string name;
+        TagAttributeNames attributeNames;
+        const auto damaged = [end]() -> const char* {
+            *end = XmlWalkEnd::DAMAGED;
+            return nullptr;
+        };
+        const auto stopped = [end]() -> const char* {
+            *end = XmlWalkEnd::STOPPED;
+            return nullptr;
+        };
 
         for (;;)
         {
             // Start tag: p points at (white space and) "<name".
             p = SkipWhiteSpace(p, encoding);
-            if (!p || *p != '<') return nullptr;
+            if (!p || *p != '<') return damaged();
             p = SkipWhiteSpace(p + 1, encoding);
             p = ReadName(p, &name, encoding);
-            if (!p || !*p) return nullptr;
-            if (!visitor.startTag(static_cast<int>(openNames.size()) + 1))
-            {
-                *stopped = true;
-                return nullptr;
-            }
+            if (!p || !*p) return damaged();
+            const int depth = static_cast<int>(openNames.size()) + 1;
+            if (!visitor.startTag(depth) || !visitor.elementName(name)) return stopped();
 
             bool hasContent = false;
             size_t numAttributes = 0;
+            attributeNames.clear();
             for (;;)
             {
                 p = SkipWhiteSpace(p, encoding);
-                if (!p || !*p) return nullptr;
+                if (!p || !*p) return damaged();
                 if (*p == '/')
                 {
-                    if (p[1] != '>') return nullptr;
+                    if (p[1] != '>') return damaged();
                     p += 2;
                     break;
                 }
@@ -147,16 +213,17 @@ public:
                 }
                 TiXmlAttribute attribute;
                 p = attribute.Parse(p, nullptr, encoding);
-                if (!p || !*p) return nullptr;
-                if (!visitor.attribute(numAttributes, attribute.NameTStr().size()))
-                {
-                    *stopped = true;
-                    return nullptr;
-                }
+                if (!p || !*p) return damaged();
+                // TinyXML refuses a tag that repeats an attribute.
+                if (exact && !attributeNames.add(attribute.NameTStr())) return damaged();
+                if (!visitor.attribute(numAttributes, attribute.NameTStr().size()) ||
+                    !visitor.attributeValue(attribute.NameTStr(), const_cast<std::string*>(&attribute.ValueStr())))
+                    return stopped();
                 ++numAttributes;
             }
 
             if (hasContent) openNames.push_back("</" + name);
+            else if (!visitor.endTag(depth)) return stopped();
 
             // Content of the innermost open element, and the end tags that close elements.
             bool startsChild = false;
@@ -166,22 +233,25 @@ public:
 
                 const char* withWhiteSpace = p;
                 p = SkipWhiteSpace(p, encoding);
-                if (!p || !*p) return nullptr;
+                if (!p || !*p) return damaged();
 
                 if (*p != '<')
                 {
                     TiXmlText text("");
-                    p = text.Parse(withWhiteSpace, nullptr, encoding);
-                    if (!p || !*p) return nullptr;
+                    p = text.Parse(IsWhiteSpaceCondensed() ? p : withWhiteSpace, nullptr, encoding);
+                    if (!p || !*p) return damaged();
+                    if (isKeptText(text.ValueStr()) && !visitor.text(takenText(&text))) return stopped();
                 }
                 else if (StringEqual(p, "</", false, encoding))
                 {
                     const std::string& endTag = openNames.back();
-                    if (!StringEqual(p, endTag.c_str(), false, encoding)) return nullptr;
+                    if (!StringEqual(p, endTag.c_str(), false, encoding)) return damaged();
                     p = SkipWhiteSpace(p + endTag.size(), encoding);
-                    if (!p || *p != '>') return nullptr;
+                    if (!p || *p != '>') return damaged();
                     ++p;
+                    const int closed = static_cast<int>(openNames.size());
                     openNames.pop_back();
+                    if (!visitor.endTag(closed)) return stopped();
                 }
                 else
                 {
@@ -190,10 +260,19 @@ public:
                     {
                         startsChild = true;
                     }
+                    else if (kind == CDATA)
+                    {
+                        // A CDATA section is kept as a text of the element, white space or not.
+                        TiXmlText text("");
+                        text.SetCDATA(true);
+                        p = text.Parse(p, nullptr, encoding);
+                        if (!p) return damaged();
+                        if (!visitor.text(takenText(&text))) return stopped();
+                    }
                     else
                     {
                         p = skipLeafNode(kind, p, &encoding, false);
-                        if (!p) return nullptr;
+                        if (!p) return damaged();
                     }
                 }
             }
@@ -230,7 +309,13 @@ bool XmlNestingCheck::isWithinDepth(const char* text, int maxDepth)
 
 bool XmlNestingCheck::walk(const char* text, XmlWalkVisitor& visitor)
 {
-    return XmlTextWalker::walk(text, visitor);
+    if (!text) return true;
+    return XmlTextWalker::walk(text, visitor, false) != XmlWalkEnd::STOPPED;
+}
+
+XmlWalkEnd XmlNestingCheck::walkDocument(const char* text, XmlWalkVisitor& visitor)
+{
+    return XmlTextWalker::walk(text, visitor, true);
 }
 
 } // namespace zrf

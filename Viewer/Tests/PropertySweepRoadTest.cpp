@@ -738,46 +738,64 @@ struct SweepKnown
     const char* group;
     approad::RoadKnownCost cost;
 };
-// Arrays (two of the vocabulary's arrays to a file, 31,248 to 62,496 entries each, as many as the container's text
-// allowance lets be read): every array is read where the set stores it, each entry straight into its value (texts
-// parsed in place, pairs into lists sized once, the custom colours placed on the legend in one pass), and costs the
-// open nothing beyond the twin. The custom colours a case shows are exported with it and read again, an element of
-// the property document per entry and per value of a pair, as the stored form has them, each a node of the
-// document built and read whole: arrays_4's export 810,000 blocks, 38 MiB held at its peak and 76 MiB allocated
-// more, its reopen 690,000 blocks, 48 MiB and 100 MiB more, and 190,000 entries of its data visited more. A trace
-// group takes each seed point's trace parameters as it is set up (arrays_6's open: a block a seed, 46,000).
-// Repeated sets (four classes to a file, 936 to 10,000 sets each, as the allowance lets them be read) are applied
+// Arrays (two of the vocabulary's arrays to a file, 374,976 to 749,952 entries each, as many as the container's text
+// allowance lets be read: the property document is read as its text is walked, its text taking its bytes, some 38
+// an entry as the stored form indents them, and each entry its value, 88 bytes, so that two arrays of 10^6 entries
+// pass the 128 MiB and 32 times the stored bytes of a container whose text deflates as these do): every array is
+// read where the set stores it, each entry straight into its value (texts parsed in place, pairs into lists sized
+// once, the custom colours placed on the legend in one pass). What an array's handler makes of it shows at the
+// open: the filled contours' levels and colours (arrays_3) 81 MiB allocated more than the twin for 749,952 entries
+// each, some 57 bytes an entry in lists sized once, the custom colours and marker positions (arrays_4) 48 MiB for
+// 374,976 each. The custom colours a case shows are exported with it and read again, an element of the property
+// document per entry and per value of a pair, as the stored form has them, each a node of the document built whole
+// at the export: arrays_4's export 9.7 million blocks, 668 MiB held at its peak and 946 MiB allocated more, its
+// reopen (the document read as it is walked) 3.7 million blocks, 146 MiB held at its peak, 53 MiB at its end and
+// 441 MiB allocated more. A trace group takes each seed point's trace parameters as it is set up (arrays_6's open
+// for 749,952 seeds: 733,000 blocks, 64 MiB held at its peak and 176 MiB allocated more).
+// Repeated sets (four classes to a file, 4,992 to 10,000 sets each, as the allowance lets them be read) are applied
 // once, reading their values where the sets store them, and a click on the case shown applies none again; what a
-// set still costs where it is applied is its handler and what it makes: under a block a set for the view's sets
-// (repeats_1: 9,500 blocks), a handler and a plane for each of 10,000 view clipping planes and visible sets
-// (repeats_6: 40,000 blocks); each set takes a few lookups where it is applied (entries of the file's data visited
-// more at the open). Of 1,248 stored cutting planes (repeats_4) the account takes 170, each cut once at the open
-// and kept after, with its render parts and effects, and the transparency passes keep each unchanged part's copy:
-// the pick, Play and the click on the case cut, build and copy no plane again (the click's full update still costs
-// some 8,000 blocks more than the twin's). The export writes each plane's pieces of each state as entries of their
-// own, each deflated by a compressor of its own (470 MiB allocated more); 10,000 view clipping planes are handed to
-// the drawing as made at their last change, so that a frame costs nothing for them (Play allocates what its twin
-// does), and are exported and read again with the visible sets (export 1.13 million
-// blocks, 26 MiB held; reopen 870,000 blocks, 13 MiB held, 68 MiB allocated); the sets exported are read again at
-// the reopen, an entry of the file's data each (repeats_4: 181,000 more than the twin; repeats_6: 386,000, and
-// 171,000 written at the export). The figures are a quarter above the most a road showed.
+// set still costs where it is applied is its handler and what it makes: a few blocks a set (repeats_1: 53,000
+// blocks for 10,000 sets, repeats_2: 23,000, repeats_3: 53,000 for 4,992, repeats_5: 71,000 for 7,488), a handler
+// and a plane for each of 10,000 view clipping planes and visible sets (repeats_6: 40,000 blocks); each set takes a
+// few lookups where it is applied (entries of the file's data visited more at the open: repeats_1 310,000,
+// repeats_2 370,000, repeats_3 354,000). Of 4,992 stored cutting planes (repeats_4: 243,000 blocks more at the
+// open) the account takes 170, each cut once at the open and kept after, with its render parts and effects, and
+// the transparency passes keep each unchanged part's copy: the pick, Play and the click on the case cut, build and
+// copy no plane again (the click's full update still costs some 8,000 blocks more than the twin's). The export
+// writes each plane's pieces of each state as entries of their own, each deflated by a compressor of its own (470
+// MiB allocated more); 10,000 view clipping planes are handed to the drawing as made at their last change, so that
+// a frame costs nothing for them (Play allocates what its twin does), and are exported and read again with the
+// visible sets (export 1.13 million blocks, 26 MiB held; reopen 870,000 blocks, 13 MiB held, 68 MiB allocated, the
+// property document then built whole); the sets exported are read again at the
+// reopen, an entry of the file's data each (repeats_4: 181,000 more than the twin; repeats_6: 386,000, and 171,000
+// written at the export). The figures are a quarter above the most a road showed.
 const SweepKnown SWEEP_KNOWN[] = {
-    {"arrays_4", {"export", approad::RoadMeasure::PEAK, int64_t(48) << 20}},
-    {"arrays_4", {"export", approad::RoadMeasure::BLOCKS, 1010000}},
-    {"arrays_4", {"export", approad::RoadMeasure::ALLOCATED, int64_t(95) << 20}},
-    {"arrays_4", {"reopen", approad::RoadMeasure::PEAK, int64_t(60) << 20}},
-    {"arrays_4", {"reopen", approad::RoadMeasure::BLOCKS, 860000}},
-    {"arrays_4", {"reopen", approad::RoadMeasure::ALLOCATED, int64_t(126) << 20}},
-    {"arrays_4", {"reopen", approad::RoadMeasure::WORK, 235000}},
-    {"arrays_6", {"open", approad::RoadMeasure::BLOCKS, 57000}},
-    {"repeats_1", {"open", approad::RoadMeasure::BLOCKS, 12000}},
-    {"repeats_4", {"open", approad::RoadMeasure::BLOCKS, 206000}},
+    {"arrays_3", {"open", approad::RoadMeasure::ALLOCATED, int64_t(102) << 20}},
+    {"arrays_4", {"open", approad::RoadMeasure::ALLOCATED, int64_t(60) << 20}},
+    {"arrays_4", {"export", approad::RoadMeasure::PEAK, int64_t(835) << 20}},
+    {"arrays_4", {"export", approad::RoadMeasure::BLOCKS, 12160000}},
+    {"arrays_4", {"export", approad::RoadMeasure::ALLOCATED, int64_t(1183) << 20}},
+    {"arrays_4", {"reopen", approad::RoadMeasure::PEAK, int64_t(183) << 20}},
+    {"arrays_4", {"reopen", approad::RoadMeasure::HELD, int64_t(66) << 20}},
+    {"arrays_4", {"reopen", approad::RoadMeasure::BLOCKS, 4675000}},
+    {"arrays_4", {"reopen", approad::RoadMeasure::ALLOCATED, int64_t(551) << 20}},
+    {"arrays_6", {"open", approad::RoadMeasure::PEAK, int64_t(80) << 20}},
+    {"arrays_6", {"open", approad::RoadMeasure::BLOCKS, 917000}},
+    {"arrays_6", {"open", approad::RoadMeasure::ALLOCATED, int64_t(220) << 20}},
+    {"repeats_1", {"open", approad::RoadMeasure::BLOCKS, 66500}},
+    {"repeats_1", {"open", approad::RoadMeasure::WORK, 388000}},
+    {"repeats_2", {"open", approad::RoadMeasure::BLOCKS, 29200}},
+    {"repeats_2", {"open", approad::RoadMeasure::WORK, 463000}},
+    {"repeats_3", {"open", approad::RoadMeasure::BLOCKS, 66300}},
+    {"repeats_3", {"open", approad::RoadMeasure::WORK, 443000}},
+    {"repeats_4", {"open", approad::RoadMeasure::BLOCKS, 304000}},
     {"repeats_4", {"open", approad::RoadMeasure::ALLOCATED, int64_t(40) << 20}},
     {"repeats_4", {"export", approad::RoadMeasure::BLOCKS, 240000}},
     {"repeats_4", {"export", approad::RoadMeasure::ALLOCATED, int64_t(600) << 20}},
     {"repeats_4", {"case again", approad::RoadMeasure::BLOCKS, 10000}},
     {"repeats_4", {"reopen", approad::RoadMeasure::BLOCKS, 290000}},
     {"repeats_4", {"reopen", approad::RoadMeasure::ALLOCATED, int64_t(128) << 20}},
+    {"repeats_5", {"open", approad::RoadMeasure::BLOCKS, 88700}},
     {"repeats_6", {"open", approad::RoadMeasure::BLOCKS, 50000}},
     {"repeats_6", {"export", approad::RoadMeasure::PEAK, int64_t(33) << 20}},
     {"repeats_6", {"export", approad::RoadMeasure::BLOCKS, 1440000}},

@@ -275,6 +275,34 @@ TEST_F(XQDataXQFxInterfacePropertiesTest, UnreadableTextureIsSkipped)
     EXPECT_EQ(Messages(), "The specified case does not exist (case ID 5)\n");
 }
 
+// Property sets that would hold more than the container's allowance leaves (an array of two million entries, in
+// 24 MB of text that deflate to almost nothing) are refused whole, and the rest of the case is read as before.
+TEST_F(XQDataXQFxInterfacePropertiesTest, PropertiesBeyondTheAllowanceAreRefusedAndTheCaseStays)
+{
+    ContainerBuilder builder;
+    ContainerBuilder::WriteMinimalModel(builder.Db());
+    CaseSpec spec;
+    spec.xqfxProperties = "XQFxProperties.xml";
+    builder.AddCase(spec);
+    std::string text = "<XQFxProperties><PropertySetCollection><PropertySet classType=\"camera\"><Array key=\"values\">";
+    for (int i = 0; i < 2000000; ++i) text += "<Int>1</Int>";
+    builder.WriteEntry("Case001\\XQFxProperties.xml", text + "</Array></PropertySet></PropertySetCollection></XQFxProperties>");
+    XQDataXQFxInterface reader;
+    ASSERT_TRUE(reader.Open(builder.Finish(), 1, nullptr, nullptr)) << Messages();
+    Messages();
+
+    zrf::PropertySetCollection sets;
+    zrf::ref<XQImageCollection> images(new XQImageCollection);
+    EXPECT_FALSE(reader.GetCaseProperties(1, &sets, images.p()));
+    EXPECT_EQ(sets.count(), 0u);
+    std::string const log = Messages();
+    EXPECT_NE(log.find("The text of 'Case001\\XQFxProperties.xml' ("), std::string::npos) << log;
+    EXPECT_NE(log.find("Unable to read properties Xml from archive\nCannot read properties file for case ID 1.\n"), std::string::npos) << log;
+    zrf::ref<XQDatabaseMetaData> meta = new XQDatabaseMetaData;
+    EXPECT_TRUE(reader.GetMetaData(meta.p(), nullptr, nullptr)) << Messages();
+    EXPECT_TRUE(reader.HasProperties(1));
+}
+
 // A texture name longer than any entry's name can be names no texture: it is refused with its first line quoted,
 // without being copied into entry names to look for, while the other sets' textures are read. The long name read
 // under a key that names no texture is the control: the texture's road adds at most the one copy its message

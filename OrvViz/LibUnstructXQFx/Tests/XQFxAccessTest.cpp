@@ -1,4 +1,7 @@
 #include "LibCore/zrfLogCaptureScope.h"
+#include "LibCore/zrfPropertySet.h"
+#include "LibCore/zrfPropertySetCollection.h"
+#include "LibCore/zrfVariant.h"
 #include "LibIo/zrfXmlDocument.h"
 #include "LibIo/zrfXmlElement.h"
 #include "LibUnstructGrid/Base/XQError.h"
@@ -937,6 +940,97 @@ TEST_F(XQFxAccessTest, DocumentsOfSmallNodesAreRefusedBeforeTheyAreBuilt)
     EXPECT_EQ(access.GetEntryReads("D2.xml").inflations, 1);
 }
 
+
+namespace {
+
+// A property document of one set holding an array of that many entries, an element each.
+std::string accessTestArrayProperties(size_t entries)
+{
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<XQFxProperties><PropertySetCollection>"
+                       "<PropertySet classType=\"Big\"><Array key=\"values\">";
+    text.reserve(text.size() + entries * 12 + 80);
+    for (size_t i = 0; i < entries; ++i) text += "<Int>1</Int>";
+    return text + "</Array></PropertySet></PropertySetCollection></XQFxProperties>\n";
+}
+
+} // namespace
+
+TEST_F(XQFxAccessTest, PropertiesAreChargedWhatTheirSetsHoldAsTheyAreRead)
+{
+    // An array of a million entries, an element each (12 MB of text, deflated to almost nothing): parsed whole it
+    // would hold close to 1 GB, far beyond what a small container may take. Read as its text is walked it takes
+    // its text and what its values hold, a Variant and its bytes an entry, within the container's allowance.
+    std::string const text = accessTestArrayProperties(1000000);
+    {
+        xqfxtest::MemFileRef mem;
+        XQFxAccess access;
+        ASSERT_TRUE(accessTestContainer(mem, &access, {{"Case\\P.xml", text}}));
+        EXPECT_TRUE(access.ReadXmlDocument("Case\\P.xml", XQFxAccess::LOG_SILENT).isNull());
+    }
+    xqfxtest::MemFileRef mem;
+    XQFxAccess access;
+    ASSERT_TRUE(accessTestContainer(mem, &access, {{"Case\\P.xml", text}}));
+    zrf::PropertySetCollection sets;
+    size_t allocated = 0;
+    {
+        xqfxtest::LargestAllocation allocations;
+        ASSERT_TRUE(access.ReadProperties("Case\\P.xml", &sets));
+        allocated = allocations.TotalBytes();
+    }
+    ASSERT_EQ(sets.count(), 1u);
+    ASSERT_EQ(sets.propertySet(0)->storedValue("values")->arrayElements().size(), 1000000u);
+    const uint64_t spent = access.GetTextSpent();
+    EXPECT_EQ(access.GetTextCharge("Case\\P.xml"), spent);
+    EXPECT_LE(spent, access.GetTextAllowance());
+    EXPECT_LE(spent, text.size() + 1000000 * (sizeof(zrf::Variant) + 40));
+    EXPECT_LT(allocated, spent + text.size());
+    EXPECT_EQ(access.GetTextHeld(), 0u);
+    // Read again (another view of the case), it takes nothing more.
+    zrf::PropertySetCollection again;
+    ASSERT_TRUE(access.ReadProperties("Case\\P.xml", &again));
+    EXPECT_EQ(again.count(), 1u);
+    EXPECT_EQ(access.GetTextSpent(), spent);
+    EXPECT_EQ(xqfxtest::TakeMessages(capture), std::vector<std::string>());
+}
+
+TEST_F(XQFxAccessTest, PropertiesThatWouldHoldMoreThanIsLeftAreRefusedWhole)
+{
+    // Twice the array: its text fits what is left, what its sets would hold does not. They are refused whole with
+    // the allowance's reason, before they pass it; nothing is appended, the other entries are read as before, and
+    // the refused entry is not inflated again to be refused again.
+    xqfxtest::MemFileRef mem;
+    XQFxAccess access;
+    ASSERT_TRUE(accessTestContainer(mem, &access, {{"Big.xml", accessTestArrayProperties(2000000)},
+                                                   {"Small.xml", accessTestArrayProperties(3)}}));
+    zrf::PropertySetCollection sets;
+    sets.addPropertySet(new zrf::PropertySet("Before"));
+    EXPECT_FALSE(access.ReadProperties("Big.xml", &sets));
+    EXPECT_EQ(sets.count(), 1u);
+    EXPECT_LE(access.GetTextSpent(), access.GetTextAllowance());
+    EXPECT_EQ(access.GetTextHeld(), 0u);
+    std::vector<std::string> messages = xqfxtest::TakeMessages(capture);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_NE(messages[0].find("The text of 'Big.xml' (24"), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find("bytes once parsed) is longer than the"), std::string::npos) << messages[0];
+    EXPECT_EQ(messages[1], "Unable to read properties Xml from archive");
+
+    ASSERT_TRUE(access.ReadProperties("Small.xml", &sets));
+    ASSERT_EQ(sets.count(), 2u);
+    EXPECT_EQ(sets.propertySet(1)->storedValue("values")->arrayElements().size(), 3u);
+    EXPECT_FALSE(access.ReadProperties("Big.xml", &sets));
+    EXPECT_EQ(access.GetEntryReads("Big.xml").inflations, 1);
+    messages = xqfxtest::TakeMessages(capture);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[1], "Unable to read properties Xml from archive");
+
+    // A text kept as a document for another reader is read where it is, not inflated again.
+    ASSERT_TRUE(access.ReadXmlDocument("Small.xml", XQFxAccess::LOG_ERRORS).notNull());
+    const int inflations = access.GetEntryReads("Small.xml").inflations;
+    ASSERT_TRUE(access.ReadProperties("Small.xml", &sets));
+    ASSERT_EQ(sets.count(), 3u);
+    EXPECT_EQ(sets.propertySet(2)->storedValue("values")->arrayElements().size(), 3u);
+    EXPECT_EQ(access.GetEntryReads("Small.xml").inflations, inflations);
+}
 
 TEST_F(XQFxAccessTest, SharedMainDocumentIsChargedWhatItsParseTook)
 {

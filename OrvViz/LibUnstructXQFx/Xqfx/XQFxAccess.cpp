@@ -1,7 +1,9 @@
 #include "LibUnstructXQFx/Xqfx/XQFxAccess.h"
 
 #include "LibCore/zrfLogManager.h"
+#include "LibIo/zrfPropertyXmlSerializer.h"
 #include "LibIo/zrfXmlDocument.h"
+#include "LibIo/zrfXmlElement.h"
 #include "LibUnstructGrid/Base/XQFileAllowance.h"
 #include "LibUnstructGrid/Base/XQStringArray.h"
 #include "LibUnstructXQFx/Xqfx/XQFxXmlBounds.h"
@@ -159,6 +161,10 @@ struct XQFxAccess::TextCache
         bool parseCharged = false;
         /// What its parse would have taken beyond that when it was refused (0: not refused).
         uint64_t parseRefused = 0;
+        /// What the property sets read from it hold (ReadPropertySets), taken once per open, and what they would
+        /// have taken beyond that when they were refused (0: not refused).
+        uint64_t setsCharged = 0;
+        uint64_t setsRefused = 0;
         zrf::ref<zrf::XmlDocument> document;
         bool parseFailed = false;
     };
@@ -535,7 +541,7 @@ void XQFxAccess::KeepSharedDocument(XQString const& name, zrf::ref<zrf::XmlDocum
 uint64_t XQFxAccess::GetTextCharge(XQString const& name) const
 {
     const auto found = m_texts->texts.find(accessKey(name));
-    return found != m_texts->texts.end() ? found->second.charged : 0;
+    return found != m_texts->texts.end() ? found->second.charged + found->second.setsCharged : 0;
 }
 
 void XQFxAccess::ForgetTexts()
@@ -768,6 +774,78 @@ zrf::ref<zrf::XmlDocument> XQFxAccess::ReadXmlDocument(XQString const& name, Log
     text.document = document;
     if (numBytes) *numBytes = raw->NumBytes();
     return document;
+}
+
+zrf::PropertyXmlStreamReader::Result XQFxAccess::ReadPropertySets(XQString const& name, char const* rootName, zrf::PropertySetCollection* properties)
+{
+    using Reader = zrf::PropertyXmlStreamReader;
+    const std::string key = accessKey(name);
+    auto found = m_texts->texts.find(key);
+    if (found != m_texts->texts.end())
+    {
+        TextCache::Text const& known = found->second;
+        if (known.parseFailed)
+        {
+            ZRF_LOG_ERROR(m_logger, "Error parsing Xml contents");
+            return Reader::DAMAGED;
+        }
+        // Sets refused once are not read again to be refused again (a text refused as a document may still be
+        // read as it is walked).
+        if (known.setsRefused)
+        {
+            FitsTextAllowance(name, known.numBytes, known.setsRefused, TEXT_PARSED_AT_LEAST, LOG_ERRORS);
+            return Reader::BEYOND_LIMIT;
+        }
+        // A document of the text, parsed whole for another reader, is read where it is.
+        if (known.document.notNull())
+        {
+            zrf::XmlElement const* root = known.document->getRootElement(rootName);
+            if (!root) return Reader::NO_ROOT;
+            zrf::XmlElement const* collection = root->firstChildElement("PropertySetCollection");
+            if (!collection) return Reader::NO_COLLECTION;
+            zrf::PropertyXmlSerializer::toPropertySetCollection(*collection, properties);
+            return Reader::READ;
+        }
+    }
+
+    // The text takes its bytes, and the sets what they come to hold, counted as they are built against what is
+    // left; a text read again takes only what it did not take before.
+    std::shared_ptr<XQFxZipRawData const> raw = TakeText(name, LOG_ERRORS, true, false);
+    if (!raw)
+    {
+        if (!IsClosed() && IsFileInArchive(name)) ZRF_LOG_ERROR(m_logger, "Error parsing Xml contents");
+        return Reader::DAMAGED;
+    }
+    TextCache::Text& text = m_texts->texts[key];
+    const uint64_t allowance = GetTextAllowance();
+    const uint64_t left = allowance > m_texts->spent ? allowance - m_texts->spent : 0;
+    // The reader walks a padded copy of the text, which takes the bytes the inflated text took: those are let go
+    // before the walk.
+    const uint64_t taken = text.setsCharged + raw->NumBytes();
+    const uint64_t limit = taken > UINT64_MAX - left ? UINT64_MAX : taken + left;
+    std::string bytes;
+    bytes.reserve(static_cast<size_t>(raw->NumBytes()) + Reader::TEXT_PADDING);
+    bytes.assign(reinterpret_cast<char const*>(raw->DataPtr()), raw->NumBytes());
+    text.raw.reset();
+    raw.reset();
+    uint64_t held = 0;
+    const Reader::Result result = Reader::read(std::move(bytes), rootName, limit, properties, &held);
+    if (result == Reader::READ && held > text.setsCharged)
+    {
+        m_texts->spent += held - text.setsCharged;
+        text.setsCharged = held;
+    }
+    else if (result == Reader::BEYOND_LIMIT)
+    {
+        text.setsRefused = held > taken ? held - taken : 1;
+        FitsTextAllowance(name, text.numBytes, text.setsRefused, TEXT_PARSED_AT_LEAST, LOG_ERRORS);
+    }
+    else if (result == Reader::DAMAGED)
+    {
+        text.parseFailed = true;
+        ZRF_LOG_ERROR(m_logger, "Error parsing Xml contents");
+    }
+    return result;
 }
 
 bool XQFxAccess::GetEntrySize(XQString const& name, uint64_t* numBytes)

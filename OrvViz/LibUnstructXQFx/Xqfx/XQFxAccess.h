@@ -2,6 +2,7 @@
 
 #include "LibCore/zrfLogger.h"
 #include "LibCore/zrfRef.h"
+#include "LibIo/zrfPropertyXmlStreamReader.h"
 #include "LibUnstructGrid/Base/XQString.h"
 #include "LibUnstructXQFx/Xqfx/XQFxNamespace.h"
 
@@ -174,7 +175,8 @@ public:
     /// What the texts taken since the archive was opened took of the allowance; a text dropped once parsed keeps
     /// its share for as long as its document is kept (until the archive is closed, opened again or changed).
     uint64_t GetTextSpent() const;
-    /// What the entry's text took of the allowance since the archive was opened (0 when it took nothing).
+    /// What the entry's text took of the allowance since the archive was opened, with what the property sets read
+    /// from it hold (0 when it took nothing).
     uint64_t GetTextCharge(XQString const& name) const;
     /// The bytes of the texts kept now (those read and not parsed into a kept document).
     uint64_t GetTextHeld() const;
@@ -300,7 +302,10 @@ public:
     bool WriteImage(XQString const& name, XQRGBImage const& image);
     /// Writes the property sets as an "XQFxProperties" document, replacing the entry.
     bool WriteProperties(XQString const& name, zrf::PropertySetCollection const& properties);
-    /// Appends the property sets of an "XQFxProperties" entry.
+    /// Appends the property sets of an "XQFxProperties" entry, read as its text is walked (no document of it is
+    /// built): the text takes its bytes of the container's allowance (GetTextAllowance), and what the sets come to
+    /// hold is charged to it as they are built, once per open. Sets that would pass what is left are refused whole
+    /// with the allowance's reason, and nothing is appended; so is a damaged text.
     bool ReadProperties(XQString const& name, zrf::PropertySetCollection* properties);
     /// Whether the path names a ".xqfx" file holding "XQF.xml" at its root. A ".xqfx" file that is a zip
     /// archive refused by its checks (damaged, ambiguous) is none: the reason goes to refusal when given,
@@ -362,6 +367,9 @@ private:
     /// Whether a text of that declared size, taking charge more of the allowance, fits in what is left of it;
     /// logs a refusal under logMode.
     bool FitsTextAllowance(XQString const& name, uint64_t numBytes, uint64_t charge, TextUse use, LogMode logMode);
+    /// ReadProperties' read of the sets of the entry, whose root element is rootName, with the reasons of a text
+    /// that is not read and of a refusal logged.
+    zrf::PropertyXmlStreamReader::Result ReadPropertySets(XQString const& name, char const* rootName, zrf::PropertySetCollection* properties);
     /// ReadText, the text parsed whole with parsedWhole (charged what its parse holds); what it took before is kept.
     std::shared_ptr<XQFxZipRawData const> TakeText(XQString const& name, LogMode logMode, bool forParsing, bool parsedWhole);
     /// The image entry's charge becomes charge (what it took before stays taken) when the rest fits what is left

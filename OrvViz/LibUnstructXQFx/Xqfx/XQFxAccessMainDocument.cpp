@@ -1,6 +1,7 @@
 // Main document, case listing, images and property sets of XQFxAccess.
 #include "LibUnstructXQFx/Xqfx/XQFxAccess.h"
 
+#include "LibCore/zrfAssert.h"
 #include "LibCore/zrfLogManager.h"
 #include "LibCore/zrfPropertySetCollection.h"
 #include "LibIo/zrfPropertyXmlSerializer.h"
@@ -986,26 +987,17 @@ bool XQFxAccess::WriteProperties(XQString const& name, zrf::PropertySetCollectio
 
 bool XQFxAccess::ReadProperties(XQString const& name, zrf::PropertySetCollection* properties)
 {
-    zrf::ref<zrf::XmlDocument> document = ReadXmlDocument(name, LOG_ERRORS);
-    if (document.isNull())
+    ZRF_ASSERT_RETURN_VALUE(properties, false);
+    switch (ReadPropertySets(name, "XQFxProperties", properties))
     {
-        ZRF_LOG_ERROR(m_logger, "Unable to read properties Xml from archive");
-        return false;
+        case zrf::PropertyXmlStreamReader::READ: return true;
+        case zrf::PropertyXmlStreamReader::NO_ROOT: ZRF_LOG_ERROR(m_logger, "No valid root element found in Xml"); return false;
+        case zrf::PropertyXmlStreamReader::NO_COLLECTION: ZRF_LOG_ERROR(m_logger, "No PropertySetCollection element found in Xml"); return false;
+        case zrf::PropertyXmlStreamReader::DAMAGED:
+        case zrf::PropertyXmlStreamReader::BEYOND_LIMIT: break;
     }
-    zrf::XmlElement const* root = document->getRootElement("XQFxProperties");
-    if (!root)
-    {
-        ZRF_LOG_ERROR(m_logger, "No valid root element found in Xml");
-        return false;
-    }
-    zrf::XmlElement const* collection = root->firstChildElement("PropertySetCollection");
-    if (!collection)
-    {
-        ZRF_LOG_ERROR(m_logger, "No PropertySetCollection element found in Xml");
-        return false;
-    }
-    zrf::PropertyXmlSerializer::toPropertySetCollection(*collection, properties);
-    return true;
+    ZRF_LOG_ERROR(m_logger, "Unable to read properties Xml from archive");
+    return false;
 }
 
 namespace {
