@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 XQFxResultBlock::XQFxResultBlock(XQFxDatabase* database, int id) : XQFxBlock(database, id)
 {
@@ -46,7 +47,7 @@ bool XQFxResultBlock::ReadMetaData()
 bool XQFxResultBlock::DoReadMetaData(TiXmlElement const* root)
 {
     if (!root) return false;
-    m_name = ListedString(root, "Name");
+    if (!m_nameTaken) m_name = ListedString(root, "Name");
     m_resultType = ListedResultType(root, "ResultType");
     m_strainType = ListedStrainType(root, "StrainType");
     m_resultMapping = ListedMappingType(root, "ResultMapping");
@@ -59,6 +60,25 @@ bool XQFxResultBlock::DoReadMetaData(TiXmlElement const* root)
     for (TiXmlElement const* attribute = root->FirstChildElement("Attribute"); attribute; attribute = attribute->NextSiblingElement("Attribute"))
         AddAttribute(ListedString(attribute, "Name"), ListedString(attribute, "Value"));
     return true;
+}
+
+XQString XQFxResultBlock::TakeName()
+{
+    if (!m_nameTaken)
+    {
+        m_nameTaken = true;
+        return std::move(m_name);
+    }
+    // The root's attributes alone: the states are read past, not kept.
+    XQString name;
+    ReadListing(
+        "State",
+        [&name](TiXmlElement const* root, size_t) {
+            name = ListedString(root, "Name");
+            return true;
+        },
+        [](TiXmlElement const*) { return true; }, [&name] { name = XQString(); }, true);
+    return name;
 }
 
 bool XQFxResultBlock::ReadBlock()

@@ -7,6 +7,7 @@
 #include "LibUnstructXQFx/Xqfx/XQFxDatabase.h"
 
 #include <climits>
+#include <utility>
 
 XQFxSetBlock::XQFxSetBlock(XQFxDatabase* database, int id) : XQFxBlock(database, id)
 {
@@ -92,8 +93,11 @@ bool XQFxSetBlock::DoReadMetaData(zrf::XmlElement* root)
     if (!root) return false;
     m_setID = root->getAttributeInt("SetID", -1);
     // The name is decoded once, straight from the stored bytes.
-    std::string const* name = zrf::xmlAttributeUtf8(*root, "Name");
-    m_name = XQStringFromUtf8(name ? name->data() : "", name ? name->size() : 0);
+    if (!m_nameTaken)
+    {
+        std::string const* name = zrf::xmlAttributeUtf8(*root, "Name");
+        m_name = XQStringFromUtf8(name ? name->data() : "", name ? name->size() : 0);
+    }
     m_itemsSpecifiedAsIDs = root->getAttributeBool("ItemsSpecifiedAsIDs", false);
     m_totalNumItems = root->getAttributeInt("TotalNumItems", 0);
     // "element" is the one type read: a value too long to be it is not decoded.
@@ -105,6 +109,19 @@ bool XQFxSetBlock::DoReadMetaData(zrf::XmlElement* root)
         return false;
     }
     return true;
+}
+
+XQString XQFxSetBlock::TakeName()
+{
+    if (!m_nameTaken)
+    {
+        m_nameTaken = true;
+        return std::move(m_name);
+    }
+    zrf::ref<zrf::XmlDocument> doc;
+    zrf::XmlElement* root = ReadRootElement(&doc);
+    std::string const* name = root ? zrf::xmlAttributeUtf8(*root, "Name") : nullptr;
+    return root ? XQStringFromUtf8(name ? name->data() : "", name ? name->size() : 0) : XQString();
 }
 
 bool XQFxSetBlock::ReadBlock()

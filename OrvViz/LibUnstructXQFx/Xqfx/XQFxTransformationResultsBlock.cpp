@@ -6,6 +6,8 @@
 #include "LibUnstructGrid/Base/XQStringUtf8.h"
 #include "LibUnstructXQFx/Xqfx/XQFxAccess.h"
 
+#include <utility>
+
 XQFxTransformationResultsBlock::XQFxTransformationResultsBlock(XQFxDatabase* database, int id) : XQFxBlock(database, id)
 {
     m_type = XQFX_BLOCK_TRANSFORMATION_RESULTS;
@@ -43,10 +45,26 @@ bool XQFxTransformationResultsBlock::DoReadMetaData(zrf::XmlElement* root)
 {
     if (!root) return false;
     // The name is decoded once, straight from the stored bytes.
-    std::string const* name = zrf::xmlAttributeUtf8(*root, "Name");
-    m_name = XQStringFromUtf8(name ? name->data() : "", name ? name->size() : 0);
+    if (!m_nameTaken)
+    {
+        std::string const* name = zrf::xmlAttributeUtf8(*root, "Name");
+        m_name = XQStringFromUtf8(name ? name->data() : "", name ? name->size() : 0);
+    }
     m_resultID = root->getAttributeInt("ResultID", -1);
     return true;
+}
+
+XQString XQFxTransformationResultsBlock::TakeName()
+{
+    if (!m_nameTaken)
+    {
+        m_nameTaken = true;
+        return std::move(m_name);
+    }
+    zrf::ref<zrf::XmlDocument> doc;
+    zrf::XmlElement* root = ReadRootElement(&doc);
+    std::string const* name = root ? zrf::xmlAttributeUtf8(*root, "Name") : nullptr;
+    return root ? XQStringFromUtf8(name ? name->data() : "", name ? name->size() : 0) : XQString();
 }
 
 bool XQFxTransformationResultsBlock::ReadBlock()
