@@ -101,9 +101,8 @@ struct ContainerRoadKnown
 // reader keeps (the model's, its source's, a result's, a transformation's, a set's): the open holds and keeps
 // 32 MiB more than the twin's and allocates as much more (the one copy the reader's metadata keep, in wide
 // characters); the model's name exported allocates 385 MiB more (written back whole) and the export opened again
-// 167 MiB more, a result's name exported 150 MiB more and the export opened again 736 MiB more (held at a peak of
-// 164 MiB more, the cause not found yet); these figures are a quarter above the most four roads showed. A part's
-// or a state's name of 8 MiB: the open keeps 32 MiB more (the one
+// 167 MiB more, a result's name exported 150 MiB more and the export opened again 96 MiB more; these figures are a
+// quarter above the most four roads showed. A part's or a state's name of 8 MiB: the open keeps 32 MiB more (the one
 // copy the reader's metadata keeps, in wide characters), the export allocates 150 to 180 MiB more (the name
 // written back) and the export opened again 95 to 160 MiB more (read again). The
 // case's name (XQF.xml) of 8 MiB: the open keeps 9.1 MiB more (the name as the reader keeps it) and allocates
@@ -156,9 +155,9 @@ const ContainerRoadKnown CONTAINER_ROAD_KNOWN[] = {
     {"-Database-Results-Results-xml-Results-Name", {"open", approad::RoadMeasure::ALLOCATED, int64_t(42) << 20}},
     {"-Database-Results-Results-xml-Results-Name", {"export", approad::RoadMeasure::PEAK, int64_t(94) << 20}},
     {"-Database-Results-Results-xml-Results-Name", {"export", approad::RoadMeasure::ALLOCATED, int64_t(188) << 20}},
-    {"-Database-Results-Results-xml-Results-Name", {"reopen", approad::RoadMeasure::PEAK, int64_t(205) << 20}},
+    {"-Database-Results-Results-xml-Results-Name", {"reopen", approad::RoadMeasure::PEAK, int64_t(54) << 20}},
     {"-Database-Results-Results-xml-Results-Name", {"reopen", approad::RoadMeasure::HELD, int64_t(19) << 20}},
-    {"-Database-Results-Results-xml-Results-Name", {"reopen", approad::RoadMeasure::ALLOCATED, int64_t(920) << 20}},
+    {"-Database-Results-Results-xml-Results-Name", {"reopen", approad::RoadMeasure::ALLOCATED, int64_t(120) << 20}},
     {"-Database-TransformationResults-TransformationResults-xml-TransformationResults-Name", {"open", approad::RoadMeasure::PEAK, int64_t(40) << 20}},
     {"-Database-TransformationResults-TransformationResults-xml-TransformationResults-Name", {"open", approad::RoadMeasure::HELD, int64_t(40) << 20}},
     {"-Database-TransformationResults-TransformationResults-xml-TransformationResults-Name", {"open", approad::RoadMeasure::ALLOCATED, int64_t(40) << 20}},
