@@ -517,12 +517,13 @@ TEST_F(XQDataXQFxInterfaceMetaDataTest, ALongNameIsHeldOnceByTheMetadata)
                     ASSERT_TRUE(block->ReadBlock());
                 }
                 held[i] = counted.Taken().heldBytes;
-                EXPECT_EQ(kind.read(meta), text);
+                EXPECT_TRUE(kind.read(meta) == text) << kind.read(meta).Length();
             }
             // Read again, the metadata have the whole name again.
             XQDatabaseMetaData again;
-            ASSERT_TRUE(reader.GetMetaData(&again, nullptr, nullptr)) << Messages();
-            EXPECT_EQ(kind.read(again), text);
+            const bool readAgain = reader.GetMetaData(&again, nullptr, nullptr);
+            EXPECT_TRUE(readAgain) << Messages();
+            if (readAgain) EXPECT_TRUE(kind.read(again) == text) << kind.read(again).Length();
         }
         // The metadata's wide copy and each document's bytes as the container keeps them (under two bytes a
         // character), not the block's or the database's wide copy as well.

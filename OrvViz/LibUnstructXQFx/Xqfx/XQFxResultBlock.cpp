@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <utility>
 
 XQFxResultBlock::XQFxResultBlock(XQFxDatabase* database, int id) : XQFxBlock(database, id)
 {
@@ -64,21 +63,7 @@ bool XQFxResultBlock::DoReadMetaData(TiXmlElement const* root)
 
 XQString XQFxResultBlock::TakeName()
 {
-    if (!m_nameTaken)
-    {
-        m_nameTaken = true;
-        return std::move(m_name);
-    }
-    // The root's attributes alone: the states are read past, not kept.
-    XQString name;
-    ReadListing(
-        "State",
-        [&name](TiXmlElement const* root, size_t) {
-            name = ListedString(root, "Name");
-            return true;
-        },
-        [](TiXmlElement const*) { return true; }, [&name] { name = XQString(); }, true);
-    return name;
+    return TakeListedName(&m_name, &m_nameTaken, "State");
 }
 
 bool XQFxResultBlock::ReadBlock()

@@ -7,7 +7,6 @@
 #include "LibUnstructXQFx/Xqfx/XQFxDatabase.h"
 
 #include <climits>
-#include <utility>
 
 XQFxSetBlock::XQFxSetBlock(XQFxDatabase* database, int id) : XQFxBlock(database, id)
 {
@@ -113,15 +112,7 @@ bool XQFxSetBlock::DoReadMetaData(zrf::XmlElement* root)
 
 XQString XQFxSetBlock::TakeName()
 {
-    if (!m_nameTaken)
-    {
-        m_nameTaken = true;
-        return std::move(m_name);
-    }
-    zrf::ref<zrf::XmlDocument> doc;
-    zrf::XmlElement* root = ReadRootElement(&doc);
-    std::string const* name = root ? zrf::xmlAttributeUtf8(*root, "Name") : nullptr;
-    return root ? XQStringFromUtf8(name ? name->data() : "", name ? name->size() : 0) : XQString();
+    return TakeListedName(&m_name, &m_nameTaken, "Items");
 }
 
 bool XQFxSetBlock::ReadBlock()

@@ -6,8 +6,6 @@
 #include "LibUnstructGrid/Base/XQStringUtf8.h"
 #include "LibUnstructXQFx/Xqfx/XQFxAccess.h"
 
-#include <utility>
-
 XQFxTransformationResultsBlock::XQFxTransformationResultsBlock(XQFxDatabase* database, int id) : XQFxBlock(database, id)
 {
     m_type = XQFX_BLOCK_TRANSFORMATION_RESULTS;
@@ -56,15 +54,7 @@ bool XQFxTransformationResultsBlock::DoReadMetaData(zrf::XmlElement* root)
 
 XQString XQFxTransformationResultsBlock::TakeName()
 {
-    if (!m_nameTaken)
-    {
-        m_nameTaken = true;
-        return std::move(m_name);
-    }
-    zrf::ref<zrf::XmlDocument> doc;
-    zrf::XmlElement* root = ReadRootElement(&doc);
-    std::string const* name = root ? zrf::xmlAttributeUtf8(*root, "Name") : nullptr;
-    return root ? XQStringFromUtf8(name ? name->data() : "", name ? name->size() : 0) : XQString();
+    return TakeListedName(&m_name, &m_nameTaken, "State");
 }
 
 bool XQFxTransformationResultsBlock::ReadBlock()
