@@ -100,9 +100,10 @@ struct ContainerRoadKnown
 // numbers: the container is refused, at 340,000 blocks more than its twin's whole open. A name of 8 MiB that the
 // reader keeps (the model's, its source's, a result's, a transformation's, a set's): the open holds and keeps
 // 32 MiB more than the twin's and allocates as much more (the one copy the reader's metadata keep, in wide
-// characters); the model's name exported allocates 385 MiB more (written back whole) and the export opened again
-// 167 MiB more, a result's name exported 150 MiB more and the export opened again 96 MiB more; these figures are a
-// quarter above the most four roads showed. A part's or a state's name of 8 MiB: the open keeps 32 MiB more (the one
+// characters); exported (the name written back whole), the model's name holds 91 MiB more at the peak and
+// allocates 385 MiB more, and the export opened again 52 and 167 MiB more; a result's name exported 75 and 150 MiB
+// more, opened again 43 and 96 MiB more. These figures are a quarter above the most four roads showed. A part's or
+// a state's name of 8 MiB: the open keeps 32 MiB more (the one
 // copy the reader's metadata keeps, in wide characters), the export allocates 150 to 180 MiB more (the name
 // written back) and the export opened again 95 to 160 MiB more (read again). The
 // case's name (XQF.xml) of 8 MiB: the open keeps 9.1 MiB more (the name as the reader keeps it) and allocates
