@@ -36,13 +36,13 @@ const DataSourceDirectory* settingsTableDirectory(const PtrRef<DataSource>& data
     return dataSource.notNull() ? dataSource->directory() : nullptr;
 }
 
-bool settingsTableDirectoryHas(const std::vector<ResultInfo>& infos, int resultId)
+// Whether the directory lists a result of the type with the id, the names left in place: a name may be long, and
+// the settings of a result are asked for at each property that names it.
+bool settingsTableDirectoryHas(const DataSourceDirectory& directory, ResultType type, int resultId)
 {
-    for (const ResultInfo& info : infos)
-    {
-        if (info.id() == resultId) return true;
-    }
-    return false;
+    bool listed = false;
+    directory.readResultNames(type, [&listed, resultId](int id, const wchar_t*, size_t) { listed = listed || id == resultId; });
+    return listed;
 }
 
 // The index of the part in the results database's geometry information, -1 when the part is not listed.
@@ -150,7 +150,7 @@ ScalarSettings* UnstructGridModelPrivate::scalarSettings(int resultId)
 
     const DataSourceDirectory* directory = settingsTableDirectory(m_dataSource);
     FrameSet* frameSet = m_xqFrameSet.p();
-    if (!directory || !frameSet || !settingsTableDirectoryHas(directory->scalarResultInfos(), resultId)) return nullptr;
+    if (!directory || !frameSet || !settingsTableDirectoryHas(*directory, SCALAR, resultId)) return nullptr;
 
     PtrRef<ScalarSettings> settings(new ScalarSettings);
     const XQResultID xqId = DataSourcePrivate::get(m_dataSource.get())->getXQResultID(XQ_RESTYPE_SCALAR, resultId);
@@ -219,7 +219,7 @@ VectorSettings* UnstructGridModelPrivate::vectorSettings(int resultId)
 
     const DataSourceDirectory* directory = settingsTableDirectory(m_dataSource);
     FrameSet* frameSet = m_xqFrameSet.p();
-    if (!directory || !frameSet || !settingsTableDirectoryHas(directory->vectorResultInfos(), resultId)) return nullptr;
+    if (!directory || !frameSet || !settingsTableDirectoryHas(*directory, VECTOR, resultId)) return nullptr;
 
     PtrRef<VectorSettings> settings(new VectorSettings);
     zrf::ref<XQVectorSettings> displaySettings(new XQVectorSettings);
@@ -254,7 +254,7 @@ DisplacementSettings* UnstructGridModelPrivate::displacementSettings(int resultI
 
     const DataSourceDirectory* directory = settingsTableDirectory(m_dataSource);
     FrameSet* frameSet = m_xqFrameSet.p();
-    if (!directory || !frameSet || !settingsTableDirectoryHas(directory->displacementResultInfos(), resultId))
+    if (!directory || !frameSet || !settingsTableDirectoryHas(*directory, DISPLACEMENT, resultId))
     {
         return nullptr;
     }

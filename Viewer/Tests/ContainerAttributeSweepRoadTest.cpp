@@ -98,9 +98,12 @@ struct ContainerRoadKnown
 };
 // A file named from "-" on: every file whose name ends so. A model's name (Database@Name) of an array of 25,000
 // numbers: the container is refused, at 340,000 blocks more than its twin's whole open. A name of 8 MiB that the
-// reader keeps (the model's, a result's, a set's): the open keeps some 64 MiB more than the twin's (two whole
-// copies in wide characters) and allocates 60 to 100 MiB more; the export allocates 150 to 350 MiB more and the
-// export opened again up to 640 MiB more. A part's or a state's name of 8 MiB: the open keeps 32 MiB more (the one
+// reader keeps (the model's, its source's, a result's, a transformation's, a set's): the open holds and keeps
+// 32 MiB more than the twin's and allocates as much more (the one copy the reader's metadata keep, in wide
+// characters); exported (the name written back whole), the model's name holds 91 MiB more at the peak and
+// allocates 385 MiB more, and the export opened again 52 and 167 MiB more; a result's name exported 75 and 150 MiB
+// more, opened again 43 and 96 MiB more. These figures are a quarter above the most four roads showed. A part's or
+// a state's name of 8 MiB: the open keeps 32 MiB more (the one
 // copy the reader's metadata keeps, in wide characters), the export allocates 150 to 180 MiB more (the name
 // written back) and the export opened again 95 to 160 MiB more (read again). The
 // case's name (XQF.xml) of 8 MiB: the open keeps 9.1 MiB more (the name as the reader keeps it) and allocates
@@ -114,17 +117,17 @@ const ContainerRoadKnown CONTAINER_ROAD_KNOWN[] = {
     {"-names-at-cut", {"open", approad::RoadMeasure::BLOCKS, 33300}},
     {"-names-at-cut", {"export", approad::RoadMeasure::ALLOCATED, int64_t(68) << 20}},
     {"-names-at-cut", {"reopen", approad::RoadMeasure::ALLOCATED, int64_t(99) << 20}},
-    {"-Database-Database-xml-Database-Name", {"open", approad::RoadMeasure::PEAK, int64_t(127) << 20}},
-    {"-Database-Database-xml-Database-Name", {"open", approad::RoadMeasure::HELD, int64_t(128) << 20}},
-    {"-Database-Database-xml-Database-Name", {"open", approad::RoadMeasure::ALLOCATED, int64_t(193) << 20}},
-    {"-Database-Database-xml-Database-Name", {"export", approad::RoadMeasure::PEAK, int64_t(247) << 20}},
-    {"-Database-Database-xml-Database-Name", {"export", approad::RoadMeasure::ALLOCATED, int64_t(833) << 20}},
-    {"-Database-Database-xml-Database-Name", {"reopen", approad::RoadMeasure::PEAK, int64_t(154) << 20}},
-    {"-Database-Database-xml-Database-Name", {"reopen", approad::RoadMeasure::HELD, int64_t(63) << 20}},
-    {"-Database-Database-xml-Database-Name", {"reopen", approad::RoadMeasure::ALLOCATED, int64_t(465) << 20}},
-    {"-Database-Database-xml-Database-SourceName", {"open", approad::RoadMeasure::PEAK, int64_t(127) << 20}},
-    {"-Database-Database-xml-Database-SourceName", {"open", approad::RoadMeasure::HELD, int64_t(129) << 20}},
-    {"-Database-Database-xml-Database-SourceName", {"open", approad::RoadMeasure::ALLOCATED, int64_t(192) << 20}},
+    {"-Database-Database-xml-Database-Name", {"open", approad::RoadMeasure::PEAK, int64_t(40) << 20}},
+    {"-Database-Database-xml-Database-Name", {"open", approad::RoadMeasure::HELD, int64_t(40) << 20}},
+    {"-Database-Database-xml-Database-Name", {"open", approad::RoadMeasure::ALLOCATED, int64_t(41) << 20}},
+    {"-Database-Database-xml-Database-Name", {"export", approad::RoadMeasure::PEAK, int64_t(114) << 20}},
+    {"-Database-Database-xml-Database-Name", {"export", approad::RoadMeasure::ALLOCATED, int64_t(481) << 20}},
+    {"-Database-Database-xml-Database-Name", {"reopen", approad::RoadMeasure::PEAK, int64_t(66) << 20}},
+    {"-Database-Database-xml-Database-Name", {"reopen", approad::RoadMeasure::HELD, int64_t(39) << 20}},
+    {"-Database-Database-xml-Database-Name", {"reopen", approad::RoadMeasure::ALLOCATED, int64_t(209) << 20}},
+    {"-Database-Database-xml-Database-SourceName", {"open", approad::RoadMeasure::PEAK, int64_t(40) << 20}},
+    {"-Database-Database-xml-Database-SourceName", {"open", approad::RoadMeasure::HELD, int64_t(40) << 20}},
+    {"-Database-Database-xml-Database-SourceName", {"open", approad::RoadMeasure::ALLOCATED, int64_t(40) << 20}},
     {"-Database-GeometryInfo-GeometryInfo-xml-GeometryInfo-Geometry-Part-PartName", {"open", approad::RoadMeasure::PEAK, int64_t(64) << 20}},
     {"-Database-GeometryInfo-GeometryInfo-xml-GeometryInfo-Geometry-Part-PartName", {"open", approad::RoadMeasure::HELD, int64_t(64) << 20}},
     {"-Database-GeometryInfo-GeometryInfo-xml-GeometryInfo-Geometry-Part-PartName", {"open", approad::RoadMeasure::ALLOCATED, int64_t(66) << 20}},
@@ -141,26 +144,20 @@ const ContainerRoadKnown CONTAINER_ROAD_KNOWN[] = {
     {"-Database-StateInfo-StateInfo-xml-StateInfo-State-Name", {"reopen", approad::RoadMeasure::PEAK, int64_t(86) << 20}},
     {"-Database-StateInfo-StateInfo-xml-StateInfo-State-Name", {"reopen", approad::RoadMeasure::HELD, int64_t(31) << 20}},
     {"-Database-StateInfo-StateInfo-xml-StateInfo-State-Name", {"reopen", approad::RoadMeasure::ALLOCATED, int64_t(189) << 20}},
-    {"-Database-Results-Results-xml-Results-Name", {"open", approad::RoadMeasure::PEAK, int64_t(128) << 20}},
-    {"-Database-Results-Results-xml-Results-Name", {"open", approad::RoadMeasure::HELD, int64_t(129) << 20}},
-    {"-Database-Results-Results-xml-Results-Name", {"open", approad::RoadMeasure::ALLOCATED, int64_t(131) << 20}},
-    {"-Database-Results-Results-xml-Results-Name", {"first frame", approad::RoadMeasure::PEAK, int64_t(3) << 20}},
-    {"-Database-Results-Results-xml-Results-Name", {"pick", approad::RoadMeasure::PEAK, int64_t(3) << 20}},
-    {"-Database-Results-Results-xml-Results-Name", {"play", approad::RoadMeasure::PEAK, int64_t(3) << 20}},
-    {"-Database-Results-Results-xml-Results-Name", {"states", approad::RoadMeasure::PEAK, int64_t(3) << 20}},
-    {"-Database-Results-Results-xml-Results-Name", {"export", approad::RoadMeasure::PEAK, int64_t(151) << 20}},
-    {"-Database-Results-Results-xml-Results-Name", {"export", approad::RoadMeasure::ALLOCATED, int64_t(301) << 20}},
-    {"-Database-Results-Results-xml-Results-Name", {"case again", approad::RoadMeasure::PEAK, int64_t(3) << 20}},
-    {"-Database-Results-Results-xml-Results-Name", {"reopen", approad::RoadMeasure::PEAK, int64_t(376) << 20}},
-    {"-Database-Results-Results-xml-Results-Name", {"reopen", approad::RoadMeasure::HELD, int64_t(31) << 20}},
-    {"-Database-Results-Results-xml-Results-Name", {"reopen", approad::RoadMeasure::ALLOCATED, int64_t(1539) << 20}},
-    {"-Database-TransformationResults-TransformationResults-xml-TransformationResults-Name", {"open", approad::RoadMeasure::PEAK, int64_t(127) << 20}},
-    {"-Database-TransformationResults-TransformationResults-xml-TransformationResults-Name", {"open", approad::RoadMeasure::HELD, int64_t(129) << 20}},
-    {"-Database-TransformationResults-TransformationResults-xml-TransformationResults-Name", {"open", approad::RoadMeasure::ALLOCATED, int64_t(129) << 20}},
-    {"-Database-TransformationResults-TransformationResults-xml-TransformationResults-Name", {"reopen", approad::RoadMeasure::ALLOCATED, int64_t(20) << 20}},
-    {"-Database-Set-Set-xml-Set-Name", {"open", approad::RoadMeasure::PEAK, int64_t(127) << 20}},
-    {"-Database-Set-Set-xml-Set-Name", {"open", approad::RoadMeasure::HELD, int64_t(129) << 20}},
-    {"-Database-Set-Set-xml-Set-Name", {"open", approad::RoadMeasure::ALLOCATED, int64_t(129) << 20}},
+    {"-Database-Results-Results-xml-Results-Name", {"open", approad::RoadMeasure::PEAK, int64_t(41) << 20}},
+    {"-Database-Results-Results-xml-Results-Name", {"open", approad::RoadMeasure::HELD, int64_t(41) << 20}},
+    {"-Database-Results-Results-xml-Results-Name", {"open", approad::RoadMeasure::ALLOCATED, int64_t(42) << 20}},
+    {"-Database-Results-Results-xml-Results-Name", {"export", approad::RoadMeasure::PEAK, int64_t(94) << 20}},
+    {"-Database-Results-Results-xml-Results-Name", {"export", approad::RoadMeasure::ALLOCATED, int64_t(188) << 20}},
+    {"-Database-Results-Results-xml-Results-Name", {"reopen", approad::RoadMeasure::PEAK, int64_t(54) << 20}},
+    {"-Database-Results-Results-xml-Results-Name", {"reopen", approad::RoadMeasure::HELD, int64_t(19) << 20}},
+    {"-Database-Results-Results-xml-Results-Name", {"reopen", approad::RoadMeasure::ALLOCATED, int64_t(120) << 20}},
+    {"-Database-TransformationResults-TransformationResults-xml-TransformationResults-Name", {"open", approad::RoadMeasure::PEAK, int64_t(40) << 20}},
+    {"-Database-TransformationResults-TransformationResults-xml-TransformationResults-Name", {"open", approad::RoadMeasure::HELD, int64_t(40) << 20}},
+    {"-Database-TransformationResults-TransformationResults-xml-TransformationResults-Name", {"open", approad::RoadMeasure::ALLOCATED, int64_t(40) << 20}},
+    {"-Database-Set-Set-xml-Set-Name", {"open", approad::RoadMeasure::PEAK, int64_t(40) << 20}},
+    {"-Database-Set-Set-xml-Set-Name", {"open", approad::RoadMeasure::HELD, int64_t(40) << 20}},
+    {"-Database-Set-Set-xml-Set-Name", {"open", approad::RoadMeasure::ALLOCATED, int64_t(40) << 20}},
     {"-XQF-xml-XQF-FileInfo-VendorName-", {"open", approad::RoadMeasure::ALLOCATED, int64_t(20) << 20}},
     {"-XQF-xml-XQF-FileInfo-VendorName-", {"reopen", approad::RoadMeasure::ALLOCATED, int64_t(24) << 20}},
     {"-XQF-xml-XQF-Cases-Case-Name", {"open", approad::RoadMeasure::PEAK, int64_t(20) << 20}},

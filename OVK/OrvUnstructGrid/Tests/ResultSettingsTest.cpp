@@ -15,6 +15,7 @@
 #include "OrvUnstructGrid/VectorSettings_p.h"
 
 #include "GridModelTestSupport.h"
+#include "UgPeakBytes.h"
 #include "UgTestSupport.h"
 
 #include "OrvCore/Color3f.h"
@@ -30,6 +31,8 @@
 #include "LibUnstructGrid/Data/XQDataFEMModel.h"
 #include "LibUnstructGrid/Data/XQDataPartDisplacements.h"
 #include "LibUnstructGrid/Data/XQDataResultInfo.h"
+#include "LibUnstructGrid/Data/XQDataResultInfoINPArray.h"
+#include "LibUnstructGrid/Data/XQDatabaseMetaData.h"
 #include "LibUnstructGrid/Fem/XQDataFEMGeometry.h"
 #include "LibUnstructGrid/Fem/XQDataFEMPart.h"
 #include "LibUnstructGrid/Fem/XQNodes.h"
@@ -272,6 +275,41 @@ TEST(ScalarSettings, LogarithmicMappingPlacesCustomColoursOnlyWhileContinuous)
     EXPECT_NE(ColorMapper::CONTINUOUS, mapper->type());
     EXPECT_EQ(4u, mapper->numberOfFilledContoursColors());
     EXPECT_EQ(4, legend->GetNumLevels());
+}
+
+// The settings of a result are made for a result that the directory lists, found by its id alone: a long name of
+// the result, or of every result of its kind, is not copied on the way, and an id not listed gets none.
+TEST(ResultSettings, MadeForAListedResultWithoutCopyingItsName)
+{
+    const std::string longName(std::size_t(1) << 20, 'r');
+    struct Kind
+    {
+        const char* name;
+        XQFEMResultType type;
+        int id;
+        std::function<bool(UnstructGridModel&, int)> make;
+    };
+    const Kind kinds[] = {
+        {"scalar", XQ_RESTYPE_SCALAR, first_picture::NODE_SCALAR, [](UnstructGridModel& m, int id) { return m.scalarSettings(id) != nullptr; }},
+        {"vector", XQ_RESTYPE_VECTOR, first_picture::VECTOR, [](UnstructGridModel& m, int id) { return m.vectorSettings(id) != nullptr; }},
+        {"displacement", XQ_RESTYPE_DISPLACEMENT, first_picture::DISPLACEMENT,
+         [](UnstructGridModel& m, int id) { return m.displacementSettings(id) != nullptr; }},
+    };
+    for (const Kind& kind : kinds)
+    {
+        SCOPED_TRACE(kind.name);
+        ResultSettingsTestScene scene;
+        ASSERT_TRUE(scene.source.notNull());
+        XQDataResultInfoINPArray* infos = scene.database()->GetMetaData()->GetResults(kind.type);
+        ASSERT_GT(infos->GetSize(), 0);
+        for (int i = 0; i < infos->GetSize(); ++i) (*infos)[i]->m_name = XQString(longName.c_str());
+        bool made = false;
+        const int64_t peak = PeakBytes::during([&] { made = kind.make(*scene.model, kind.id); });
+        EXPECT_TRUE(made);
+        // Less than the name's bytes: not one copy of it.
+        EXPECT_LT(peak, static_cast<int64_t>(longName.size()));
+        EXPECT_FALSE(kind.make(*scene.model, 987654));
+    }
 }
 
 TEST(ColorMapper, EdgeCases)

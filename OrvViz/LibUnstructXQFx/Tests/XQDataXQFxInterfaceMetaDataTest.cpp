@@ -437,6 +437,102 @@ TEST_F(XQDataXQFxInterfaceMetaDataTest, ALongStateNameIsHeldOnceByTheMetadata)
     EXPECT_LE(held[1] - held[0], wide + 2 * bytes + (int64_t(64) << 10)) << held[0] << " " << held[1];
 }
 
+// A long name of the model, of its source, of a result (over two sections), of a transformation or of a set is
+// decoded once at the open and moves into the metadata, which keeps it whole and alone; the metadata read again
+// have the whole name again.
+TEST_F(XQDataXQFxInterfaceMetaDataTest, ALongNameIsHeldOnceByTheMetadata)
+{
+    const std::string longText(std::size_t(1) << 20, 'n');
+    struct Kind
+    {
+        char const* name;
+        // The container's first database, the name at the text.
+        std::function<void(ContainerBuilder*, XQString const&)> write;
+        std::function<XQString const&(XQDatabaseMetaData const&)> read;
+        // The documents that hold the name (the writer lists the model's name in the main document too).
+        int documents;
+        // The blocks that hold it, read again after the metadata.
+        XQFxBlockType blocks;
+    };
+    auto const named = [](XQString const& text) { return [text](XQFxResultBlock* block) { block->SetName(text); }; };
+    Kind const kinds[] = {
+        {"model", nullptr, [](XQDatabaseMetaData const& meta) -> XQString const& { return meta.m_simulationInfo.m_title; }, 2, XQFX_BLOCK_INVALID},
+        {"source", nullptr, [](XQDatabaseMetaData const& meta) -> XQString const& { return meta.m_simulationInfo.m_sourceFilename; }, 1, XQFX_BLOCK_INVALID},
+        {"result",
+         [&](ContainerBuilder* builder, XQString const& text) {
+             metaTestResult(builder->Db(), {1, XQResultID(5, 0), XQ_RESTYPE_SCALAR, XQFEM_RESMAPPING_NODES, {1}, {}}, named(text));
+             metaTestResult(builder->Db(), {2, XQResultID(5, 1), XQ_RESTYPE_SCALAR, XQFEM_RESMAPPING_NODES, {1}, {}}, named(text));
+         },
+         [](XQDatabaseMetaData const& meta) -> XQString const& { return meta.m_scalarInfos[0]->m_name; }, 2, XQFX_BLOCK_RESULTS},
+        {"transformation",
+         [](ContainerBuilder* builder, XQString const& text) {
+             XQFxTransformationResultsBlock block(builder->Db(), 1);
+             block.addRef();
+             block.SetName(text);
+             block.SetResultID(2);
+             ASSERT_TRUE(block.WriteBlock());
+         },
+         [](XQDatabaseMetaData const& meta) -> XQString const& { return meta.m_transformationInfos[0]->m_name; }, 1, XQFX_BLOCK_TRANSFORMATION_RESULTS},
+        {"set",
+         [](ContainerBuilder* builder, XQString const& text) {
+             XQFxSetBlock block(builder->Db(), 1);
+             block.addRef();
+             block.SetSetID(11);
+             block.SetName(text);
+             block.AddItem(0, 1);
+             ASSERT_TRUE(block.WriteBlock());
+         },
+         [](XQDatabaseMetaData const& meta) -> XQString const& { return meta.m_setInfos[0]->m_name; }, 1, XQFX_BLOCK_SET},
+    };
+    for (Kind const& kind : kinds)
+    {
+        SCOPED_TRACE(kind.name);
+        int64_t held[2] = {};
+        for (int i = 0; i < 2; ++i)
+        {
+            const XQString text = i == 0 ? XQString("Short") : XQString(longText.c_str());
+            xqfxtest::DatabaseWriterOptions options;
+            if (std::string(kind.name) == "model") options.name = text;
+            if (std::string(kind.name) == "source") options.sourceName = text;
+            ContainerBuilder builder(options);
+            metaTestStates(builder.Db(), {{1, 0.5f}});
+            metaTestGeometry(builder.Db(), 1);
+            if (kind.write) kind.write(&builder, text);
+            builder.AddCase(CaseSpec());
+            XQFxZipMemFile* container = builder.Finish();
+            XQDataXQFxInterface reader;
+            {
+                // The open decodes the names the metadata take.
+                XQHeapCounter::Scope counted;
+                ASSERT_TRUE(reader.Open(container, -1, nullptr, nullptr)) << Messages();
+                XQDatabaseMetaData meta;
+                ASSERT_TRUE(reader.GetMetaData(&meta, nullptr, nullptr)) << Messages();
+                // A block read again (its states or items asked for after they were freed) leaves the name to the
+                // metadata.
+                XQFxDatabase* database = reader.GetDatabase();
+                for (int b = 0; kind.blocks != XQFX_BLOCK_INVALID && b < database->GetNumBlocks(kind.blocks); ++b)
+                {
+                    XQFxBlock* block = database->GetBlockByIndex(kind.blocks, b);
+                    block->FreeBlock();
+                    ASSERT_TRUE(block->ReadBlock());
+                }
+                held[i] = counted.Taken().heldBytes;
+                EXPECT_TRUE(kind.read(meta) == text) << kind.read(meta).Length();
+            }
+            // Read again, the metadata have the whole name again.
+            XQDatabaseMetaData again;
+            const bool readAgain = reader.GetMetaData(&again, nullptr, nullptr);
+            EXPECT_TRUE(readAgain) << Messages();
+            if (readAgain) EXPECT_TRUE(kind.read(again) == text) << kind.read(again).Length();
+        }
+        // The metadata's wide copy and each document's bytes as the container keeps them (under two bytes a
+        // character), not the block's or the database's wide copy as well.
+        const int64_t bytes = static_cast<int64_t>(longText.size());
+        const int64_t wide = bytes * static_cast<int64_t>(sizeof(wchar_t));
+        EXPECT_LE(held[1] - held[0], wide + 2 * kind.documents * bytes + (int64_t(64) << 10)) << held[0] << " " << held[1];
+    }
+}
+
 TEST_F(XQDataXQFxInterfaceMetaDataTest, ConsistencyFailures)
 {
     struct Row

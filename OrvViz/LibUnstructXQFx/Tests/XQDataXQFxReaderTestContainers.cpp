@@ -35,6 +35,10 @@ ContainerBuilder::ContainerBuilder(bool ascii, std::string const& password, int 
 {
 }
 
+ContainerBuilder::ContainerBuilder(xqfxtest::DatabaseWriterOptions const& options) : m_writer(options)
+{
+}
+
 ContainerBuilder::~ContainerBuilder() = default;
 
 XQFxDatabase* ContainerBuilder::AddDatabase(int id)

@@ -42,6 +42,8 @@ class ContainerBuilder
 {
 public:
     explicit ContainerBuilder(bool ascii = false, std::string const& password = std::string(), int databaseId = 1);
+    /// The first database written as the options say.
+    explicit ContainerBuilder(xqfxtest::DatabaseWriterOptions const& options);
     ~ContainerBuilder();
 
     /// The first database, open for writing blocks.

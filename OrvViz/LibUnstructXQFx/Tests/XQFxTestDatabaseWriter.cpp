@@ -17,7 +17,7 @@ DatabaseWriter::DatabaseWriter(DatabaseWriterOptions const& options)
     m_access->WriteMainDocumentFile(main.p());
     m_writer = std::make_unique<XQFxDatabase>(m_access.get());
     m_writer->SetWriteASCIIDataFiles(m_options.ascii);
-    m_writer->Create("Model", m_options.databaseId, "unit test", XQ_SIMULATION_STRUCTURAL, XQ_SOLUTION_STATIC, "A test database");
+    m_writer->Create(m_options.name, m_options.databaseId, m_options.sourceName, XQ_SIMULATION_STRUCTURAL, XQ_SOLUTION_STATIC, "A test database");
 }
 
 DatabaseWriter::~DatabaseWriter()

@@ -17,6 +17,9 @@ struct DatabaseWriterOptions
     int databaseId = 1;
     bool ascii = false;
     std::string password;
+    /// The model's name and its source's.
+    XQString name = "Model";
+    XQString sourceName = "unit test";
 };
 
 /// Builds an in-memory container through the write side only (main document, XQFxDatabase::Create, the

@@ -42,6 +42,7 @@
 #include <cwchar>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -196,6 +197,24 @@ bool XQFxBlock::ReadListing(char const* childName, std::function<bool(TiXmlEleme
     }
     m_xmlNumBytes = 0;
     return whole();
+}
+
+XQString XQFxBlock::TakeListedName(XQString* kept, bool* taken, char const* childName)
+{
+    if (!*taken)
+    {
+        *taken = true;
+        return std::move(*kept);
+    }
+    XQString name;
+    ReadListing(
+        childName,
+        [&name](TiXmlElement const* root, size_t) {
+            name = ListedString(root, "Name");
+            return true;
+        },
+        [](TiXmlElement const*) { return true; }, [&name] { name = XQString(); }, true);
+    return name;
 }
 
 std::string const* XQFxBlock::ListedAttribute(TiXmlElement const* element, char const* name)

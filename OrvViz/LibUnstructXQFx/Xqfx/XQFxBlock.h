@@ -128,6 +128,11 @@ public:
     static XQString GetDeriveOperation(XQFEMResultDeriveOperation operation);
 
 protected:
+    /// For a block whose name a caller keeps: the name moved out of kept, which is left empty, and taken set; or
+    /// once taken, the root's "Name" read again from the block's text, its children named childName (every child
+    /// when null) read past. Empty, logged, when the text cannot be read. The caller then holds the name alone.
+    XQString TakeListedName(XQString* kept, bool* taken, char const* childName);
+
     int m_id;
     XQFxBlockType m_type;
     XQFxDatabase* m_database;

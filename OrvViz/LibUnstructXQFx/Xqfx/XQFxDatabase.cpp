@@ -89,6 +89,8 @@ bool XQFxDatabase::Create(XQString const& name, int id, XQString const& sourceNa
     }
     m_name = name;
     m_sourceName = sourceName;
+    m_nameTaken = false;
+    m_sourceNameTaken = false;
     m_id = id;
     m_folder = XQString::MakeForm("Database%.3d", id);
     m_simulationType = simulationType;
@@ -199,9 +201,15 @@ bool XQFxDatabase::Parse(XQString const& descriptorPath, XQProgress* progress)
         return false;
     }
     m_id = root->getAttributeInt("ID", -1);
-    m_name = root->getAttributeString("Name", zrf::String());
+    // The names are decoded once, straight from the stored bytes.
+    m_descriptorPath = descriptorPath;
+    m_nameTaken = false;
+    m_sourceNameTaken = false;
+    std::string const* name = zrf::xmlAttributeUtf8(*root, "Name");
+    m_name = XQStringFromUtf8(name ? name->data() : "", name ? name->size() : 0);
     m_folder = root->getAttributeString("Folder", zrf::String());
-    m_sourceName = root->getAttributeString("SourceName", zrf::String());
+    std::string const* sourceName = zrf::xmlAttributeUtf8(*root, "SourceName");
+    m_sourceName = XQStringFromUtf8(sourceName ? sourceName->data() : "", sourceName ? sourceName->size() : 0);
     m_simulationType = XQDataFEMSimulationInfo::GetSimulationTypeFromString(root->getAttributeString("SimulationType", zrf::String()));
     m_solutionType = XQDataFEMSimulationInfo::GetSolutionTypeFromString(root->getAttributeString("SolutionType", zrf::String()));
     if (zrf::XmlElement const* description = root->firstChildElement("Description")) m_description = description->valueText();
@@ -224,6 +232,19 @@ bool XQFxDatabase::Parse(XQString const& descriptorPath, XQProgress* progress)
     const XQString tocPath = EntryPath(L"Database-TOC.xml");
     if (m_access->IsFileInArchive(tocPath)) return ParseTOC(tocPath);
     return ParseArchive();
+}
+
+XQString XQFxDatabase::TakeDescriptorName(char const* attribute, XQString* kept, bool* taken)
+{
+    if (*taken)
+    {
+        zrf::ref<zrf::XmlDocument> document = m_access ? m_access->ReadXmlDocument(m_descriptorPath, XQFxAccess::LOG_ERRORS) : nullptr;
+        zrf::XmlElement const* root = document.isNull() ? nullptr : document->getRootElement("Database");
+        std::string const* text = root ? zrf::xmlAttributeUtf8(*root, attribute) : nullptr;
+        return XQStringFromUtf8(text ? text->data() : "", text ? text->size() : 0);
+    }
+    *taken = true;
+    return std::move(*kept);
 }
 
 bool XQFxDatabase::RegisterBlock(XQFxBlock* block, XQString const& elementName, bool listInTOC)

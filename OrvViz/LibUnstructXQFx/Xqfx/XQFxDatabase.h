@@ -46,9 +46,15 @@ public:
     bool GetWriteASCIIDataFiles() const { return m_writeASCII; }
 
     int GetID() const { return m_id; }
+    /// The model's name and its source's as the descriptor holds them, until they are taken.
     XQString const& GetName() const { return m_name; }
     XQString const& GetFolder() const { return m_folder; }
     XQString const& GetSourceName() const { return m_sourceName; }
+    /// The name (the source's name) moved out of the database, which keeps it empty from then on: a caller that
+    /// keeps the name takes it, and a long name is held once. A second take reads it again from the descriptor
+    /// Parse read (empty, logged, when that cannot be read).
+    XQString TakeName() { return TakeDescriptorName("Name", &m_name, &m_nameTaken); }
+    XQString TakeSourceName() { return TakeDescriptorName("SourceName", &m_sourceName, &m_sourceNameTaken); }
     XQFEMSimulationType GetSimulationType() const { return m_simulationType; }
     XQFEMSolutionType GetSolutionType() const { return m_solutionType; }
     XQString GetDescription() const { return m_description; }
@@ -165,6 +171,9 @@ public:
 
 private:
     bool ParseTOC(XQString const& tocPath);
+    /// TakeName() and TakeSourceName(): the kept text of the descriptor's attribute, or once taken the attribute
+    /// read again.
+    XQString TakeDescriptorName(char const* attribute, XQString* kept, bool* taken);
     bool ParseArchive();
     XQString EntryPath(XQString const& name) const;
     bool RegisterBlock(XQFxBlock* block, XQString const& elementName, bool listInTOC = true);
@@ -178,6 +187,10 @@ private:
     XQString m_name;
     XQString m_folder;
     XQString m_sourceName;
+    /// The descriptor Parse read, and whether the name and the source's name were taken since.
+    XQString m_descriptorPath;
+    bool m_nameTaken = false;
+    bool m_sourceNameTaken = false;
     XQFEMSimulationType m_simulationType = XQ_SIMULATION_OTHER;
     XQFEMSolutionType m_solutionType = XQ_SOLUTION_OTHER;
     XQString m_description;

@@ -46,7 +46,7 @@ bool XQFxResultBlock::ReadMetaData()
 bool XQFxResultBlock::DoReadMetaData(TiXmlElement const* root)
 {
     if (!root) return false;
-    m_name = ListedString(root, "Name");
+    if (!m_nameTaken) m_name = ListedString(root, "Name");
     m_resultType = ListedResultType(root, "ResultType");
     m_strainType = ListedStrainType(root, "StrainType");
     m_resultMapping = ListedMappingType(root, "ResultMapping");
@@ -59,6 +59,11 @@ bool XQFxResultBlock::DoReadMetaData(TiXmlElement const* root)
     for (TiXmlElement const* attribute = root->FirstChildElement("Attribute"); attribute; attribute = attribute->NextSiblingElement("Attribute"))
         AddAttribute(ListedString(attribute, "Name"), ListedString(attribute, "Value"));
     return true;
+}
+
+XQString XQFxResultBlock::TakeName()
+{
+    return TakeListedName(&m_name, &m_nameTaken, "State");
 }
 
 bool XQFxResultBlock::ReadBlock()

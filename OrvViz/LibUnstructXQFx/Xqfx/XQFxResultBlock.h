@@ -36,6 +36,10 @@ public:
 
     XQString const& GetName() const { return m_name; }
     void SetName(XQString const& name) { m_name = name; }
+    /// The name moved out of the block, which keeps it empty from then on (reading the block again leaves it so):
+    /// a caller that keeps the name takes it, and a long name is held once. A second take reads it again from
+    /// the block's text (empty, logged, when that cannot be read).
+    XQString TakeName();
     XQFEMResultType GetResultType() const { return m_resultType; }
     void SetResultType(XQFEMResultType type) { m_resultType = type; }
     XQFEMResultMappingType GetResultMapping() const { return m_resultMapping; }
@@ -72,6 +76,8 @@ private:
     void DeleteStates();
 
     XQString m_name;
+    // The name was taken (TakeName): the block does not decode it again.
+    bool m_nameTaken = false;
     XQFEMResultType m_resultType = XQ_RESTYPE_SCALAR;
     XQFEMStrainType m_strainType = XQ_STRAIN_NONE;
     XQFEMResultMappingType m_resultMapping = XQFEM_RESMAPPING_UNKNOWN;

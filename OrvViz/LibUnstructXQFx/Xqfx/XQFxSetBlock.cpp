@@ -92,8 +92,11 @@ bool XQFxSetBlock::DoReadMetaData(zrf::XmlElement* root)
     if (!root) return false;
     m_setID = root->getAttributeInt("SetID", -1);
     // The name is decoded once, straight from the stored bytes.
-    std::string const* name = zrf::xmlAttributeUtf8(*root, "Name");
-    m_name = XQStringFromUtf8(name ? name->data() : "", name ? name->size() : 0);
+    if (!m_nameTaken)
+    {
+        std::string const* name = zrf::xmlAttributeUtf8(*root, "Name");
+        m_name = XQStringFromUtf8(name ? name->data() : "", name ? name->size() : 0);
+    }
     m_itemsSpecifiedAsIDs = root->getAttributeBool("ItemsSpecifiedAsIDs", false);
     m_totalNumItems = root->getAttributeInt("TotalNumItems", 0);
     // "element" is the one type read: a value too long to be it is not decoded.
@@ -105,6 +108,11 @@ bool XQFxSetBlock::DoReadMetaData(zrf::XmlElement* root)
         return false;
     }
     return true;
+}
+
+XQString XQFxSetBlock::TakeName()
+{
+    return TakeListedName(&m_name, &m_nameTaken, "Items");
 }
 
 bool XQFxSetBlock::ReadBlock()

@@ -38,6 +38,10 @@ public:
     /// A name read from a file may be long: read it in place; a caller that keeps it copies it.
     XQString const& GetName() const { return m_name; }
     void SetName(XQString const& name) { m_name = name; }
+    /// The name moved out of the block, which keeps it empty from then on (reading the block again leaves it so):
+    /// a caller that keeps the name takes it, and a long name is held once. A second take reads it again from
+    /// the block's text (empty, logged, when that cannot be read).
+    XQString TakeName();
     bool GetItemsSpecifiedAsIDs() const { return m_itemsSpecifiedAsIDs; }
     void SetItemsSpecifiedAsIDs(bool asIDs) { m_itemsSpecifiedAsIDs = asIDs; }
     void SetTotalNumItems(int total) { m_totalNumItems = total; }
@@ -63,6 +67,8 @@ private:
 
     int m_setID = -1;
     XQString m_name;
+    // The name was taken (TakeName): the block does not decode it again.
+    bool m_nameTaken = false;
     XQItemType m_itemType = XQ_ITEM_ELEMENT;
     bool m_itemsSpecifiedAsIDs = false;
     int m_totalNumItems = -1;

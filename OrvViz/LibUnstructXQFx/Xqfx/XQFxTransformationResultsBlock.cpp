@@ -43,10 +43,18 @@ bool XQFxTransformationResultsBlock::DoReadMetaData(zrf::XmlElement* root)
 {
     if (!root) return false;
     // The name is decoded once, straight from the stored bytes.
-    std::string const* name = zrf::xmlAttributeUtf8(*root, "Name");
-    m_name = XQStringFromUtf8(name ? name->data() : "", name ? name->size() : 0);
+    if (!m_nameTaken)
+    {
+        std::string const* name = zrf::xmlAttributeUtf8(*root, "Name");
+        m_name = XQStringFromUtf8(name ? name->data() : "", name ? name->size() : 0);
+    }
     m_resultID = root->getAttributeInt("ResultID", -1);
     return true;
+}
+
+XQString XQFxTransformationResultsBlock::TakeName()
+{
+    return TakeListedName(&m_name, &m_nameTaken, "State");
 }
 
 bool XQFxTransformationResultsBlock::ReadBlock()

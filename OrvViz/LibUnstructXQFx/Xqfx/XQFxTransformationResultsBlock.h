@@ -23,6 +23,10 @@ public:
 
     XQString const& GetName() const { return m_name; }
     void SetName(XQString const& name) { m_name = name; }
+    /// The name moved out of the block, which keeps it empty from then on (reading the block again leaves it so):
+    /// a caller that keeps the name takes it, and a long name is held once. A second take reads it again from
+    /// the block's text (empty, logged, when that cannot be read).
+    XQString TakeName();
     int GetResultID() const { return m_resultID; }
     void SetResultID(int id) { m_resultID = id; }
 
@@ -39,6 +43,8 @@ private:
     void DeleteStates();
 
     XQString m_name;
+    // The name was taken (TakeName): the block does not decode it again.
+    bool m_nameTaken = false;
     int m_resultID = -1;
     XQOArray<XQFxResultState*, XQFxResultState*> m_states;
     bool m_metaDataResult = false;

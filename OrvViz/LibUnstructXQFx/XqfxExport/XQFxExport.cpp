@@ -267,7 +267,9 @@ bool XQFxExport::WriteDatabase(XQFrameSet* frameSet, zrf::PropertySetCollection 
     if (!existing)
     {
         *databaseId = m_access->GetNextFolderIdx(XQString(), L"Database");
-        XQString const name = metaData ? metaData->m_simulationInfo.m_title : XQString();
+        // Read in place: a long name is copied only into what is written.
+        XQString const noName;
+        XQString const& name = metaData ? metaData->m_simulationInfo.m_title : noName;
         XQFEMSimulationType const simulation = metaData ? metaData->m_simulationInfo.m_simulationType : XQ_SIMULATION_OTHER;
         XQFEMSolutionType const solution = metaData ? metaData->m_simulationInfo.m_solutionType : XQ_SOLUTION_OTHER;
         XQString const description = metaData ? metaData->m_simulationInfo.m_description : XQString();

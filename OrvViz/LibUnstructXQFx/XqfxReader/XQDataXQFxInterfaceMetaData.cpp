@@ -166,9 +166,10 @@ bool XQDataXQFxInterface::GetSimulationInfo(XQDataFEMSimulationInfo* info)
     ZRF_ASSERT_RETURN_VALUE(info != nullptr && m_pDatabase != nullptr, false);
     info->m_simulationType = m_pDatabase->GetSimulationType();
     info->m_solutionType = m_pDatabase->GetSolutionType();
-    info->m_title = m_pDatabase->GetName();
+    // The names move into the metadata, which keeps them: held once, not by the database as well.
+    info->m_title = m_pDatabase->TakeName();
     info->m_filename = m_pAccess->GetFilename();
-    info->m_sourceFilename = m_pDatabase->GetSourceName();
+    info->m_sourceFilename = m_pDatabase->TakeSourceName();
     info->m_description = m_pDatabase->GetDescription();
     return true;
 }
@@ -347,7 +348,10 @@ bool XQDataXQFxInterface::GetResultInfo(XQDatabaseMetaData* metaData, XQError* e
                                  .arg(databaseID));
             return false;
         }
-        if (block->GetName().IsBlank())
+        // The name moves into the metadata, which keeps it: held once, not by the block as well (the block of a
+        // further section gives its name up too).
+        XQString name = block->TakeName();
+        if (name.IsBlank())
         {
             XQFX_READER_FAIL(error, XQError::XQ_ERR_INVALID_FORMAT,
                              zrf::String("Result block (block ID %1) has empty result name (DB ID %2)")
@@ -371,7 +375,7 @@ bool XQDataXQFxInterface::GetResultInfo(XQDatabaseMetaData* metaData, XQError* e
         {
             auto* created = new XQDataResultInfo;
             created->m_id = resultID.GetResultID();
-            created->m_name = block->GetName();
+            created->m_name = std::move(name);
             created->m_baseResultID = block->GetBaseResultID();
             created->m_deriveOperation = block->GetDeriveOperation();
             XQResultID const baseID(block->GetBaseResultID(), resultID.GetSectionID());
@@ -681,7 +685,8 @@ bool XQDataXQFxInterface::GetTransformationInfo(XQDataTransformationInfoINPArray
         }
         auto* info = new XQDataTransformationInfo;
         info->m_id = resultID;
-        info->m_name = block->GetName();
+        // The name moves into the metadata, which keeps it: held once, not by the block as well.
+        info->m_name = block->TakeName();
         info->m_marked = true;
         infos->Add(info);
     }
@@ -738,7 +743,8 @@ bool XQDataXQFxInterface::GetSetInfo(XQDataSetInfoINPArray* infos, XQError* erro
         }
         auto* info = new XQDataSetInfo;
         info->m_id = block->GetSetID();
-        info->m_name = block->GetName();
+        // The name moves into the metadata, which keeps it: held once, not by the block as well.
+        info->m_name = block->TakeName();
         info->m_itemType = block->GetItemType();
         infos->Add(info);
     }
