@@ -636,30 +636,33 @@ void SXApplication::slotStartAnimation()
         started = m_viewerInstance->startAnimation(caseObj, m_progressControl);
     }
     // A frame that could not be had: the frames before it play, or Play is refused, and the user is told why
-    // (the log has it too). Play refused for another reason (no state loaded) is told the same way.
+    // (the log has it too). Play refused for another reason (no state of the animation loaded, say) is told the
+    // same way.
     const QString refusal = sxFromStr(m_viewerInstance->animationRefusal());
-    SXMainWindow* window = refusal.isEmpty() ? nullptr : SXMainWindow::instance();
-    if (window) window->statusBar()->showMessage(refusal, 15000);
-    // The control starts its timer once this slot returns: the pause comes after it.
-    if (!started) QMetaObject::invokeMethod(m_animationControl, &apx::FrameAnimationControl::pauseIfActive, Qt::QueuedConnection);
-    else if (!refusal.isEmpty())
+    if (!refusal.isEmpty())
     {
+        if (SXMainWindow* window = SXMainWindow::instance()) window->statusBar()->showMessage(refusal, 15000);
+        // The control starts its timer once this slot returns: the pause comes after it.
+        if (!started) QMetaObject::invokeMethod(m_animationControl, &apx::FrameAnimationControl::pauseIfActive, Qt::QueuedConnection);
         // The frames built before the one that could not be had are the ones that play. The control's frame may be
         // one left out (a state chosen before Play): the control and its list then go on from the frame shown, once
         // this slot has returned, as a step of the animation does.
-        takeStateFrameCount(caseObj, true);
-        const int played = m_animationControl->numFrames();
-        const size_t shownFrame = caseObj->model() ? caseObj->model()->currentFrameIndex() : 0;
-        if (m_animationControl->currentFrame() >= played && shownFrame < static_cast<size_t>(played))
+        else
         {
-            apx::FrameAnimationControl* control = m_animationControl;
-            QMetaObject::invokeMethod(
-                control,
-                [control, played, shownFrame] {
-                    if (control->numFrames() == played && control->currentFrame() >= played)
-                        control->setCurrentFrame(static_cast<int>(shownFrame));
-                },
-                Qt::QueuedConnection);
+            takeStateFrameCount(caseObj, true);
+            const int played = m_animationControl->numFrames();
+            const size_t shownFrame = caseObj->model() ? caseObj->model()->currentFrameIndex() : 0;
+            if (m_animationControl->currentFrame() >= played && shownFrame < static_cast<size_t>(played))
+            {
+                apx::FrameAnimationControl* control = m_animationControl;
+                QMetaObject::invokeMethod(
+                    control,
+                    [control, played, shownFrame] {
+                        if (control->numFrames() == played && control->currentFrame() >= played)
+                            control->setCurrentFrame(static_cast<int>(shownFrame));
+                    },
+                    Qt::QueuedConnection);
+            }
         }
     }
     takeAnimationFrameCount(caseObj);

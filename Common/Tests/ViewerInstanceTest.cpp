@@ -351,6 +351,15 @@ TEST(ViewerInstanceTest, CuttingPlaneAnimationBuildsItsFramesUntilStopped)
     instance.stopAnimation(shown, nullptr);
     EXPECT_EQ(1u, shown->model()->frameCount());
     EXPECT_EQ(std::vector<int>{1}, shown->model()->modelSpec().stateIds());
+
+    // A plane the model lacks: Play is refused with the reason logged and given as the animation's refusal.
+    animation->setAnimatedCuttingPlaneIndex(1);
+    zrf::LogCaptureScope capture;
+    EXPECT_FALSE(instance.startAnimation(shown, nullptr));
+    EXPECT_EQ("Illegal cutting plane index", instance.animationRefusal().toStdString());
+    EXPECT_TRUE(ugErrorLogged(capture, "Illegal cutting plane index"));
+    EXPECT_EQ(nullptr, instance.animationCase());
+    EXPECT_EQ(1u, shown->model()->frameCount());
 }
 
 // Trace time runs from the case's minimum in equal steps up to its maximum, then starts over.
