@@ -364,18 +364,18 @@ bool ViewerInstance::buildStateFrames(orv::ug::UnstructGridModel* model, View* v
                                       orv::ug::Progress* progress)
 {
     // A frame that cannot be had ends the build: the frames before it play, or Play is refused; either way the
-    // builder's message says why (and has logged it).
+    // builder's message says why (and has logged it), as it does when no state loads. A refusal without a message
+    // (a count of frames the model cannot hold, which the model has logged) is told with one of its own.
     ModelBuilder builder;
     const bool built = builder.buildFrames(model, view->view(), stateIds, progress);
-    if (built)
+    const bool shortOfMemory = builder.errorCode() == orv::ug::Error::OUT_OF_MEMORY;
+    if (shortOfMemory || (!built && !builder.message().isEmpty()))
     {
-        if (builder.errorCode() == orv::ug::Error::OUT_OF_MEMORY) m_animationRefusal = builder.description();
-        return true;
+        m_animationRefusal = builder.description();
+        return built;
     }
-    if (builder.message().isEmpty())
-        return refuseAnimation("The frames of the animation could not be built: the animation is not played.");
-    m_animationRefusal = builder.message();
-    return false;
+    if (!built) return refuseAnimation("The frames of the animation could not be built: the animation is not played.");
+    return true;
 }
 
 bool ViewerInstance::refuseAnimation(const char* message)
