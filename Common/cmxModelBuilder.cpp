@@ -97,15 +97,25 @@ bool ModelBuilder::buildFrames(orv::ug::UnstructGridModel* model, orv::vis::View
             reportShortfall(built, asked.size(), refused);
             if (refused)
             {
-                model->modelSpec().setStateIds(shownStateIds);
-                model->updateVisualization(orv::ug::UnstructGridModel::FULL, nullptr, nullptr);
+                showStatesAgain(model, shownStateIds);
                 return false;
             }
         }
         else
         {
             // A state that does not load (a damaged file) is left out: the frames show the states that loaded.
-            if (built.loaded.empty()) return false;
+            // With none loaded there is no frame to play: Play is refused, and the model shows again what it
+            // showed.
+            if (built.loaded.empty())
+            {
+                const orv::Str message =
+                    orv::Str("None of the %1 states of the animation could be loaded: the animation is not played.")
+                        .arg(static_cast<int>(asked.size()));
+                Error::logError(message, ORV_CODE_LOCATION);
+                setError(message, orv::ug::Error::INCONSISTENT_DATA);
+                showStatesAgain(model, shownStateIds);
+                return false;
+            }
             Error::logError(orv::Str("%1 of the %2 states of the animation could not be loaded and are left out")
                                 .arg(static_cast<int>(asked.size() - built.loaded.size()))
                                 .arg(static_cast<int>(asked.size())),
@@ -117,6 +127,14 @@ bool ModelBuilder::buildFrames(orv::ug::UnstructGridModel* model, orv::vis::View
         model->modelSpec().setStateIds(asked);
         if (asked.size() == 1) return model->updateVisualization(orv::ug::UnstructGridModel::FULL, progress, this);
     }
+}
+
+void ModelBuilder::showStatesAgain(orv::ug::UnstructGridModel* model, const std::vector<int>& shownStateIds)
+{
+    model->modelSpec().setStateIds(shownStateIds);
+    // A model that showed no state (the one it was opened on did not load) keeps showing none: its update would
+    // only fail again.
+    if (!shownStateIds.empty()) model->updateVisualization(orv::ug::UnstructGridModel::FULL, nullptr, nullptr);
 }
 
 void ModelBuilder::reportShortfall(const FramesBuilt& built, size_t frameCount, bool refused)

@@ -45,8 +45,10 @@ public:
     // cannot be had (the process cannot have as much again as the largest frame before it took, twice over, or
     // memory runs short while it is built) ends the build, with an error of code OUT_OF_MEMORY whose message
     // names the frame and is logged: the frames built before it are kept (built again, true), or, with fewer
-    // than two, the model shows the states it showed and false is returned. False for an empty list (nothing
-    // changed), a null model (refused), when no state loads, or when the list asks for more frames than the
+    // than two, the model shows the states it showed and false is returned. When no state loads, Play is refused
+    // with an error of code INCONSISTENT_DATA whose message ("None of the N states of the animation could be
+    // loaded: the animation is not played.") is logged, and the model shows the states it showed. False for an
+    // empty list (nothing changed), a null model (refused), or when the list asks for more frames than the
     // model can hold (refused with an error that names the count; the model keeps the states it showed).
     bool buildFrames(orv::ug::UnstructGridModel* model, orv::vis::View* view, const std::vector<int>& stateIds,
                      orv::ug::Progress* progress);
@@ -70,6 +72,10 @@ private:
         int64_t asked = -1;
         int64_t available = -1;
     };
+
+    // Makes the model show the states it showed before its frames were asked for, with a full update; a model
+    // that showed none is given none and not updated.
+    void showStatesAgain(orv::ug::UnstructGridModel* model, const std::vector<int>& shownStateIds);
 
     // Logs the frame that could not be had, and keeps its message with code OUT_OF_MEMORY; refused: no
     // animation is played, else the frames before it are.

@@ -311,11 +311,16 @@ bool ViewerInstance::startAnimation(Case* caseObj, orv::ug::Progress* progress)
     }
     if (settings->modeShapeAnimation())
     {
+        bool built = true;
         if (settings->modeShapeAnimationFrameCount() != model->frameCount())
         {
             model->modelSpec().modeShapeAnimation().setFrameCount(settings->modeShapeAnimationFrameCount());
-            model->updateVisualization(orv::ug::UnstructGridModel::FULL, progress, nullptr);
+            // A failed update leaves the model showing what it last showed whole, if it ever did.
+            built = model->updateVisualization(orv::ug::UnstructGridModel::FULL, progress, nullptr);
         }
+        // A case whose state did not load has no frame to show the mode shapes in.
+        if (!built || model->frameCount() == 0)
+            return refuseAnimation("The frames of the mode shape animation could not be built: the animation is not played.");
         return true;
     }
     if (settings->cuttingPlaneAnimation())
@@ -324,9 +329,8 @@ bool ViewerInstance::startAnimation(Case* caseObj, orv::ug::Progress* progress)
         const int planeIndex = settings->animatedCuttingPlaneIndex();
         if (planeIndex < 0 || static_cast<size_t>(planeIndex) >= model->cuttingPlaneCount())
         {
-            Error::logError(orv::Str("Illegal cutting plane index"), ORV_CODE_LOCATION);
             m_animationCase = nullptr;
-            return false;
+            return refuseAnimation("Illegal cutting plane index");
         }
         orv::ug::CuttingPlaneAnimation animation(model, static_cast<size_t>(settings->animatedCuttingPlaneIndex()));
         animation.setPerFrameDistance(settings->animatedCuttingPlaneFrameDistance());
@@ -335,35 +339,50 @@ bool ViewerInstance::startAnimation(Case* caseObj, orv::ug::Progress* progress)
         animation.setFrameCount(frameCount < 1 ? 10u : static_cast<size_t>(frameCount));
         animation.generateAnimation();
         // A case whose state did not load has no frame to move the plane in.
-        return model->frameCount() > 0;
+        if (model->frameCount() == 0)
+            return refuseAnimation("The case shows no frame to move the cutting plane in: the animation is not played.");
+        return true;
     }
 
     View* view = m_viewManager->activeView();
     CMX_REQUIRE(view != nullptr, false);
     const std::vector<int> stateIds = settings->animationStateIds();
-    if (model->frameCount() < stateIds.size())
-    {
-        // A frame that cannot be had ends the build: the frames before it play, or Play is refused; either way
-        // the builder's message says why.
-        ModelBuilder builder;
-        const bool built = builder.buildFrames(model, view->view(), stateIds, progress);
-        if (builder.errorCode() == orv::ug::Error::OUT_OF_MEMORY) m_animationRefusal = builder.description();
-        if (!built) return false;
-    }
+    if (model->frameCount() < stateIds.size() && !buildStateFrames(model, view, stateIds, progress)) return false;
     if (Case* superImposed = view->superImposedCase())
     {
         orv::ug::UnstructGridModel* superModel = superImposed->model();
         const orv::PtrRef<AnimationSettings> superSettings = superImposed->info()->animationSettings();
         const std::vector<int> superStateIds = superSettings.notNull() ? superSettings->animationStateIds() : std::vector<int>();
-        if (superModel && superModel->frameCount() < superStateIds.size())
-        {
-            ModelBuilder builder;
-            const bool built = builder.buildFrames(superModel, view->view(), superStateIds, progress);
-            if (builder.errorCode() == orv::ug::Error::OUT_OF_MEMORY) m_animationRefusal = builder.description();
-            if (!built) return false;
-        }
+        if (superModel && superModel->frameCount() < superStateIds.size() &&
+            !buildStateFrames(superModel, view, superStateIds, progress))
+            return false;
     }
     return true;
+}
+
+bool ViewerInstance::buildStateFrames(orv::ug::UnstructGridModel* model, View* view, const std::vector<int>& stateIds,
+                                      orv::ug::Progress* progress)
+{
+    // A frame that cannot be had ends the build: the frames before it play, or Play is refused; either way the
+    // builder's message says why (and has logged it), as it does when no state loads. A refusal without a message
+    // (a count of frames the model cannot hold, which the model has logged) is told with one of its own.
+    ModelBuilder builder;
+    const bool built = builder.buildFrames(model, view->view(), stateIds, progress);
+    const bool shortOfMemory = builder.errorCode() == orv::ug::Error::OUT_OF_MEMORY;
+    if (shortOfMemory || (!built && !builder.message().isEmpty()))
+    {
+        m_animationRefusal = builder.description();
+        return built;
+    }
+    if (!built) return refuseAnimation("The frames of the animation could not be built: the animation is not played.");
+    return true;
+}
+
+bool ViewerInstance::refuseAnimation(const char* message)
+{
+    m_animationRefusal = orv::Str(message);
+    Error::logError(m_animationRefusal, ORV_CODE_LOCATION);
+    return false;
 }
 
 void ViewerInstance::pauseAnimation(Case* caseObj)

@@ -9,11 +9,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace orv {
 namespace ug {
 class Progress;
-}
+class UnstructGridModel;
+} // namespace ug
 } // namespace orv
 
 namespace cmx {
@@ -58,8 +60,12 @@ public:
     Case* activeCase();
 
     // Builds what the case's animation shows. A frame of a state animation that cannot be had ends the build
-    // (ModelBuilder::buildFrames): the frames before it play, or Play is refused (false); animationRefusal()
-    // then says why. False, logged and nothing done, while frames are being built (a second Play).
+    // (ModelBuilder::buildFrames): the frames before it play, or Play is refused (false). Play is refused too,
+    // with its reason logged, when the animation gets no frame: no state of a state animation loads, or the
+    // case shows no frame to build mode shapes or move a cutting plane in (its state did not load), or the
+    // animated cutting plane is not one of the model's. animationRefusal() says why in either case. False,
+    // logged and nothing done, while frames are being built (a second Play); false and nothing said for a case
+    // that cannot be animated.
     bool startAnimation(Case* caseObj, orv::ug::Progress* progress);
     void pauseAnimation(Case* caseObj);
     // Back to the default state. Nothing done (logged) while frames are being built.
@@ -70,8 +76,8 @@ public:
     bool setState(Case* caseObj, size_t index, orv::ug::Progress* progress);
     // True while startAnimation(), stopAnimation() or setState() builds frames.
     bool buildingFrames() const;
-    // Why the last startAnimation() built fewer frames than the animation lists, or was refused, for want of
-    // memory; empty when it did not.
+    // Why the last startAnimation() built fewer frames than the animation lists for want of memory, or was
+    // refused; empty when it built them all, or refused a case that cannot be animated.
     const orv::Str& animationRefusal() const;
 
 private:
@@ -95,6 +101,13 @@ private:
     void restoreView(View* view, Case* shown);
     // True, with the refusal of what logged, while frames are being built.
     bool refuseWhileBuilding(const char* what);
+    // Builds the frames of the states on the view (ModelBuilder::buildFrames). A build that stopped short
+    // leaves its message as the animation's refusal; a refused one too, or this class's own when the builder
+    // has none (logged). Returns the builder's result.
+    bool buildStateFrames(orv::ug::UnstructGridModel* model, View* view, const std::vector<int>& stateIds,
+                          orv::ug::Progress* progress);
+    // Play refused: the message is logged and becomes the animation's refusal. Returns false.
+    bool refuseAnimation(const char* message);
 
     orv::PtrRef<CaseManager> m_caseManager;
     orv::PtrRef<ViewManager> m_viewManager;

@@ -636,7 +636,8 @@ void SXApplication::slotStartAnimation()
         started = m_viewerInstance->startAnimation(caseObj, m_progressControl);
     }
     // A frame that could not be had: the frames before it play, or Play is refused, and the user is told why
-    // (the log has it too).
+    // (the log has it too). Play refused for another reason (no state of the animation loaded, say) is told the
+    // same way.
     const QString refusal = sxFromStr(m_viewerInstance->animationRefusal());
     if (!refusal.isEmpty())
     {

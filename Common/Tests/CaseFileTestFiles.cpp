@@ -2,6 +2,9 @@
 
 #include "LibUnstructDisplay/Tests/Support/XQOFirstPictureFixture.h"
 #include "LibUnstructGrid/Tests/XqfTestFiles.h"
+#include "LibUnstructGrid/Xqf/XQFLumarqStateInfo.h"
+#include "LibUnstructGrid/Xqf/XQFLumarqStateInfoBlock.h"
+#include "LibUnstructGrid/Xqf/XQFParser.h"
 #include "LibUnstructGrid/Xqf/XQFTextureBlock.h"
 
 namespace casefiles {
@@ -46,6 +49,24 @@ std::string refusedBlockFile()
 {
     const std::string path = XqfTestFiles::TempPath("cmx-refused");
     return XqfTestFiles::WriteBytes(path, XqfTestFiles::ReadBytes(blockFile()).substr(0, 120)) ? path : std::string();
+}
+
+std::string unloadableStatesFile()
+{
+    const std::string path = XqfTestFiles::TempPath("cmx-unloadable-states");
+    const bool written = XqfTestFiles::WriteFile(path, XqfTestFiles::BINARY, false, [](XQFParser& parser) {
+        if (!first_picture::WriteModelBlocks(parser)) return false;
+        auto* states = new XQFLumarqStateInfoBlock(&parser, 1);
+        for (int state : {7, 8})
+        {
+            auto* info = new XQFLumarqStateInfo;
+            info->m_stateID = state;
+            info->m_stepNumber = 0;
+            states->AddStateInfo(info);
+        }
+        return XqfTestFiles::AddAndWrite(parser, states);
+    });
+    return written ? path : std::string();
 }
 
 std::string textFile()

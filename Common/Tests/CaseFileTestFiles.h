@@ -23,6 +23,9 @@ std::string damagedContainer();
 // The first picture's block file cut inside its first data block: a block file by its header that its data
 // source refuses.
 std::string refusedBlockFile();
+// The first picture's model under a state list of states 7 and 8, which belong to no geometry step: the file
+// opens with its two states, and neither loads.
+std::string unloadableStatesFile();
 // A text file of neither format.
 std::string textFile();
 

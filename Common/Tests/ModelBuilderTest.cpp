@@ -213,11 +213,28 @@ TEST_F(CmxModelBuilderTest, StateAnimationIsBuiltFrameByFrame)
     EXPECT_EQ(2u, failing->frameCount());
     EXPECT_EQ((std::vector<int>{33, 66, 100, 50, 100}), failingProgress.updates);
 
-    // When no state loads, the build fails.
-    orv::PtrRef<CmxMbFailingModel> none = new CmxMbFailingModel(2);
-    none->setDataSource(failingSource.get());
-    CmxMbView noneShown(none.get());
-    EXPECT_FALSE(cmx::ModelBuilder().buildFrames(none.get(), noneShown.view.get(), {2, 2}, nullptr));
+    // When no state loads, the build is refused with a message, logged, and the model shows again what it showed:
+    // its state, or nothing (a model never shown is not updated).
+    for (const bool shownBefore : {true, false})
+    {
+        SCOPED_TRACE(shownBefore ? "state 1 shown" : "nothing shown");
+        orv::PtrRef<CmxMbFailingModel> none = new CmxMbFailingModel(2);
+        none->setDataSource(failingSource.get());
+        CmxMbView noneShown(none.get());
+        if (shownBefore) ASSERT_TRUE(cmx::ModelBuilder().buildSingleState(none.get(), 1, nullptr));
+        cmx::ModelBuilder noneBuilder;
+        bool noneBuilt = true;
+        const std::vector<std::string> logged = cmxtest::viewerMessages(
+            [&] { noneBuilt = noneBuilder.buildFrames(none.get(), noneShown.view.get(), {2, 2}, nullptr); });
+        EXPECT_FALSE(noneBuilt);
+        const std::string refusal = "None of the 2 states of the animation could be loaded: the animation is not played.";
+        EXPECT_EQ(refusal, noneBuilder.message().toStdString());
+        EXPECT_EQ(orv::ug::Error::INCONSISTENT_DATA, noneBuilder.errorCode());
+        EXPECT_EQ((std::vector<std::string>{refusal}), logged);
+        EXPECT_EQ(shownBefore ? std::vector<int>{1} : std::vector<int>(), none->modelSpec().stateIds());
+        EXPECT_EQ(shownBefore ? 1u : 0u, none->frameCount());
+        if (shownBefore) EXPECT_EQ(1, none->currentStateId());
+    }
 }
 
 TEST_F(CmxModelBuilderTest, OneStateIsOneFullUpdate)

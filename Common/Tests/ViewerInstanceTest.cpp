@@ -234,6 +234,9 @@ TEST(ViewerInstanceTest, StateListFramesDrawFromTheModelsAccount)
         ViewerInstanceRecordedProgress progress;
         EXPECT_EQ(list.fits, instance.startAnimation(shown, &progress));
         EXPECT_EQ(!list.fits, ugErrorLogged(capture, "The animation asks for 1000000 frames"));
+        // The refusal is told where Play's refusals are.
+        EXPECT_EQ(list.fits ? "" : "The frames of the animation could not be built: the animation is not played.",
+                  instance.animationRefusal().toStdString());
         if (list.fits)
         {
             EXPECT_EQ(list.entries, model->frameCount());
@@ -348,6 +351,15 @@ TEST(ViewerInstanceTest, CuttingPlaneAnimationBuildsItsFramesUntilStopped)
     instance.stopAnimation(shown, nullptr);
     EXPECT_EQ(1u, shown->model()->frameCount());
     EXPECT_EQ(std::vector<int>{1}, shown->model()->modelSpec().stateIds());
+
+    // A plane the model lacks: Play is refused with the reason logged and given as the animation's refusal.
+    animation->setAnimatedCuttingPlaneIndex(1);
+    zrf::LogCaptureScope capture;
+    EXPECT_FALSE(instance.startAnimation(shown, nullptr));
+    EXPECT_EQ("Illegal cutting plane index", instance.animationRefusal().toStdString());
+    EXPECT_TRUE(ugErrorLogged(capture, "Illegal cutting plane index"));
+    EXPECT_EQ(nullptr, instance.animationCase());
+    EXPECT_EQ(1u, shown->model()->frameCount());
 }
 
 // Trace time runs from the case's minimum in equal steps up to its maximum, then starts over.
@@ -415,4 +427,75 @@ TEST(ViewerInstanceTest, TraceAnimationStepsThroughTheTimeRangeAndWraps)
     }
     instance.stopAnimation(shown, nullptr);
     EXPECT_EQ(nullptr, instance.animationCase());
+}
+
+// A file none of whose states loads shows no frame: Play of each kind of animation over it is refused at once, with
+// a reason logged at error level and given as the animation's refusal, the model showing what it showed (nothing)
+// and keeping its states. The file opened before it plays on.
+TEST(ViewerInstanceTest, PlayOfACaseWhoseStatesDoNotLoadIsRefusedWithItsReason)
+{
+    enum class Kind
+    {
+        STATES,
+        MODE_SHAPES,
+        CUTTING_PLANE
+    };
+    const struct
+    {
+        const char* name;
+        Kind kind;
+        const char* refusal;
+    } rows[] = {
+        {"state animation", Kind::STATES,
+         "None of the 2 states of the animation could be loaded: the animation is not played."},
+        {"mode shapes", Kind::MODE_SHAPES,
+         "The frames of the mode shape animation could not be built: the animation is not played."},
+        {"cutting plane", Kind::CUTTING_PLANE,
+         "The case shows no frame to move the cutting plane in: the animation is not played."},
+    };
+    const std::string path = casefiles::unloadableStatesFile();
+    ASSERT_FALSE(path.empty());
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        InstanceScene scene;
+        ASSERT_TRUE(scene.valid());
+        cmx::ViewerInstance& instance = scene.instance();
+        cmx::Case* shown = instance.open(orv::Str(path), orv::Str(), nullptr, nullptr, nullptr);
+        ASSERT_NE(nullptr, shown);
+        scene.view(1)->updateFromCase();
+        orv::ug::UnstructGridModel* model = shown->model();
+        const orv::PtrRef<cmx::AnimationSettings> settings = shown->info()->animationSettings();
+        ASSERT_EQ((std::vector<int>{7, 8}), settings->animationStateIds());
+        ASSERT_EQ(0u, model->frameCount());
+        if (row.kind == Kind::MODE_SHAPES) settings->setModeShapeAnimation(6);
+        if (row.kind == Kind::CUTTING_PLANE)
+        {
+            orv::PtrRef<orv::ug::CuttingPlane> plane = new orv::ug::CuttingPlane;
+            plane->setPoint(orv::Vec3d(5.0, 5.0, 0.5));
+            plane->setNormal(orv::Vec3d(1.0, 0.0, 0.0));
+            model->addCuttingPlane(plane.get());
+            settings->setAnimatedCuttingPlaneIndex(0);
+            settings->setAnimatedCuttingPlaneFrameCount(4);
+            settings->setAnimatedCuttingPlaneFrameDistance(0.5);
+        }
+        const std::vector<int> shownStates = model->modelSpec().stateIds();
+
+        zrf::LogCaptureScope capture;
+        EXPECT_FALSE(instance.startAnimation(shown, nullptr));
+        EXPECT_EQ(row.refusal, instance.animationRefusal().toStdString());
+        EXPECT_TRUE(ugErrorLogged(capture, row.refusal)) << "the refusal is not logged as an error";
+        EXPECT_FALSE(instance.buildingFrames());
+        EXPECT_EQ(0u, model->frameCount());
+        EXPECT_EQ(shownStates, model->modelSpec().stateIds());
+        EXPECT_EQ((std::vector<int>{7, 8}), settings->animationStateIds());
+        EXPECT_TRUE(scene.render(1).notNull());
+
+        // Another file added plays, and its Play says nothing.
+        cmx::Case* added = instance.add(orv::Str(platefile::plateFile()), orv::Str(), nullptr, nullptr, false, nullptr);
+        ASSERT_NE(nullptr, added);
+        EXPECT_TRUE(instance.startAnimation(added, nullptr));
+        EXPECT_TRUE(instance.animationRefusal().isEmpty());
+        EXPECT_EQ(3u, added->model()->frameCount());
+    }
 }
