@@ -230,12 +230,15 @@ void FrameAnimationControl::slotTimerTriggered()
     }
     m_currentFrame = nextFrame();
 
-    // A delay below 1 ms (the case layer's -1 for "not given" included) is no delay: the timeout applies.
+    // A delay holds the first or the last frame longer, never shorter: one below the timeout (a 1 ms delay at
+    // half a frame a second) made every end frame fall due at once, and over one or two frames, all of them ends,
+    // the animation drew frames without a pause for as long as it played. A delay below 1 ms (the case layer's -1
+    // for "not given" included) is no delay either way.
     int hold = m_timeout;
     if (m_firstFrameDelay >= 1 && m_currentFrame == 0)
-        hold = m_firstFrameDelay;
+        hold = std::max(m_firstFrameDelay, m_timeout);
     else if (m_lastFrameDelay >= 1 && m_currentFrame == m_frameCount - 1)
-        hold = m_lastFrameDelay;
+        hold = std::max(m_lastFrameDelay, m_timeout);
     m_frameHold = hold;
     Q_EMIT changeFrame(m_currentFrame);
 

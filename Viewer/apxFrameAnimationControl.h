@@ -8,7 +8,7 @@ namespace apx {
 
 // Steps a frame index through 0 to frame count - 1 on a timer, forwards or backwards, once, repeating
 // from the start or bouncing at the ends, and emits each new index. The first and the last frame can be
-// held longer than the timeout. An index outside 0 to frame count - 1 is never emitted by a tick, and
+// held longer than the timeout, never shorter. An index outside 0 to frame count - 1 is never emitted by a tick, and
 // with no frames a tick emits no frame.
 class FrameAnimationControl : public QObject
 {
@@ -56,7 +56,8 @@ public:
     bool isRepeatingFromStart() const;
     bool isRepeatingFwdBwd() const;
 
-    // Milliseconds the first or the last frame stays shown; below 1 the normal timeout applies.
+    // Milliseconds the first or the last frame stays shown; below 1 the normal timeout applies, and a delay
+    // shorter than the timeout holds its frame for the timeout: a delay never speeds the play up.
     void setFirstFrameDelay(int milliseconds);
     void setLastFrameDelay(int milliseconds);
     int firstFrameDelay() const;

@@ -129,6 +129,61 @@ TEST(AnimationControlTest, FirstFrameDelayHoldsFrameZeroOnlyWhenItIsAtLeastOneMi
     EXPECT_EQ(animationTestInterval(control), 500);
 }
 
+// A delay shorter than the timeout holds its end frame for the timeout. Over one or two frames every frame is an end
+// frame: a 1 ms delay at half a frame a second drew frames without a pause, also behind a modal box's event loop.
+TEST(AnimationControlTest, ShortDelaysNeverHoldAFrameBelowTheTimeout)
+{
+    viewer_test::ensureViewerApplication();
+    struct Row
+    {
+        const char* name;
+        int frameCount;
+        AnimationTestRepeat repeat;
+        int firstDelay;
+        int lastDelay;
+        std::vector<int> holds; // of the frames the ticks show
+    };
+    const Row rows[] = {
+        {"two frames, both delays 1 ms", 2, AnimationTestRepeat::FROM_START, 1, 1, {2000, 2000, 2000, 2000}},
+        {"one frame, both delays 1 ms", 1, AnimationTestRepeat::FROM_START, 1, 1, {2000, 2000, 2000}},
+        {"two frames bouncing", 2, AnimationTestRepeat::FWD_BWD, 1, 1, {2000, 2000, 2000}},
+        {"longer last delay stays", 3, AnimationTestRepeat::FROM_START, 500, 3000, {2000, 3000, 2000, 2000}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        apx::FrameAnimationControl control;
+        control.setNumFrames(row.frameCount);
+        control.setTimeout(2000);
+        control.setRepeatFromStart(row.repeat == AnimationTestRepeat::FROM_START);
+        control.setRepeatFwdBwd(row.repeat == AnimationTestRepeat::FWD_BWD);
+        control.setFirstFrameDelay(row.firstDelay);
+        control.setLastFrameDelay(row.lastDelay);
+        control.slotPlayFwd();
+        std::vector<int> holds;
+        for (size_t i = 0; i < row.holds.size(); ++i)
+        {
+            animationTestTick(control);
+            holds.push_back(animationTestInterval(control));
+        }
+        EXPECT_EQ(holds, row.holds);
+    }
+
+    // Played by the event loop: no frame is due within the first of its 2 s.
+    apx::FrameAnimationControl control;
+    control.setNumFrames(2);
+    control.setTimeout(2000);
+    control.setRepeatFromStart(true);
+    control.setFirstFrameDelay(1);
+    control.setLastFrameDelay(1);
+    QSignalSpy frames(&control, &apx::FrameAnimationControl::changeFrame);
+    control.slotPlayFwd();
+    animationTestTick(control);
+    QTest::qWait(300);
+    EXPECT_EQ(frames.count(), 1);
+    EXPECT_TRUE(control.isActive());
+}
+
 // A handler that restarts the control while it shows a frame and then lets events through: the restarted
 // timer falls due inside the frame change, and that tick is dropped instead of nested; playing goes on.
 TEST(AnimationControlTest, TickInsideAFrameChangeIsDropped)
