@@ -414,14 +414,8 @@ void XQDisplayCutPlane::UpdateZrfEffectsOnGeometry(XQFrameSet* pFrameSet, const 
 uint64_t XQDisplayCutPlane::EffectsInputs(XQFrameSet* frameSet, const XQCutPlaneAttributes& attributes)
 {
     XQDigest digest;
-    digest.Add(frameSet->GetEffectFactory());
-    digest.Add(attributes.highlight);
-    digest.Add(attributes.opacity);
-    digest.Add(attributes.surfaceColor.r);
-    digest.Add(attributes.surfaceColor.g);
-    digest.Add(attributes.surfaceColor.b);
-    digest.Add(attributes.specularIntensity);
-    digest.Add(attributes.drawStyle);
+    XQDerivedDisplay::AddLookToEffectsDigest(&digest, frameSet->GetEffectFactory(), attributes.highlight, attributes.opacity,
+                                             attributes.surfaceColor, attributes.specularIntensity, attributes.drawStyle);
     digest.Add(attributes.gridLinesVisible);
     digest.Add(attributes.useSourcePartColor);
     digest.Add(frameSet->GetAttributes().m_showUndeformedModel);

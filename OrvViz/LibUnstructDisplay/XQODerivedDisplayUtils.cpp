@@ -203,6 +203,28 @@ void AddPartsToEffectsDigest(XQDigest* digest, const ResultPartMap& parts)
     }
 }
 
+void AddLookToEffectsDigest(XQDigest* digest, const void* effectFactory, bool highlight, float opacity,
+                            const XQByteColor& color, float specularIntensity, int drawStyle)
+{
+    digest->Add(effectFactory);
+    digest->Add(highlight);
+    digest->Add(opacity);
+    digest->Add(color.r);
+    digest->Add(color.g);
+    digest->Add(color.b);
+    digest->Add(specularIntensity);
+    digest->Add(drawStyle);
+}
+
+void AddMappingToEffectsDigest(XQDigest* digest, XQFrameSet* frameSet, const XQResultID& mapScalarID,
+                               const ResultPartMap& surfaceParts, const ResultPartMap& lineParts)
+{
+    AddLegendToEffectsDigest(digest, mapScalarID.IsValid() ? frameSet->GetColorLegend(XQ_LEGEND_TYPE_RESULT, mapScalarID) : nullptr);
+    digest->Add(frameSet->IsAnyClippingActive() ? frameSet->GetSharedClippingUniformSet() : nullptr);
+    AddPartsToEffectsDigest(digest, surfaceParts);
+    AddPartsToEffectsDigest(digest, lineParts);
+}
+
 bool IsIdentity(const zrf::Mat4d& matrix)
 {
     for (int r = 0; r < 4; ++r) {

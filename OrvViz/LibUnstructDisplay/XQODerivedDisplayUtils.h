@@ -126,6 +126,17 @@ void AddLegendToEffectsDigest(XQDigest* digest, const XQColorLegend* legend);
 /// Adds to a digest of what a derived object's effects are made of the parts they are set on, by result.
 void AddPartsToEffectsDigest(XQDigest* digest, const ResultPartMap& parts);
 
+/// Adds to a digest of what a derived object's effects are made of its look: the effect factory they are made by,
+/// its highlight, opacity, colour without a mapped result, specular intensity and draw style.
+void AddLookToEffectsDigest(XQDigest* digest, const void* effectFactory, bool highlight, float opacity,
+                            const XQByteColor& color, float specularIntensity, int drawStyle);
+
+/// Adds to a digest of what an isosurface's or isovolume's effects are made of what they take beyond their look:
+/// the legend of the result they map (none without one), the frame set's clipping uniforms while any clipping is
+/// active, and their surface and line parts.
+void AddMappingToEffectsDigest(XQDigest* digest, XQFrameSet* frameSet, const XQResultID& mapScalarID,
+                               const ResultPartMap& surfaceParts, const ResultPartMap& lineParts);
+
 /// True when every element equals the identity exactly (a NaN counts as different).
 bool IsIdentity(const zrf::Mat4d& matrix);
 

@@ -195,21 +195,9 @@ uint64_t XQDisplayIsoVolume::EffectsInputs(XQFrameSet* frameSet, const XQIsoVolu
         return 0;
     }
     XQDigest digest;
-    digest.Add(frameSet->GetEffectFactory());
-    digest.Add(attributes.highlight);
-    digest.Add(attributes.opacity);
-    digest.Add(attributes.color.r);
-    digest.Add(attributes.color.g);
-    digest.Add(attributes.color.b);
-    digest.Add(attributes.specularIntensity);
-    digest.Add(attributes.drawStyle);
-    const XQColorLegend* legend = m_computedParameters.GetMapScalarID().IsValid()
-                                      ? frameSet->GetColorLegend(XQ_LEGEND_TYPE_RESULT, m_computedParameters.GetMapScalarID())
-                                      : nullptr;
-    XQDerivedDisplay::AddLegendToEffectsDigest(&digest, legend);
-    digest.Add(frameSet->IsAnyClippingActive() ? frameSet->GetSharedClippingUniformSet() : nullptr);
-    XQDerivedDisplay::AddPartsToEffectsDigest(&digest, m_surfaceParts);
-    XQDerivedDisplay::AddPartsToEffectsDigest(&digest, m_lineParts);
+    XQDerivedDisplay::AddLookToEffectsDigest(&digest, frameSet->GetEffectFactory(), attributes.highlight, attributes.opacity,
+                                             attributes.color, attributes.specularIntensity, attributes.drawStyle);
+    XQDerivedDisplay::AddMappingToEffectsDigest(&digest, frameSet, m_computedParameters.GetMapScalarID(), m_surfaceParts, m_lineParts);
     return digest.Value();
 }
 
