@@ -50,15 +50,17 @@ std::vector<zrf::Variant> PropertyConvert::toZrfVariantArray(const std::vector<V
 
 PtrRef<PropertySet> PropertyConvert::toPropertySet(const zrf::PropertySet& propertySet)
 {
-    std::vector<zrf::String> srcKeys = propertySet.allKeys();
-    std::vector<zrf::Variant> srcValues = propertySet.allValues();
-    ZRF_ASSERT(srcKeys.size() == srcValues.size());
+    // The values are copied once and each copy moved on, so that a long text is copied once, not once per layer.
+    zrf::PropertySet copy(propertySet);
+    return takePropertySet(&copy);
+}
 
-    // The keys and values are copies already: each is moved on, so that a long text is copied once, not once per
-    // layer.
-    PtrRef<PropertySet> result(new PropertySet(Convert::toStr(propertySet.classType())));
-    const size_t count = srcKeys.size() < srcValues.size() ? srcKeys.size() : srcValues.size();
-    for (size_t i = 0; i < count; ++i) result->setValue(Convert::toStr(std::move(srcKeys[i])), VariantPrivate::fromZrf(std::move(srcValues[i])));
+PtrRef<PropertySet> PropertyConvert::takePropertySet(zrf::PropertySet* propertySet)
+{
+    ZRF_ASSERT_RETURN_VALUE(propertySet, PtrRef<PropertySet>());
+    PtrRef<PropertySet> result(new PropertySet(Convert::toStr(propertySet->classType())));
+    std::map<zrf::String, zrf::Variant> values = propertySet->takeValues();
+    for (auto& entry : values) result->setValue(Convert::toStr(entry.first), VariantPrivate::fromZrf(std::move(entry.second)));
     return result;
 }
 

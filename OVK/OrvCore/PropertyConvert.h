@@ -29,6 +29,9 @@ public:
     static std::vector<zrf::Variant> toZrfVariantArray(const std::vector<Variant>& variants);
 
     static PtrRef<PropertySet> toPropertySet(const zrf::PropertySet& propertySet);
+    // The set converted with its keys and values moved out of it, so that a long text or an array is converted
+    // once and not copied first: the set is left empty.
+    static PtrRef<PropertySet> takePropertySet(zrf::PropertySet* propertySet);
     static zrf::ref<zrf::PropertySet> toZrfPropertySet(const PropertySet& propertySet);
     // New framework sets in a new collection, in the same order.
     static zrf::ref<zrf::PropertySetCollection> toZrfPropertySetCollection(const PropertySetCollection& collection);

@@ -40,18 +40,20 @@ inline bool fileSourcePropertiesCallValid(const PropertySetCollection* propertie
     return true;
 }
 
-// Adds each property set of collection to properties; a null entry is a failed assertion and is passed over.
-inline void fileSourceAddPropertySets(const zrf::PropertySetCollection& collection, PropertySetCollection* properties)
+// Adds each property set of collection to properties, its values moved out of the collection's sets (which are
+// left empty, so that an array is converted once and not copied first); a null entry is a failed assertion and is
+// passed over.
+inline void fileSourceAddPropertySets(zrf::PropertySetCollection& collection, PropertySetCollection* properties)
 {
     for (size_t i = 0; i < collection.count(); ++i)
     {
-        const zrf::PropertySet* zrfPropSet = collection.propertySet(i);
+        zrf::PropertySet* zrfPropSet = collection.propertySet(i);
         if (!zrfPropSet)
         {
             zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "zrfPropSet", nullptr);
             continue;
         }
-        PtrRef<PropertySet> set = PropertyConvert::toPropertySet(*zrfPropSet);
+        PtrRef<PropertySet> set = PropertyConvert::takePropertySet(zrfPropSet);
         properties->addPropertySet(set.get());
     }
 }

@@ -89,6 +89,14 @@ std::vector<String> PropertySet::allKeys() const
     return keys;
 }
 
+std::map<String, Variant> PropertySet::takeValues()
+{
+    WorkCounter::add(static_cast<int64_t>(m_values.size()));
+    std::map<String, Variant> values;
+    values.swap(m_values);
+    return values;
+}
+
 std::vector<Variant> PropertySet::allValues() const
 {
     std::vector<Variant> values;

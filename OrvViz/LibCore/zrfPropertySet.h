@@ -45,6 +45,8 @@ public:
     std::vector<String> allKeys() const;
     // All values, in the order of allKeys().
     std::vector<Variant> allValues() const;
+    // Hands over every pair, in key order, without a copy, and leaves the set empty (its class type stays).
+    std::map<String, Variant> takeValues();
 
 private:
     String m_classType;

@@ -7,6 +7,8 @@
 #include "LibCore/zrfArray.h"
 #include "LibCore/zrfAssert.h"
 #include "LibCore/zrfLogCaptureScope.h"
+#include "LibCore/zrfPropertySet.h"
+#include "LibCore/zrfVariant.h"
 #include "LibIo/zrfPropertyXmlSerializer.h"
 #include "LibIo/zrfXmlDocument.h"
 #include "LibIo/zrfXmlElement.h"
@@ -257,4 +259,23 @@ TEST(PropertyConvertTest, EveryTypeSurvivesTheFrameworkAndItsXml)
         result->addPropertySet(PropertyConvert::toPropertySet(*readBack->propertySet(i)).get());
     EXPECT_EQ(*set, *result->propertySet(0));
     EXPECT_EQ(*collection->propertySet(1), *result->propertySet(1));
+}
+
+// A set read from a file is converted once, its values moved out of it: an array of many entries or a long text is
+// not copied before it is converted, and the set is left empty with its class type.
+TEST(PropertyConvertTest, ASetTakenIsConvertedWithItsValuesMovedOutOfIt)
+{
+    std::vector<zrf::Variant> entries;
+    for (int i = 0; i < 1000; ++i) entries.emplace_back(i);
+    const zrf::ref<zrf::PropertySet> framework(new zrf::PropertySet("fringes"));
+    framework->setValue("values", zrf::Variant(std::move(entries)));
+    framework->setValue("title", zrf::Variant(zrf::String(std::wstring(4096, L't').c_str())));
+    const zrf::PropertySet kept(*framework);
+
+    const PtrRef<PropertySet> taken = PropertyConvert::takePropertySet(framework.p());
+    ASSERT_TRUE(taken.notNull());
+    EXPECT_EQ(*PropertyConvert::toPropertySet(kept), *taken);
+    EXPECT_TRUE(framework->isEmpty());
+    EXPECT_EQ(zrf::String("fringes"), framework->classType());
+    EXPECT_FALSE(kept.isEmpty());
 }

@@ -23,6 +23,9 @@
 
 #include "LibCore/zrfLogCaptureScope.h"
 #include "LibCore/zrfLogManager.h"
+#include "LibCore/zrfPropertySet.h"
+#include "LibCore/zrfPropertySetCollection.h"
+#include "LibCore/zrfVariant.h"
 #include "LibUnstructDisplay/Tests/XQOOutOfMemoryTestSupport.h"
 #include "LibUnstructGrid/Base/XQByteColor.h"
 #include "LibUnstructGrid/Base/XQRGBImage.h"
@@ -350,4 +353,22 @@ TEST(ImageConversionTest, APictureThatCannotBeConvertedIsLeftOutWithItsReason)
         },
         true, 1, converted);
     EXPECT_GT(failures, 0);
+}
+
+// The sets a file's case reads are handed to the case with their values moved out of them (the reader's collection
+// is its own and let go after): an array of many entries is converted once, not copied first.
+TEST(FileSourcePropertiesTest, ASetIsHandedOverWithItsValuesMovedOutOfTheReadOne)
+{
+    std::vector<zrf::Variant> entries(100000, zrf::Variant(0.5));
+    const zrf::ref<zrf::PropertySetCollection> read(new zrf::PropertySetCollection);
+    const zrf::ref<zrf::PropertySet> set(new zrf::PropertySet("filled_contours"));
+    set->setValue("level_values", zrf::Variant(std::move(entries)));
+    read->addPropertySet(set.p());
+    const zrf::PropertySet before(*set);
+
+    const orv::PtrRef<orv::PropertySetCollection> handed(new orv::PropertySetCollection);
+    orv::ug::fileSourceAddPropertySets(*read, handed.get());
+    ASSERT_EQ(1u, handed->count());
+    EXPECT_EQ(*orv::PropertyConvert::toPropertySet(before), *handed->propertySet(0));
+    EXPECT_TRUE(set->isEmpty()) << "the read set's values were copied, not moved";
 }
