@@ -174,8 +174,8 @@ public:
         const size_t start = beginChildren();
         for (const String& key : propertySet.allKeys())
         {
-            const Variant* value = propertySet.storedValue(key);
-            if (value && value->isValid()) this->value(*value, 3, "key", key.toUtf8String());
+            const Variant* stored = propertySet.storedValue(key);
+            if (stored && stored->isValid()) value(*stored, 3, "key", key.toUtf8String());
         }
         closeParent(2, "PropertySet", start);
     }
