@@ -84,17 +84,174 @@ ValueElement valueElementOf(const XmlElement& element)
     return valueElementOfName(element.name().toUtf8String().c_str());
 }
 
-// Three numbers in one text, each in as many digits as it needs, the text made once.
+// Three numbers appended to one text, each in as many digits as it needs.
 template <class T, class Text>
-String threeNumbersText(const T (&values)[3], Text text)
+void appendThreeNumbers(const T (&values)[3], Text text, std::string* joined)
 {
-    std::string joined = text(values[0]);
-    joined += ' ';
-    joined += text(values[1]);
-    joined += ' ';
-    joined += text(values[2]);
-    return String(joined);
+    *joined += text(values[0]);
+    *joined += ' ';
+    *joined += text(values[1]);
+    *joined += ' ';
+    *joined += text(values[2]);
 }
+
+std::string doubleNumberText(double value)
+{
+    return XmlNumberText::fromDouble(value, kDoubleDigits);
+}
+
+std::string floatNumberText(float value)
+{
+    return XmlNumberText::fromFloat(value, kFloatDigits);
+}
+
+void appendVec3dText(const Variant& variant, std::string* text)
+{
+    const Vector3<double> v = variant.getVec3d();
+    const double components[3] = {v.x(), v.y(), v.z()};
+    appendThreeNumbers(components, doubleNumberText, text);
+}
+
+void appendColor3fText(const Variant& variant, std::string* text)
+{
+    const Color3f c = variant.getColor3f();
+    const float components[3] = {c.r(), c.g(), c.b()};
+    appendThreeNumbers(components, floatNumberText, text);
+}
+
+// Prints the stored form of a collection into one text as the document's printer prints the elements the
+// serializer would build (a tab a level, "\n" after each line): an element without children closes itself, one
+// holding only a text keeps it on its line. Each value's text is made in one reused buffer and escaped into the
+// text by the document's own escaping; nothing is kept per value.
+class DocumentText
+{
+public:
+    explicit DocumentText(std::string* text) : m_text(text) {}
+
+    void declaration()
+    {
+        TiXmlDeclaration("1.0", "UTF-8", "yes").Print(nullptr, 0, m_text);
+        *m_text += '\n';
+    }
+
+    // "<name" and its one attribute, if any, at the depth; the caller ends the tag.
+    void openTag(int depth, const char* name, const char* attributeName, const std::string& attributeValue)
+    {
+        m_text->append(static_cast<size_t>(depth), '\t');
+        *m_text += '<';
+        *m_text += name;
+        if (!attributeName) return;
+        *m_text += ' ';
+        TiXmlAttribute(attributeName, attributeValue).Print(nullptr, 0, m_text);
+    }
+
+    // Ends an open tag whose children are to follow; returns where they start, for closeParent.
+    size_t beginChildren()
+    {
+        *m_text += ">\n";
+        return m_text->size();
+    }
+
+    // The end tag of an element whose children started at childrenStart, or the tag closed on itself when
+    // none was written after all.
+    void closeParent(int depth, const char* name, size_t childrenStart)
+    {
+        if (m_text->size() == childrenStart)
+        {
+            m_text->resize(childrenStart - 2);
+            *m_text += " />\n";
+            return;
+        }
+        m_text->append(static_cast<size_t>(depth), '\t');
+        *m_text += "</";
+        *m_text += name;
+        *m_text += ">\n";
+    }
+
+    void propertySet(const PropertySet& propertySet)
+    {
+        openTag(2, "PropertySet", "classType", propertySet.classType().toUtf8String());
+        const size_t start = beginChildren();
+        for (const String& key : propertySet.allKeys())
+        {
+            const Variant* stored = propertySet.storedValue(key);
+            if (stored && stored->isValid()) value(*stored, 3, "key", key.toUtf8String());
+        }
+        closeParent(2, "PropertySet", start);
+    }
+
+    void value(const Variant& variant, int depth, const char* attributeName, const std::string& key)
+    {
+        m_value.clear();
+        ValueElement element = VALUE_ELEMENT_COUNT;
+        switch (variant.type())
+        {
+            case Variant::INVALID: return;
+            case Variant::INT:
+                element = INT_ELEMENT;
+                m_value = std::to_string(variant.getInt());
+                break;
+            case Variant::UINT:
+                element = UINT_ELEMENT;
+                m_value = std::to_string(variant.getUInt());
+                break;
+            case Variant::DOUBLE:
+                element = DOUBLE_ELEMENT;
+                m_value = doubleNumberText(variant.getDouble());
+                break;
+            case Variant::FLOAT:
+                element = FLOAT_ELEMENT;
+                m_value = floatNumberText(variant.getFloat());
+                break;
+            case Variant::BOOL:
+                element = BOOL_ELEMENT;
+                m_value = variant.getBool() ? "true" : "false";
+                break;
+            case Variant::VEC3D:
+                element = VEC3D_ELEMENT;
+                appendVec3dText(variant, &m_value);
+                break;
+            case Variant::COLOR3F:
+                element = COLOR3F_ELEMENT;
+                appendColor3fText(variant, &m_value);
+                break;
+            case Variant::STRING:
+                element = STRING_ELEMENT;
+                m_value = variant.getString().toUtf8String();
+                break;
+            case Variant::ARRAY:
+            {
+                const char* name = VALUE_ELEMENT_NAMES[ARRAY_ELEMENT];
+                openTag(depth, name, attributeName, key);
+                const size_t start = beginChildren();
+                for (const Variant& entry : variant.arrayElements())
+                {
+                    if (entry.isValid()) value(entry, depth + 1, nullptr, std::string());
+                }
+                closeParent(depth, name, start);
+                return;
+            }
+        }
+        if (element == VALUE_ELEMENT_COUNT) return;
+
+        const char* name = VALUE_ELEMENT_NAMES[element];
+        openTag(depth, name, attributeName, key);
+        if (m_value.empty())
+        {
+            *m_text += " />\n";
+            return;
+        }
+        *m_text += '>';
+        TiXmlBase::EncodeString(m_value, m_text);
+        *m_text += "</";
+        *m_text += name;
+        *m_text += ">\n";
+    }
+
+private:
+    std::string* m_text;
+    std::string m_value;
+};
 
 // The three numbers of "x y z" (the runs between spaces that are not empty), each read where the text stores it by
 // parse (String::toDouble or String::toFloat of the run): false unless there are exactly three and all parse.
@@ -161,6 +318,26 @@ void PropertyXmlSerializer::toXml(const PropertySetCollection& collection, XmlEl
     }
 }
 
+void PropertyXmlSerializer::appendDocumentText(const PropertySetCollection& collection, const char* rootName,
+                                               const String& namespaceText, std::string* text)
+{
+    ZRF_ASSERT_RETURN(rootName && text);
+    DocumentText document(text);
+    document.declaration();
+    document.openTag(0, rootName, namespaceText.isEmpty() ? nullptr : "xmlns", namespaceText.toUtf8String());
+    const size_t rootStart = document.beginChildren();
+    document.openTag(1, "PropertySetCollection", nullptr, std::string());
+    const size_t start = document.beginChildren();
+    for (size_t i = 0; i < collection.count(); ++i)
+    {
+        const PropertySet* ps = collection.propertySet(i);
+        ZRF_ASSERT(ps);
+        if (ps) document.propertySet(*ps);
+    }
+    document.closeParent(1, "PropertySetCollection", start);
+    document.closeParent(0, rootName, rootStart);
+}
+
 XmlElement* PropertyXmlSerializer::createAddXmlElementFromPropertySet(const PropertySet& propertySet, XmlElement* parent)
 {
     ZRF_ASSERT_RETURN_VALUE(parent, nullptr);
@@ -224,17 +401,17 @@ XmlElement* PropertyXmlSerializer::createAddXmlElementFromArrayVariant(const Var
 String PropertyXmlSerializer::valueTextFromVec3dVariant(const Variant& variant)
 {
     ZRF_ASSERT_RETURN_VALUE(variant.type() == Variant::VEC3D, String());
-    const Vector3<double> v = variant.getVec3d();
-    const double components[3] = {v.x(), v.y(), v.z()};
-    return threeNumbersText(components, [](double value) { return XmlNumberText::fromDouble(value, kDoubleDigits); });
+    std::string text;
+    appendVec3dText(variant, &text);
+    return String(text);
 }
 
 String PropertyXmlSerializer::valueTextFromColor3fVariant(const Variant& variant)
 {
     ZRF_ASSERT_RETURN_VALUE(variant.type() == Variant::COLOR3F, String());
-    const Color3f c = variant.getColor3f();
-    const float components[3] = {c.r(), c.g(), c.b()};
-    return threeNumbersText(components, [](float value) { return XmlNumberText::fromFloat(value, kFloatDigits); });
+    std::string text;
+    appendColor3fText(variant, &text);
+    return String(text);
 }
 
 void PropertyXmlSerializer::toPropertySetCollection(const XmlElement& element, PropertySetCollection* collection)

@@ -6,6 +6,8 @@
 #include "LibCore/zrfString.h"
 #include "LibCore/zrfVariant.h"
 
+#include <string>
+
 namespace zrf {
 
 class XmlElement;
@@ -25,6 +27,12 @@ class PropertyXmlSerializer
 public:
     // Appends a "PropertySetCollection" element holding the collection as the last child of parent.
     static void toXml(const PropertySetCollection& collection, XmlElement* parent);
+    // Appends to text, as UTF-8, the whole document that a new XmlDocument holding the collection below a root
+    // element of that name (with an "xmlns" attribute of namespaceText when it is not empty) prints: the declaration,
+    // an element a line indented by tabs, texts escaped as the document escapes them. Made straight into the text,
+    // with no node per value: the text is all a large array costs. Throws std::bad_alloc when the text finds no room.
+    static void appendDocumentText(const PropertySetCollection& collection, const char* rootName,
+                                   const String& namespaceText, std::string* text);
     // Reads a "PropertySetCollection" element and appends its sets to collection (not emptied first).
     static void toPropertySetCollection(const XmlElement& element, PropertySetCollection* collection);
 

@@ -747,8 +747,9 @@ struct SweepKnown
 // open: the filled contours' levels and colours (arrays_3) 81 MiB allocated more than the twin for 749,952 entries
 // each, some 57 bytes an entry in lists sized once, the custom colours and marker positions (arrays_4) 48 MiB for
 // 374,976 each. The custom colours a case shows are exported with it and read again, an element of the property
-// document per entry and per value of a pair, as the stored form has them, each a node of the document built whole
-// at the export: arrays_4's export 9.7 million blocks, 668 MiB held at its peak and 946 MiB allocated more, its
+// document per entry and per value of a pair, as the stored form has them, printed straight into the entry's text
+// without a node per value at the export: arrays_4's export 5.6 million blocks, 319 MiB held at its peak and 500 MiB
+// allocated more, its
 // reopen (the document read as it is walked) 3.7 million blocks, 146 MiB held at its peak, 53 MiB at its end and
 // 441 MiB allocated more. A trace group takes each seed point's trace parameters as it is set up (arrays_6's open
 // for 749,952 seeds: 733,000 blocks, 64 MiB held at its peak and 176 MiB allocated more).
@@ -772,9 +773,9 @@ struct SweepKnown
 const SweepKnown SWEEP_KNOWN[] = {
     {"arrays_3", {"open", approad::RoadMeasure::ALLOCATED, int64_t(102) << 20}},
     {"arrays_4", {"open", approad::RoadMeasure::ALLOCATED, int64_t(60) << 20}},
-    {"arrays_4", {"export", approad::RoadMeasure::PEAK, int64_t(835) << 20}},
-    {"arrays_4", {"export", approad::RoadMeasure::BLOCKS, 12160000}},
-    {"arrays_4", {"export", approad::RoadMeasure::ALLOCATED, int64_t(1183) << 20}},
+    {"arrays_4", {"export", approad::RoadMeasure::PEAK, int64_t(399) << 20}},
+    {"arrays_4", {"export", approad::RoadMeasure::BLOCKS, 7031000}},
+    {"arrays_4", {"export", approad::RoadMeasure::ALLOCATED, int64_t(625) << 20}},
     {"arrays_4", {"reopen", approad::RoadMeasure::PEAK, int64_t(183) << 20}},
     {"arrays_4", {"reopen", approad::RoadMeasure::HELD, int64_t(66) << 20}},
     {"arrays_4", {"reopen", approad::RoadMeasure::BLOCKS, 4675000}},

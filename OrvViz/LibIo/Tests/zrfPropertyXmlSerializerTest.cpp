@@ -8,6 +8,7 @@
 #include <cfloat>
 #include <cmath>
 #include <string>
+#include <vector>
 
 using namespace zrf;
 
@@ -229,4 +230,97 @@ TEST(PropertyXmlSerializerTest, OldShortNumberTextsStillRead)
     EXPECT_EQ(Variant(0.333333333333333), result->propertySet(0)->value(String("d")));
     EXPECT_EQ(Variant(0.333333f), result->propertySet(0)->value(String("f")));
     EXPECT_EQ(Variant(Vec3d(1e-05, 0.0, 12345.6789012345)), result->propertySet(0)->value(String("v")));
+}
+
+namespace {
+
+// The text a document of the collection prints, below a root of the name with an "xmlns" attribute when one is
+// given.
+std::string documentText(const PropertySetCollection& collection, const char* rootName, const String& namespaceText)
+{
+    ref<XmlDocument> doc = XmlDocument::create();
+    XmlElement* root = doc->createRootElement(String(rootName), -1, namespaceText);
+    PropertyXmlSerializer::toXml(collection, root);
+    return textOf(*doc);
+}
+
+struct TextCase
+{
+    const char* name;
+    std::vector<ref<PropertySet>> sets;
+};
+
+Variant pair(int index, const Color3f& color)
+{
+    return Variant(std::vector<Variant>{Variant(index), Variant(color)});
+}
+
+std::vector<TextCase> textCases()
+{
+    std::vector<TextCase> cases;
+    cases.push_back({"empty collection", {}});
+
+    ref<PropertySet> empty = new PropertySet(String());
+    cases.push_back({"empty sets", {empty, new PropertySet(String("Empty"))}});
+
+    ref<PropertySet> kinds = new PropertySet(String("Every \"kind\" <&>"));
+    kinds->setValue(String("int"), Variant(-2147483647 - 1));
+    kinds->setValue(String("uint"), Variant(4294967295u));
+    kinds->setValue(String("double"), Variant(1.0 / 3.0));
+    kinds->setValue(String("doubleLarge"), Variant(-DBL_MAX));
+    kinds->setValue(String("doubleTiny"), Variant(4.9e-324));
+    kinds->setValue(String("doubleInf"), Variant(HUGE_VAL));
+    kinds->setValue(String("doubleNan"), Variant(std::nan("")));
+    kinds->setValue(String("float"), Variant(1.0f / 3.0f));
+    kinds->setValue(String("floatLarge"), Variant(FLT_MAX));
+    kinds->setValue(String("bool"), Variant(true));
+    kinds->setValue(String("boolFalse"), Variant(false));
+    kinds->setValue(String("vec3d"), Variant(Vec3d(1.0 / 7.0, -2.5, 1e-300)));
+    kinds->setValue(String("color3f"), Variant(Color3f(0.1f, 2.0f / 3.0f, 1.0f)));
+    kinds->setValue(String("invalid"), Variant());
+    kinds->setValue(String(), Variant(3));
+    cases.push_back({"every kind", {kinds}});
+
+    ref<PropertySet> texts = new PropertySet(String("Texts"));
+    texts->setValue(String("markup"), Variant(String::fromUtf8("a<b>&c\"d'e")));
+    texts->setValue(String("controls"), Variant(String::fromUtf8("line\nbreak\ttab\x01\x1f end")));
+    texts->setValue(String("reference"), Variant(String::fromUtf8("&#x41; &#65; &amp; &")));
+    texts->setValue(String("utf8"), Variant(String::fromUtf8("Spannung \xE2\x82\xAC \xC3\xA9 \xF0\x9F\x98\x80")));
+    texts->setValue(String("empty"), Variant(String()));
+    texts->setValue(String("spaces"), Variant(String("  both ends  ")));
+    texts->setValue(String::fromUtf8("key \"quoted\" <&> 'single'"), Variant(1));
+    texts->setValue(String::fromUtf8("key 'single'"), Variant(2));
+    cases.push_back({"texts to escape", {texts}});
+
+    ref<PropertySet> arrays = new PropertySet(String("Arrays"));
+    arrays->setValue(String("ints"), Variant(std::vector<Variant>{Variant(1), Variant(-2), Variant(3u)}));
+    arrays->setValue(String("pairs"), Variant(std::vector<Variant>{pair(0, Color3f(1.0f, 0.0f, 0.0f)), pair(7, Color3f(0.1f, 0.2f, 0.3f))}));
+    arrays->setValue(String("nested"),
+                     Variant(std::vector<Variant>{Variant(std::vector<Variant>{Variant(std::vector<Variant>{Variant(String("<deep>"))}),
+                                                                              Variant(std::vector<Variant>())}),
+                                                  Variant(2.5)}));
+    arrays->setValue(String("empty"), Variant(std::vector<Variant>()));
+    arrays->setValue(String("onlyInvalid"), Variant(std::vector<Variant>{Variant()}));
+    arrays->setValue(String("someInvalid"), Variant(std::vector<Variant>{Variant(), Variant(false), Variant(), Variant(String())}));
+    cases.push_back({"arrays", {arrays, empty, kinds}});
+    return cases;
+}
+
+} // namespace
+
+// The text printed straight from the collection is the document's, byte for byte, whatever it holds.
+TEST(PropertyXmlSerializerTest, DocumentTextIsWhatTheDocumentPrints)
+{
+    for (const TextCase& c : textCases())
+    {
+        SCOPED_TRACE(c.name);
+        PropertySetCollection collection;
+        for (const ref<PropertySet>& set : c.sets) collection.addPropertySet(set.p());
+        for (const String& namespaceText : {String(), String("urn:a&b:\"1\"")})
+        {
+            std::string text = "kept";
+            PropertyXmlSerializer::appendDocumentText(collection, "XQFxProperties", namespaceText, &text);
+            EXPECT_EQ("kept" + documentText(collection, "XQFxProperties", namespaceText), text);
+        }
+    }
 }

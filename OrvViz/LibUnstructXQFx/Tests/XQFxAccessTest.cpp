@@ -2,6 +2,7 @@
 #include "LibCore/zrfPropertySet.h"
 #include "LibCore/zrfPropertySetCollection.h"
 #include "LibCore/zrfVariant.h"
+#include "LibIo/zrfPropertyXmlSerializer.h"
 #include "LibIo/zrfXmlDocument.h"
 #include "LibIo/zrfXmlElement.h"
 #include "LibUnstructGrid/Base/XQError.h"
@@ -12,10 +13,12 @@
 #include "LibUnstructGrid/Base/XQStringArray.h"
 #include "LibUnstructGrid/Base/XQUbyteArray.h"
 #include "LibUnstructGrid/Base/XQVectorFloatArray.h"
+#include "LibUnstructGrid/Tests/XQHeapCounter.h"
 #include "LibUnstructXQFx/Tests/XQFxJpegTestStreams.h"
 #include "LibUnstructXQFx/Tests/XQFxZipCraft.h"
 #include "LibUnstructXQFx/Tests/XQFxZipTestFiles.h"
 #include "LibUnstructXQFx/Xqfx/XQFxAccess.h"
+#include "LibUnstructXQFx/Xqfx/XQFxNamespace.h"
 #include "LibUnstructXQFx/Xqfx/XQFxZipMemFile.h"
 #include "LibUnstructXQFx/Xqfx/XQFxZipRawData.h"
 #include "LibUnstructXQFx/XqfxReader/XQDataXQFxInterface.h"
@@ -1030,6 +1033,58 @@ TEST_F(XQFxAccessTest, PropertiesThatWouldHoldMoreThanIsLeftAreRefusedWhole)
     ASSERT_EQ(sets.count(), 3u);
     EXPECT_EQ(sets.propertySet(2)->storedValue("values")->arrayElements().size(), 3u);
     EXPECT_EQ(access.GetEntryReads("Small.xml").inflations, inflations);
+}
+
+TEST_F(XQFxAccessTest, PropertiesAreStoredAsTheirTextAndReadBack)
+{
+    // Custom colours of many parts: an array of (index, colour) pairs, with a set beside it and texts to escape.
+    // The entry holds the text a document of the sets prints, made without a node per value: the write costs
+    // about the text, in a few blocks, and the sets read back unchanged.
+    const int entries = 100000;
+    std::vector<zrf::Variant> colours;
+    colours.reserve(entries);
+    for (int i = 0; i < entries; ++i)
+    {
+        const zrf::Color3f colour(static_cast<float>(i % 7) / 7.0f, static_cast<float>(i % 11) / 11.0f, 0.25f);
+        colours.push_back(zrf::Variant(std::vector<zrf::Variant>{zrf::Variant(i), zrf::Variant(colour)}));
+    }
+    zrf::ref<zrf::PropertySet> parts = new zrf::PropertySet("part_settings");
+    parts->setValue("custom_colors", zrf::Variant(std::move(colours)));
+    parts->setValue("title", zrf::Variant("Parts <1> & \"2\""));
+    zrf::PropertySetCollection written;
+    written.addPropertySet(parts.p());
+    written.addPropertySet(new zrf::PropertySet("empty"));
+
+    XQFxAccess access;
+    xqfxtest::MemFileRef mem;
+    ASSERT_TRUE(access.Open(mem.p, XQ_ZIP_CREATE));
+    XQHeapCounter::Cost cost;
+    {
+        XQHeapCounter::Scope counted;
+        ASSERT_TRUE(access.WriteProperties("Case\\P.xml", written));
+        cost = counted.Taken();
+    }
+    const std::string stored = accessTestRead(&access, "Case\\P.xml");
+    zrf::ref<zrf::XmlDocument> document = zrf::XmlDocument::create();
+    zrf::PropertyXmlSerializer::toXml(written, document->createRootElement("XQFxProperties", -1, XQString(XQFX_NAMESPACE_URI)));
+    zrf::Array<unsigned char> printed;
+    document->getAsRawData(&printed);
+    document = nullptr;
+    EXPECT_TRUE(stored == std::string(reinterpret_cast<char const*>(printed.ptr()), printed.size()))
+        << stored.size() << " bytes stored, " << printed.size() << " printed";
+    // The text grows in one buffer (at most three times its size live as it moves) beside the archive's working
+    // memory; a document would take a node and a text per value.
+    const int64_t textBytes = static_cast<int64_t>(stored.size());
+    EXPECT_GT(textBytes, int64_t(entries) * 40);
+    EXPECT_LE(cost.peakBytes, 3 * textBytes + (int64_t(1) << 20)) << textBytes;
+    EXPECT_LE(cost.allocations, 1000) << textBytes;
+
+    zrf::PropertySetCollection read;
+    ASSERT_TRUE(access.ReadProperties("Case\\P.xml", &read));
+    ASSERT_EQ(read.count(), 2u);
+    EXPECT_TRUE(*parts == *read.propertySet(0));
+    EXPECT_TRUE(zrf::PropertySet("empty") == *read.propertySet(1));
+    EXPECT_EQ(xqfxtest::TakeMessages(capture), std::vector<std::string>());
 }
 
 TEST_F(XQFxAccessTest, SharedMainDocumentIsChargedWhatItsParseTook)

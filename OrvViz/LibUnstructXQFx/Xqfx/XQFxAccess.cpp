@@ -1003,13 +1003,20 @@ bool XQFxAccess::ReadXmlFile(XQString const& name, zrf::XmlDocument* document, s
 
 bool XQFxAccess::WriteXmlFile(XQString const& name, zrf::XmlDocument const* document, bool overwrite)
 {
+    zrf::Array<unsigned char> bytes;
+    if (document) document->getAsRawData(&bytes);
+    return WriteXmlText(name, bytes.ptr(), bytes.size(), document != nullptr, overwrite);
+}
+
+bool XQFxAccess::WriteXmlText(XQString const& name, unsigned char const* text, size_t numBytes, bool textGiven, bool overwrite)
+{
     if (!CanWriteEntry(name, accessFill(L"Cannot write Xml file '", name, L"', archive is not open."))) return false;
     if (IsFileInArchive(name) && !overwrite)
     {
         ZRF_LOG_ERROR(m_logger, accessFill(L"Xml file '", name, L"' exists in archive, and overwrite flag is not set"));
         return false;
     }
-    if (!document)
+    if (!textGiven)
     {
         ZRF_LOG_ERROR(m_logger, accessFill(L"Could not write Xml file '", name, L"' to archive"));
         return false;
@@ -1020,9 +1027,7 @@ bool XQFxAccess::WriteXmlFile(XQString const& name, zrf::XmlDocument const* docu
         return false;
     }
     if (!RemoveEntryIfPresent(name)) return false;
-    zrf::Array<unsigned char> bytes;
-    document->getAsRawData(&bytes);
-    return AddEntry(name, bytes.ptr(), bytes.size(), m_compressionLevel, m_compressionSmartness, L"Could not write Xml file '%1' to archive");
+    return AddEntry(name, text, numBytes, m_compressionLevel, m_compressionSmartness, L"Could not write Xml file '%1' to archive");
 }
 
 bool XQFxAccess::OpenNewFile(XQString const& name)

@@ -338,6 +338,9 @@ private:
     bool AddEntry(XQString const& name, unsigned char const* data, size_t numBytes, int level, int smartness,
                   wchar_t const* refusedText = nullptr);
     bool RemoveEntryIfPresent(XQString const& name);
+    /// Stores the text of an Xml entry as WriteXmlFile stores a document's (textGiven false when there is no
+    /// document): the same checks, messages and replacement of an existing entry.
+    bool WriteXmlText(XQString const& name, unsigned char const* text, size_t numBytes, bool textGiven, bool overwrite);
     /// Whether an entry of the name may be written (open, writable, named); logs notOpenText when closed.
     bool CanWriteEntry(XQString const& name, XQString const& notOpenText);
     /// The entry named by the child element of the case's "Case.xml" (empty when the element is missing or

@@ -974,10 +974,11 @@ bool XQFxAccess::WriteProperties(XQString const& name, zrf::PropertySetCollectio
         ZRF_LOG_ERROR(m_logger, "No file name.");
         return false;
     }
-    zrf::ref<zrf::XmlDocument> document = zrf::XmlDocument::create();
-    zrf::XmlElement* root = document->createRootElement("XQFxProperties", -1, XQString(XQFX_NAMESPACE_URI));
-    if (root) zrf::PropertyXmlSerializer::toXml(properties, root);
-    if (!root || !WriteXmlFile(name, document.p(), true))
+    // Printed straight into the entry's text: a document of a node per value would cost many times the text for
+    // a large array.
+    std::string text;
+    zrf::PropertyXmlSerializer::appendDocumentText(properties, "XQFxProperties", XQString(XQFX_NAMESPACE_URI), &text);
+    if (!WriteXmlText(name, reinterpret_cast<unsigned char const*>(text.data()), text.size(), true, true))
     {
         ZRF_LOG_ERROR(m_logger, "Unable to write properties Xml to archive");
         return false;
