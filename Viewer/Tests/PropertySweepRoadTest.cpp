@@ -745,7 +745,9 @@ struct SweepKnown
 // read where the set stores it, each entry straight into its value (texts parsed in place, pairs into lists sized
 // once, the custom colours placed on the legend in one pass). What an array's handler makes of it shows at the
 // open: the filled contours' levels and colours (arrays_3) 81 MiB allocated more than the twin for 749,952 entries
-// each, some 57 bytes an entry in lists sized once, the custom colours and marker positions (arrays_4) 48 MiB for
+// each, some 57 bytes an entry in lists sized once, and 23 MiB more held at the open's peak (the sets read are
+// handed to the case with their values moved, not copied, so that the twin's inert arrays cost no copy either and
+// what the legend makes of the levels shows), the custom colours and marker positions (arrays_4) 48 MiB for
 // 374,976 each. The custom colours a case shows are exported with it and read again, an element of the property
 // document per entry and per value of a pair, as the stored form has them, printed straight into the entry's text
 // without a node per value at the export: arrays_4's export 5.6 million blocks, 319 MiB held at its peak and 500 MiB
@@ -772,6 +774,7 @@ struct SweepKnown
 // written at the export). The figures are a quarter above the most a road showed.
 const SweepKnown SWEEP_KNOWN[] = {
     {"arrays_3", {"open", approad::RoadMeasure::ALLOCATED, int64_t(102) << 20}},
+    {"arrays_3", {"open", approad::RoadMeasure::PEAK, int64_t(29) << 20}},
     {"arrays_4", {"open", approad::RoadMeasure::ALLOCATED, int64_t(60) << 20}},
     {"arrays_4", {"export", approad::RoadMeasure::PEAK, int64_t(399) << 20}},
     {"arrays_4", {"export", approad::RoadMeasure::BLOCKS, 7031000}},
