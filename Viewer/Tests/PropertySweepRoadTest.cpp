@@ -754,7 +754,8 @@ struct SweepKnown
 // allocated more, its
 // reopen (the document read as it is walked) 3.7 million blocks, 146 MiB held at its peak, 53 MiB at its end and
 // 441 MiB allocated more. A trace group takes each seed point's trace parameters as it is set up (arrays_6's open
-// for 749,952 seeds: 733,000 blocks, 64 MiB held at its peak and 176 MiB allocated more).
+// for 749,952 seeds: 733,000 blocks, 64 to 140 MiB held at its peak, the twin's inert seeds no longer copied once
+// before they are converted, and 176 MiB allocated more).
 // Repeated sets (four classes to a file, 4,992 to 10,000 sets each, as the allowance lets them be read) are applied
 // once, reading their values where the sets store them, and a click on the case shown applies none again; what a
 // set still costs where it is applied is its handler and what it makes: a few blocks a set (repeats_1: 53,000
@@ -783,7 +784,7 @@ const SweepKnown SWEEP_KNOWN[] = {
     {"arrays_4", {"reopen", approad::RoadMeasure::HELD, int64_t(66) << 20}},
     {"arrays_4", {"reopen", approad::RoadMeasure::BLOCKS, 4675000}},
     {"arrays_4", {"reopen", approad::RoadMeasure::ALLOCATED, int64_t(551) << 20}},
-    {"arrays_6", {"open", approad::RoadMeasure::PEAK, int64_t(80) << 20}},
+    {"arrays_6", {"open", approad::RoadMeasure::PEAK, int64_t(175) << 20}},
     {"arrays_6", {"open", approad::RoadMeasure::BLOCKS, 917000}},
     {"arrays_6", {"open", approad::RoadMeasure::ALLOCATED, int64_t(220) << 20}},
     {"repeats_1", {"open", approad::RoadMeasure::BLOCKS, 66500}},
